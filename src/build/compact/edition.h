@@ -1,0 +1,39 @@
+// The compact edition (tolvar16): 16-bit literals, origin, line advance and
+// short displacements, a wider label class, no constant expressions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+struct Assembly;
+using ExpressionEvaluator = std::int32_t (*)(Assembly&, std::string_view);
+}  // namespace tolvar
+
+namespace tolvar::edition {
+
+// "$(" is an ordinary "$" literal followed by ordinary characters.
+inline constexpr bool has_expressions = false;
+inline constexpr ExpressionEvaluator expression_evaluator = nullptr;
+
+using Literal = std::int16_t;
+using Origin = std::int16_t;
+using LineAdvance = std::int16_t;
+using ShortDisplacement = std::int16_t;
+using ByteFitSize = std::int16_t;
+inline constexpr std::int32_t byte_fit_max = 127;
+
+inline constexpr std::size_t operand_buffer_chars = 24;
+inline constexpr std::size_t fixup_operand_chars = 25;
+
+// Label characters: every character from 0x21 to 0x7F except ()[],:+-
+inline constexpr bool wide_label_class = true;
+
+inline constexpr bool literal_error_shows_text = false;
+inline constexpr bool redefinition_shows_name = false;
+
+inline constexpr unsigned compiler_version = 0x201;
+inline constexpr std::string_view memory_model = "Large";
+
+}  // namespace tolvar::edition

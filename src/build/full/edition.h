@@ -1,0 +1,44 @@
+// The full edition: 32-bit values and constant expressions.
+// Every difference between tolvar and tolvar16 is a constant of this header
+// and its twin in ../compact/; the shared code reads nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+struct Assembly;
+std::int32_t eval_expression(Assembly& assembly, std::string_view text);
+}  // namespace tolvar
+
+namespace tolvar::edition {
+
+// "$(" ... ")" operands are constant expressions, resolved after the pass.
+inline constexpr bool has_expressions = true;
+inline constexpr auto expression_evaluator = &eval_expression;
+
+// Integer widths of the values that the compact edition keeps in 16 bits.
+using Literal = std::int32_t;            // result of parse_literal
+using Origin = std::int32_t;             // address of image offset 0
+using LineAdvance = std::int32_t;        // how far one line moves the position
+using ShortDisplacement = std::int32_t;  // 8-bit relative displacement before its range check
+using ByteFitSize = std::int32_t;        // how the "#" marker reads a scanned size
+inline constexpr std::int32_t byte_fit_max = 255;
+
+// Text limits.
+inline constexpr std::size_t operand_buffer_chars = 31;
+inline constexpr std::size_t fixup_operand_chars = 70;
+
+// Label characters: the narrow class (digits, letters and #?@_~ DEL).
+inline constexpr bool wide_label_class = false;
+
+// Which fatal errors show their text first.
+inline constexpr bool literal_error_shows_text = true;
+inline constexpr bool redefinition_shows_name = true;
+
+// Version screen.
+inline constexpr unsigned compiler_version = 0x2;
+inline constexpr std::string_view memory_model = "unknown";
+
+}  // namespace tolvar::edition

@@ -1,0 +1,126 @@
+#include "codegen/encoder.h"
+
+#include "codegen/literals.h"
+#include "codegen/operands.h"
+#include "driver/assembly.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::uint8_t placeholder = 0xFF;
+
+bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
+bool is_hex_digit(char c) { return digit_value(c) >= 0; }
+
+enum class OperandForm { literal, label, expression };
+
+OperandForm form_of(std::string_view operand) {
+  if (operand.starts_with('@')) return OperandForm::label;
+  if (starts_expression(operand)) return OperandForm::expression;
+  return OperandForm::literal;
+}
+
+class Emitter {
+ public:
+  Emitter(Assembly& a, std::int32_t position, std::string_view text) : a_(a), position_(position), text_(text) {}
+
+  void operand_field(char marker, std::string_view operand);
+  void fixed_byte(int value) { store(static_cast<std::uint8_t>(value)); }
+  std::int32_t position() const { return position_; }
+
+ private:
+  void store(std::uint8_t byte) { a_.image.store(a_.diag, position_++, byte); }
+  void store_word(std::uint32_t value) {
+    auto low = static_cast<std::uint8_t>(value);
+    auto high = static_cast<std::uint8_t>(value >> 8);
+    a_.image.require_field(a_.diag, position_, 2);
+    store(a_.settings.big_endian ? high : low);
+    store(a_.settings.big_endian ? low : high);
+  }
+  void defer(std::string_view operand, FixupKind kind, int width) {
+    a_.image.require_field(a_.diag, position_, width);
+    a_.fixups.add_fixup(operand, position_, kind);
+  }
+  // The address of the byte just behind a field of `width` bytes here.
+  std::int64_t address_behind(int width) const {
+    return std::int64_t{position_} + a_.settings.origin + width;
+  }
+
+  Assembly& a_;
+  std::int32_t position_;
+  std::string_view text_;
+};
+
+void Emitter::operand_field(char marker, std::string_view operand) {
+  OperandForm form = form_of(operand);
+  if (form == OperandForm::label && marker == '#') a_.diag.fatal_showing(text_, "Cannot convert label to byte");
+  if (form != OperandForm::literal) {
+    switch (marker) {
+      case '#':
+        defer(operand, FIXUP_BYTE, 1);
+        ++position_;
+        return;
+      case '$':
+        defer(operand, FIXUP_WORD, 2);
+        position_ += 2;
+        return;
+      case '^':
+        defer(operand, FIXUP_REL_BYTE, 1);
+        store(placeholder);
+        return;
+      default:
+        defer(operand, FIXUP_REL_WORD, 2);
+        store(placeholder);
+        store(placeholder);
+        return;
+    }
+  }
+  std::int32_t value = parse_literal(a_.diag, operand);
+  switch (marker) {
+    case '#':
+      store(static_cast<std::uint8_t>(value));
+      return;
+    case '$':
+      store_word(static_cast<std::uint32_t>(value));
+      return;
+    case '^': {
+      auto distance = static_cast<edition::ShortDisplacement>(value - address_behind(1));
+      if (distance > 127 || distance < -127) a_.diag.fatal("Short jump over more than 128 bytes");
+      store(static_cast<std::uint8_t>(distance));
+      return;
+    }
+    default:
+      store_word(static_cast<std::uint32_t>(value - address_behind(2)));
+      return;
+  }
+}
+
+}  // namespace
+
+std::string_view take_operand(Assembly& a, std::string_view text, int n, std::size_t limit) {
+  std::optional<std::string_view> operand = extract_operand(text, n);
+  if (!operand) a.diag.fatal_showing(text, "Missing operand");
+  if (operand->size() > limit) a.diag.fatal_showing(*operand, "Operand too long");
+  return *operand;
+}
+
+std::int32_t emit_encoding(Assembly& a, const TableEntry& entry, std::int32_t position, std::string_view text) {
+  std::string_view encoding = entry.encoding;
+  Emitter emitter(a, position, text);
+  int operand_number = 1;
+  for (std::size_t k = 0; k < encoding.size();) {
+    char c = encoding[k];
+    if (is_marker(c)) {
+      emitter.operand_field(c, take_operand(a, text, operand_number++, operand_copy_chars));
+      k += 1;
+    } else if (is_hex_digit(c)) {
+      emitter.fixed_byte(hex_pair_value(encoding.substr(k, 2)));
+      k += 2;
+    } else {
+      k += 1;
+    }
+  }
+  return emitter.position();
+}
+
+}  // namespace tolvar

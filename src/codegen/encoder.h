@@ -1,0 +1,27 @@
+// The encoding template interpreter: walks an entry's template once and
+// writes the line's bytes. Hex pairs are fixed bytes; "#", "$", "%" and "^"
+// take the line's operands in order. Label and expression operands leave
+// room for a fix-up; every other character is skipped.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+
+struct Assembly;
+struct TableEntry;
+
+// The operand copy that is classified, converted and recorded.
+inline constexpr std::size_t operand_copy_chars = 24;
+
+// Returns the position after the last byte placed.
+std::int32_t emit_encoding(Assembly& assembly, const TableEntry& entry, std::int32_t position,
+                           std::string_view text);
+
+// The n-th operand of an instruction or directive; ends the run with
+// "Missing operand" when the text has none, and with "Operand too long" when
+// it holds more than `limit` characters.
+std::string_view take_operand(Assembly& assembly, std::string_view text, int n, std::size_t limit);
+
+}  // namespace tolvar

@@ -1,0 +1,58 @@
+#include "codegen/literals.h"
+
+#include "driver/diagnostics.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::int32_t literal_min = -32767;
+constexpr std::int32_t literal_max = 65535;
+
+}  // namespace
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool starts_expression(std::string_view text) {
+  return edition::has_expressions && text.size() >= 2 && text[0] == '$' && text[1] == '(';
+}
+
+edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
+  std::size_t i = 0;
+  std::uint32_t base = (!text.empty() && text[0] == '$') ? 16 : 10;
+  bool negated = !text.empty() && text[0] == '-';
+  if (negated) ++i;
+  if (i < text.size() && text[i] == '$') ++i;
+  std::uint32_t value = 0;
+  bool digits_only = true;
+  for (; i < text.size(); ++i) {
+    int digit = digit_value(text[i]);
+    if (digit < 0) digits_only = false;
+    value = value * base + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
+  }
+  if (negated) value = 0u - value;
+  auto result = static_cast<std::int32_t>(value);
+  if (!digits_only || result > literal_max || result < literal_min) {
+    if constexpr (edition::literal_error_shows_text) diag.show_line(text);
+    diag.fatal("Numeric literal too long");
+  }
+  return static_cast<edition::Literal>(result);
+}
+
+int hex_pair_value(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else
+      digit = static_cast<signed char>(static_cast<unsigned char>(c) & 0xDFu) - 55;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,31 @@
+// Numeric literals ("200", "-5", "$FF", "1A") and the hex pairs of encoding
+// templates. Digits are "0123456789ABCDEF" in both bases: in a decimal
+// literal "A".."F" still count 10..15.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "edition.h"
+
+namespace tolvar {
+
+class Diagnostics;
+
+// Index of c in "0123456789ABCDEF", or -1.
+int digit_value(char c);
+
+// True for an operand written "$(" ... ")" in an edition that has
+// constant expressions.
+bool starts_expression(std::string_view text);
+
+// The value of a literal, computed in 32 bits with wrap-around; values
+// outside -32767..65535 and characters outside the digit table end the run
+// with "Numeric literal too long".
+edition::Literal parse_literal(Diagnostics& diag, std::string_view text);
+
+// One or two template characters read as hex digits by the template rule;
+// the caller keeps the low 8 bits.
+int hex_pair_value(std::string_view text);
+
+}  // namespace tolvar

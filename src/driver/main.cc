@@ -1,0 +1,43 @@
+// tolvar: reads an assembly program on standard input, writes its code
+// image as hexadecimal text on standard output.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "driver/streams.h"
+
+namespace {
+
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard output is a write error, reported below.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  tolvar::FileSystemOpener files;
+  tolvar::FdSource input(STDIN_FILENO, false);
+  tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input);
+
+  int status = result.status;
+  if (!write_all(STDOUT_FILENO, result.out)) {
+    result.err += "Fatal error: Cannot write standard output\n";
+    status = 1;
+  }
+  write_all(STDERR_FILENO, result.err);
+  return status;
+}

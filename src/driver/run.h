@@ -1,0 +1,23 @@
+// A whole run in-process: arguments, data files and standard input in;
+// standard output, standard error and the exit status out. main is this
+// function over the real streams and file system.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace tolvar {
+
+class ByteSource;
+class DataFileOpener;
+
+struct RunOutput {
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+// `arguments` excludes the program's name.
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input);
+
+}  // namespace tolvar

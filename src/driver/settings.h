@@ -1,0 +1,20 @@
+// The options of one run. Everything but the origin is fixed once the
+// command line has been read; ORG moves the origin during the pass.
+#pragma once
+
+#include <string>
+
+#include "edition.h"
+
+namespace tolvar {
+
+struct Settings {
+  bool spaces = true;        // "-s": spaces and line breaks in the hex output
+  bool quiet = false;        // "-q": undefined labels take the latest label's value
+  bool debug_piped = false;  // "-d": shown lines go to stdout as a debugger script
+  bool big_endian = false;   // "-b": 16-bit values high byte first
+  std::string comment_delimiter = "//";
+  edition::Origin origin = 0x100;
+};
+
+}  // namespace tolvar

@@ -1,0 +1,78 @@
+#include "source/line_assembler.h"
+
+#include "codegen/encoder.h"
+#include "codegen/literals.h"
+#include "driver/assembly.h"
+#include "source/line_reader.h"
+#include "table/matcher.h"
+
+namespace tolvar {
+namespace {
+
+// Defines the label of a line that begins with "@" and returns the rest.
+std::string_view define_line_label(Assembly& a, std::int32_t position, std::string_view text) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) a.diag.fatal_showing(text, "Label without terminating :");
+  std::string_view name = text.substr(0, colon);
+  if (name.size() > Label::name_chars) a.diag.fatal_showing(name, "Label too long");
+  a.labels.define_label(a.diag, name, position + std::int32_t{a.settings.origin});
+  return text.substr(colon + 1);
+}
+
+// How far PAD moves from `position` to the next address that is a multiple
+// of n; truncating division keeps the remainder's sign that of the address.
+std::int64_t padding(Assembly& a, std::int32_t position, std::int64_t n, std::string_view instruction) {
+  if (n == 0) a.diag.fatal_showing(instruction, "PAD operand is zero");
+  std::int64_t address = std::int64_t{position} + a.settings.origin;
+  return (n - address % n) % n;
+}
+
+void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
+  if (count <= 0) return;
+  constexpr std::string_view nop = "NOP";
+  const TableEntry* entry = find_best_entry(a.table, nop);
+  if (!entry) a.diag.fatal_showing(nop, "Illegal opcode");
+  for (std::int64_t k = 0; k < count; ++k) {
+    a.image.require_field(a.diag, position + k, 1);
+    emit_encoding(a, *entry, static_cast<std::int32_t>(position + k), nop);
+  }
+}
+
+std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
+                               std::string_view instruction) {
+  std::string_view operand = take_operand(a, instruction, 1, edition::operand_buffer_chars);
+  std::int32_t n = parse_literal(a.diag, operand);
+  const InstructionTable& table = a.table;
+  if (entry == table.build_entry) return std::int64_t{n} - position;
+  if (entry == table.org_entry) {
+    a.settings.origin = static_cast<edition::Origin>(n);
+    return 0;
+  }
+  std::int64_t count = padding(a, position, n, instruction);
+  if (entry == table.pad_nop_entry) fill_with_nops(a, position, count);
+  return count;
+}
+
+bool is_directive(const InstructionTable& table, const TableEntry* entry) {
+  return entry == table.org_entry || entry == table.pad_entry || entry == table.pad_nop_entry ||
+         entry == table.build_entry;
+}
+
+}  // namespace
+
+edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {
+  if (text.empty()) return 0;
+  normalize_spaces(text);
+  std::string_view instruction = text;
+  if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
+  while (instruction.starts_with(' ')) instruction.remove_prefix(1);
+  if (instruction.empty()) return 0;
+
+  const TableEntry* entry = find_best_entry(a.table, instruction);
+  if (!entry) a.diag.fatal_showing(instruction, "Illegal opcode");
+  std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
+                                                      : emit_encoding(a, *entry, position, instruction) - position;
+  return static_cast<edition::LineAdvance>(advance);
+}
+
+}  // namespace tolvar

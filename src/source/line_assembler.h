@@ -1,0 +1,20 @@
+// Assembling one source line: its label definition, the entry chosen for
+// the rest, and either a built-in directive (ORG, PAD, PAD with NOP filling,
+// BUILD) or the entry's template.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "edition.h"
+
+namespace tolvar {
+
+struct Assembly;
+
+// Returns how far the position moves: the bytes placed, or for BUILD the
+// distance to the new position, which may be negative. The text is
+// normalised in place.
+edition::LineAdvance assemble_line(Assembly& assembly, std::int32_t position, std::string& text);
+
+}  // namespace tolvar

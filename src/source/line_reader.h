@@ -1,0 +1,51 @@
+// Reading source lines: at most 79 characters a physical line, the comment
+// cut off at the first occurrence of the delimiter, and the spaces of a line
+// brought into the one form that patterns are written for.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvar {
+
+class ByteSource;
+class Diagnostics;
+
+class SourceReader {
+ public:
+  static constexpr std::size_t line_chars = 79;
+
+  SourceReader(ByteSource& source, std::string_view comment_delimiter);
+
+  // True once a read has met the end of the input.
+  bool at_end() const { return end_reported_; }
+
+  // The next line without its line feed and its comment, valid until the
+  // next call. A NUL byte ends the text; a carriage return just before the
+  // line feed belongs to the line end. A physical line of 80 characters or
+  // more ends the run with "Length of input line too long".
+  std::string_view read_source_line(Diagnostics& diag);
+
+ private:
+  static constexpr int end_of_input = -1;
+  int next_byte();
+  int peek_byte();
+  bool fill();
+
+  ByteSource& source_;
+  std::string delimiter_;
+  std::vector<char> block_;
+  std::size_t block_pos_ = 0;
+  std::size_t block_len_ = 0;
+  bool end_reported_ = false;
+  std::array<char, line_chars> line_{};
+};
+
+// Drops leading and trailing spaces and turns every run of spaces into one.
+// Only the space character takes part.
+void normalize_spaces(std::string& text);
+
+}  // namespace tolvar

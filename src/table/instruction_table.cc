@@ -1,0 +1,28 @@
+#include "table/instruction_table.h"
+
+#include "driver/diagnostics.h"
+
+namespace tolvar {
+
+const TableEntry& InstructionTable::add_table_entry(std::string_view pattern,
+                                                    std::string_view encoding) {
+  return checked_alloc([&]() -> const TableEntry& {
+    return entries_.push_back(TableEntry{std::string(pattern.substr(0, TableEntry::pattern_chars)),
+                                         std::string(encoding.substr(0, TableEntry::encoding_chars))}),
+           entries_.back();
+  });
+}
+
+void InstructionTable::add_builtin_directives() {
+  org_entry = &add_table_entry("ORG $", ".");
+  pad_entry = &add_table_entry("PAD $", ".");
+  pad_nop_entry = &add_table_entry("PAD $, NOP", ".");
+  build_entry = &add_table_entry("BUILD $", ".");
+}
+
+void InstructionTable::release_table() {
+  entries_.clear();
+  org_entry = pad_entry = pad_nop_entry = build_entry = nullptr;
+}
+
+}  // namespace tolvar

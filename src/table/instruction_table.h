@@ -1,0 +1,46 @@
+// The instruction table: entries pairing a pattern with an encoding
+// template, searched most recent first, and the four built-in directive
+// entries, which the line assembler recognises by identity.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace tolvar {
+
+struct TableEntry {
+  static constexpr std::size_t pattern_chars = 30;
+  static constexpr std::size_t encoding_chars = 15;
+  std::string pattern;   // at most 30 characters
+  std::string encoding;  // at most 15 characters
+};
+
+class InstructionTable {
+ public:
+  // Stores the first 30 characters of the pattern and the first 15 of the
+  // template; the new entry is tried before every earlier one.
+  const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding);
+  bool table_is_empty() const { return entries_.empty(); }
+  void release_table();
+
+  // Creates ORG, PAD, PAD with NOP and BUILD, in that order, once per run.
+  void add_builtin_directives();
+
+  std::size_t size() const { return entries_.size(); }
+  // Entry number `rank` of the search order: 0 is the most recent entry.
+  const TableEntry& in_search_order(std::size_t rank) const {
+    return entries_[entries_.size() - 1 - rank];
+  }
+
+  const TableEntry* org_entry = nullptr;
+  const TableEntry* pad_entry = nullptr;
+  const TableEntry* pad_nop_entry = nullptr;
+  const TableEntry* build_entry = nullptr;
+
+ private:
+  std::deque<TableEntry> entries_;  // in load order; a deque keeps references stable
+};
+
+}  // namespace tolvar

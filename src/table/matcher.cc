@@ -1,0 +1,107 @@
+#include "table/matcher.h"
+
+#include "codegen/literals.h"
+#include "edition.h"
+#include "table/instruction_table.h"
+#include "table/label_chars.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::int32_t label_size = 4095;
+constexpr std::int32_t byte_fit_min = -128;
+
+bool at(std::string_view text, std::size_t index, char c) {
+  return index < text.size() && text[index] == c;
+}
+
+// Steps over "$(" ... up to the balancing ")" or the end of the text.
+std::int32_t scan_expression(std::string_view text, std::size_t& index) {
+  index += 2;
+  bool holds_label = false;
+  for (int depth = 1; depth > 0 && index < text.size(); ++index) {
+    char c = text[index];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == '@') holds_label = true;
+  }
+  return holds_label ? label_size : 1;
+}
+
+std::uint32_t scan_digits(std::string_view text, std::size_t& index, std::uint32_t base) {
+  std::uint32_t value = 0;
+  for (; index < text.size(); ++index) {
+    int digit = digit_value(text[index]);
+    if (digit < 0 || static_cast<std::uint32_t>(digit) >= base) break;
+    value = value * base + static_cast<std::uint32_t>(digit);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::int32_t scan_operand(std::string_view text, std::size_t& index) {
+  bool negated = false;
+  if (at(text, index, '-')) {
+    negated = true;
+    ++index;
+  }
+  if (at(text, index, '@')) {
+    ++index;
+    while (index < text.size() && is_label_char(text[index])) ++index;
+    return label_size;
+  }
+  if (starts_expression(text.substr(std::min(index, text.size())))) return scan_expression(text, index);
+  std::uint32_t value;
+  if (at(text, index, '$')) {
+    ++index;
+    value = scan_digits(text, index, 16);
+  } else {
+    value = scan_digits(text, index, 10);
+  }
+  return static_cast<std::int32_t>(negated ? 0u - value : value);
+}
+
+int match_pattern(std::string_view pattern, std::string_view text) {
+  std::size_t i = 0;
+  int count = 0;
+  for (std::size_t j = 0;; ++j) {
+    bool pattern_done = j == pattern.size();
+    bool text_done = i == text.size();
+    if (pattern_done && text_done) return count + 1;
+    if (pattern_done || text_done) return 0;
+    if (pattern[j] == '#') {
+      std::size_t start = i;
+      auto size = static_cast<edition::ByteFitSize>(scan_operand(text, i));
+      if (i == start || size > edition::byte_fit_max || size < byte_fit_min) return 0;
+      count += 1;
+    } else if (pattern[j] == '$') {
+      scan_operand(text, i);
+      count += 2;
+    } else if (pattern[j] != text[i]) {
+      return 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
+  const TableEntry* candidate = nullptr;
+  int candidate_score = 0;
+  for (std::size_t rank = 0; rank < table.size(); ++rank) {
+    const TableEntry& entry = table.in_search_order(rank);
+    int score = match_pattern(entry.pattern, text);
+    if (score == 0) continue;
+    if (score == 1) return &entry;
+    if (!candidate) {
+      candidate = &entry;
+      candidate_score = score;
+      continue;
+    }
+    return score < candidate_score ? &entry : candidate;
+  }
+  return candidate;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,27 @@
+// Choosing the table entry for a source line. A pattern's "#" and "$" each
+// stand for one operand, stepped over by scan_operand; every other pattern
+// character must equal the line's. Of the first two matching entries in
+// search order the lower score wins; a marker-free exact match wins at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+
+struct TableEntry;
+class InstructionTable;
+
+// Steps over one operand at `index` and returns its size value: a literal's
+// value, 4095 for a label reference or an expression holding "@", 1 for any
+// other expression. Never steps past the end of the text.
+std::int32_t scan_operand(std::string_view text, std::size_t& index);
+
+// 0 for no match, else 1 + 1 per "#" + 2 per "$".
+int match_pattern(std::string_view pattern, std::string_view text);
+
+// Null when no entry matches.
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text);
+
+}  // namespace tolvar

@@ -264,6 +264,8 @@ void check_case_on(const E2ECase& test_case, const char* executable, const Expec
   }
 }
 
+void PrintTo(const E2ECase& test_case, std::ostream* stream) { *stream << test_case.name; }
+
 void check_case_on_both(const E2ECase& test_case) {
   {
     SCOPED_TRACE(std::string("full build, case ") + test_case.name);

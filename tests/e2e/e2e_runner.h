@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,9 @@ void check_case_on(const E2ECase& test_case, const char* executable, const Expec
 // Runs the case on the full build (expected) and on the compact one
 // (compact, or expected when the builds agree).
 void check_case_on_both(const E2ECase& test_case);
+
+// gtest prints a parameter by its name, not its bytes.
+void PrintTo(const E2ECase& test_case, std::ostream* stream);
 
 // For INSTANTIATE_TEST_SUITE_P's name generator.
 struct CaseName {

@@ -1,11 +1,23 @@
 #include "table/instruction_table.h"
 
 #include "driver/diagnostics.h"
+#include "table/entry_index.h"
 
 namespace tolvar {
 
+InstructionTable::InstructionTable() = default;
+InstructionTable::~InstructionTable() = default;
+InstructionTable::InstructionTable(InstructionTable&&) = default;
+InstructionTable& InstructionTable::operator=(InstructionTable&&) = default;
+
+const EntryIndex& InstructionTable::search_index() const {
+  if (!index_) index_ = checked_alloc([&] { return std::make_unique<EntryIndex>(*this); });
+  return *index_;
+}
+
 const TableEntry& InstructionTable::add_table_entry(std::string_view pattern,
                                                     std::string_view encoding) {
+  index_.reset();
   return checked_alloc([&]() -> const TableEntry& {
     return entries_.push_back(TableEntry{std::string(pattern.substr(0, TableEntry::pattern_chars)),
                                          std::string(encoding.substr(0, TableEntry::encoding_chars))}),
@@ -21,6 +33,7 @@ void InstructionTable::add_builtin_directives() {
 }
 
 void InstructionTable::release_table() {
+  index_.reset();
   entries_.clear();
   org_entry = pad_entry = pad_nop_entry = build_entry = nullptr;
 }

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tolvar {
+
+class EntryIndex;
 
 struct TableEntry {
   static constexpr std::size_t pattern_chars = 30;
@@ -19,6 +22,11 @@ struct TableEntry {
 
 class InstructionTable {
  public:
+  InstructionTable();
+  ~InstructionTable();
+  InstructionTable(InstructionTable&&);
+  InstructionTable& operator=(InstructionTable&&);
+
   // Stores the first 30 characters of the pattern and the first 15 of the
   // template; the new entry is tried before every earlier one.
   const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding);
@@ -34,6 +42,10 @@ class InstructionTable {
     return entries_[entries_.size() - 1 - rank];
   }
 
+  // The index of the entries as they are now; built at the first lookup
+  // after the table last changed.
+  const EntryIndex& search_index() const;
+
   const TableEntry* org_entry = nullptr;
   const TableEntry* pad_entry = nullptr;
   const TableEntry* pad_nop_entry = nullptr;
@@ -41,6 +53,7 @@ class InstructionTable {
 
  private:
   std::deque<TableEntry> entries_;  // in load order; a deque keeps references stable
+  mutable std::unique_ptr<EntryIndex> index_;  // null while out of date
 };
 
 }  // namespace tolvar

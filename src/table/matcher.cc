@@ -2,6 +2,7 @@
 
 #include "codegen/literals.h"
 #include "edition.h"
+#include "table/entry_index.h"
 #include "table/instruction_table.h"
 #include "table/label_chars.h"
 
@@ -87,6 +88,26 @@ int match_pattern(std::string_view pattern, std::string_view text) {
 }
 
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
+  EntryIndex::Candidates candidates(table.search_index(), text);
+  const TableEntry* candidate = nullptr;
+  int candidate_score = 0;
+  while (const IndexedEntry* next = candidates.next()) {
+    // The prefix is known to begin the text; only the rest is compared.
+    std::size_t skip = next->prefix_length;
+    int score = match_pattern(std::string_view(next->entry->pattern).substr(skip), text.substr(skip));
+    if (score == 0) continue;
+    if (score == 1) return next->entry;
+    if (!candidate) {
+      candidate = next->entry;
+      candidate_score = score;
+      continue;
+    }
+    return score < candidate_score ? next->entry : candidate;
+  }
+  return candidate;
+}
+
+const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text) {
   const TableEntry* candidate = nullptr;
   int candidate_score = 0;
   for (std::size_t rank = 0; rank < table.size(); ++rank) {

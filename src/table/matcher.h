@@ -21,7 +21,11 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index);
 // 0 for no match, else 1 + 1 per "#" + 2 per "$".
 int match_pattern(std::string_view pattern, std::string_view text);
 
-// Null when no entry matches.
+// Null when no entry matches. Only the entries whose literal prefix begins
+// the text are tried, through the table's index.
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text);
+
+// The same choice by trying every entry in search order.
+const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text);
 
 }  // namespace tolvar

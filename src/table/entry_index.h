@@ -1,0 +1,67 @@
+// An index over the instruction table that hands out, for a source line, only
+// the entries that can match it, in search order. An entry can match a line
+// only if its literal prefix (the pattern up to its first "#" or "$") begins
+// the line, and a marker-free pattern only a line equal to it; the index is a
+// trie over those prefixes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "table/instruction_table.h"
+
+namespace tolvar {
+
+struct IndexedEntry {
+  std::uint32_t rank;            // place in the search order, 0 first
+  std::uint32_t prefix_length;   // characters before the first marker
+  const TableEntry* entry;
+};
+
+class EntryIndex {
+ public:
+  explicit EntryIndex(const InstructionTable& table);
+
+  // A run of `entries_`, in search order.
+  struct Run {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+
+  // Walks the entries that can match `text` in search order: the merge of
+  // the runs met on the text's path through the trie.
+  class Candidates {
+   public:
+    Candidates(const EntryIndex& index, std::string_view text);
+    // Null once every candidate has been handed out.
+    const IndexedEntry* next();
+
+   private:
+    // A prefix is at most 30 characters: one run per depth below the text's
+    // end, and the complete patterns at its end.
+    static constexpr std::size_t max_runs = TableEntry::pattern_chars + 2;
+    const EntryIndex& index_;
+    std::array<Run, max_runs> runs_{};
+    std::size_t run_count_ = 0;
+  };
+
+ private:
+  struct Node {
+    std::uint32_t children_begin = 0;  // into child_bytes_ and child_nodes_
+    std::uint32_t children_end = 0;
+    Run continued;  // prefix ends here and a marker follows
+    Run complete;   // the whole pattern ends here
+  };
+
+  void build(std::uint32_t node, std::uint32_t lo, std::uint32_t hi, std::uint32_t depth);
+  const Node* child(const Node& node, unsigned char byte) const;
+
+  std::vector<IndexedEntry> entries_;  // grouped by trie node, each group in search order
+  std::vector<Node> nodes_;            // nodes_[0] is the root (the empty prefix)
+  std::vector<unsigned char> child_bytes_;
+  std::vector<std::uint32_t> child_nodes_;
+};
+
+}  // namespace tolvar

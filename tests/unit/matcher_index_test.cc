@@ -1,0 +1,144 @@
+// The indexed entry choice against the plain walk of the table: random
+// tables and lines, seeded, so that every run tries the same cases. The
+// shapes that an index by literal prefix could get wrong come up often:
+// patterns that begin with a marker, empty patterns, duplicates, patterns
+// that are prefixes of others, newlines and bytes 0x80..0xFF, and lines
+// that begin with an operand.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "table/instruction_table.h"
+#include "table/matcher.h"
+
+namespace tolvar {
+namespace {
+
+class CaseMaker {
+ public:
+  explicit CaseMaker(std::uint32_t seed) : random_(seed) {}
+
+  std::string pattern() {
+    switch (below(8)) {
+      case 0:
+        return "";
+      case 1:
+        return long_pattern();
+      case 2:
+        return pattern_from_line(line_text());
+      default:
+        return text_over("AB ,(\n\x80\xff#$1-", below(7));
+    }
+  }
+
+  // The pattern with its markers swapped at random: an entry that matches
+  // the same lines with another score, or matches fewer of them.
+  std::string sibling(std::string pattern) {
+    for (char& c : pattern) {
+      if ((c == '#' || c == '$') && below(2) == 0) c = c == '#' ? '$' : '#';
+    }
+    return pattern;
+  }
+
+  // A line made from a known pattern (its markers replaced by operands)
+  // half of the time, so that most lines match several entries.
+  std::string line(const std::vector<std::string>& patterns) {
+    if (!patterns.empty() && below(2) == 0) return line_from_pattern(patterns[below(patterns.size())]);
+    return line_text();
+  }
+
+ private:
+  std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+  std::string text_over(std::string_view alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[below(alphabet.size())];
+    return text;
+  }
+
+  std::string line_text() { return text_over("AB ,()\n\x80\xff$@-19F", below(9)); }
+
+  // Near the 30-character limit, with a shared start so that deep trie
+  // paths and cut patterns occur.
+  std::string long_pattern() { return "AB(" + text_over("AB#,", 24 + below(10)); }
+
+  std::string pattern_from_line(std::string text) {
+    for (char& c : text) {
+      if (below(4) == 0) c = below(2) ? '#' : '$';
+    }
+    return text;
+  }
+
+  std::string operand() {
+    static constexpr std::string_view operands[] = {"", "5", "255", "300", "$FF", "-1", "-", "@L", "@", "$(1)", "$(@X)", "$(", "1A"};
+    return std::string(operands[below(std::size(operands))]);
+  }
+
+  std::string line_from_pattern(std::string_view pattern) {
+    std::string text;
+    for (char c : pattern) text += (c == '#' || c == '$') ? operand() : std::string(1, c);
+    if (below(6) == 0) text += text_over("A,)", 1);
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(MatcherIndex, ChoosesWhatThePlainWalkChooses) {
+  CaseMaker make(20240601);
+  int lines_matched = 0;
+  int second_candidate_won = 0;
+  for (int table_case = 0; table_case < 1000; ++table_case) {
+    InstructionTable table;
+    if (table_case % 3 == 0) table.add_builtin_directives();
+    std::vector<std::string> patterns;
+    std::size_t entries = table_case % 50;
+    for (std::size_t k = 0; k < entries; ++k) {
+      if (k > 0 && k % 7 == 0)
+        patterns.push_back(patterns[k / 2]);
+      else if (k > 0 && k % 3 == 0)
+        patterns.push_back(make.sibling(patterns[k - 1]));
+      else
+        patterns.push_back(make.pattern());
+      table.add_table_entry(patterns.back(), std::to_string(k));
+    }
+    for (int line_case = 0; line_case < 40; ++line_case) {
+      std::string line = make.line(patterns);
+      const TableEntry* walked = find_best_entry_linear(table, line);
+      ASSERT_EQ(find_best_entry(table, line), walked)
+          << "table case " << table_case << ", line " << testing::PrintToString(line) << ", walk chose "
+          << (walked ? testing::PrintToString(walked->pattern) : "nothing");
+      if (!walked) continue;
+      ++lines_matched;
+      int first_score = 0;
+      for (std::size_t rank = 0; rank < table.size() && !first_score; ++rank) {
+        const TableEntry& entry = table.in_search_order(rank);
+        if (&entry == walked) break;
+        first_score = match_pattern(entry.pattern, line);
+      }
+      if (first_score > 0) ++second_candidate_won;
+    }
+  }
+  // The cases must reach the rule itself, not only "no match".
+  EXPECT_GT(lines_matched, 10000);
+  EXPECT_GT(second_candidate_won, 100);
+}
+
+TEST(MatcherIndex, FollowsTheTableAsItGrowsAndIsReleased) {
+  InstructionTable table;
+  table.add_table_entry("LD A,#", "3E #");
+  EXPECT_EQ(find_best_entry(table, "LD A,5")->encoding, "3E #");
+  table.add_table_entry("LD A,5", "FF");
+  EXPECT_EQ(find_best_entry(table, "LD A,5")->encoding, "FF");
+  table.add_table_entry("#", "01 #");
+  EXPECT_EQ(find_best_entry(table, "7")->encoding, "01 #");
+  table.release_table();
+  EXPECT_EQ(find_best_entry(table, "LD A,5"), nullptr);
+  table.add_table_entry("", "00");
+  EXPECT_EQ(find_best_entry(table, "")->encoding, "00");
+}
+
+}  // namespace
+}  // namespace tolvar

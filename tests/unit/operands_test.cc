@@ -1,0 +1,77 @@
+// Picking operands out of an instruction text, converting literals, and
+// the hex pairs of templates. Forms that only the full build knows ("$("
+// expressions) and the compact build's wider labels have their own files.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codegen/literals.h"
+#include "codegen/operands.h"
+#include "support/core_fixture.h"
+
+namespace tolvar::test {
+namespace {
+
+std::vector<std::string> all_operands(std::string_view text) {
+  std::vector<std::string> operands;
+  for (int n = 1; std::optional<std::string_view> operand = extract_operand(text, n); ++n)
+    operands.emplace_back(*operand);
+  return operands;
+}
+
+TEST(ExtractOperandTest, CountsOperandsOverTheWholeText) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"LOAD 200", {"200"}},
+      {"LD R1,5", {"1", "5"}},
+      {"MOV @R0,7", {"@R0", "7"}},
+      {"LOAD -$10", {"-", "$10"}},
+      {"LOAD $ff", {"$"}},
+      {"OUT 12H", {"12"}},
+      {"LOAD 1A,-3-4", {"1A", "-3", "-4"}},
+      {"JP @L2+1", {"@L2", "1"}},
+      {"B2B @LOOP_1?", {"2B", "@LOOP_1?"}},
+      {"NOP", {}},
+      {"", {}},
+      {"X @", {"@"}},
+  };
+  for (const auto& [text, operands] : cases) EXPECT_EQ(all_operands(text), operands) << text;
+}
+
+TEST(ExtractOperandTest, EveryCallStartsAgainFromTheStart) {
+  EXPECT_EQ(extract_operand("LD R1,5", 2), "5");
+  EXPECT_EQ(extract_operand("LD R1,5", 1), "1");
+  EXPECT_EQ(extract_operand("LD R1,5", 3), std::nullopt);
+}
+
+class ParseLiteralTest : public CoreTest {};
+
+TEST_F(ParseLiteralTest, ValuesInTheAcceptedRange) {
+  // Full-build values; the compact build delivers them as 16-bit integers.
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"200", 200},   {"-5", -5},       {"$FF", 255},         {"$FFFF", 65535},     {"65535", 65535},
+      {"-32767", -32767}, {"1A", 20},   {"1F", 25},           {"-", 0},             {"$", 0},
+      {"$100000000", 0},  {"0", 0},     {"$7FFF", 32767},     {"32768", 32768},     {"-$10", -10},
+  };
+  for (const auto& [text, value] : cases) {
+    EXPECT_EQ(parse_literal(a.diag, text), static_cast<edition::Literal>(value)) << text;
+  }
+  EXPECT_EQ(a.diag.err, "");
+}
+
+TEST_F(ParseLiteralTest, OutOfRangeOrNonDigitIsRejected) {
+  for (const char* text : {"$10000", "65536", "-32768", "@START", "$(1)", "1a", "12 "}) {
+    a.diag.err.clear();
+    EXPECT_EQ(failure_of([&] { parse_literal(a.diag, text); }), (Failure{"Numeric literal too long", "", compact_edition ? "" : shown(text)})) << text;
+  }
+}
+
+TEST(HexPairValueTest, TemplateDigitRuleForAnyCharacter) {
+  const std::pair<const char*, int> cases[] = {
+      {"1C", 28}, {"9c", 156}, {"A", 10},  {"C9", 201}, {"c9", 201}, {"FF", 255}, {"ff", 255},
+      {"00", 0},  {"1G", 32},  {"A ", 105}, {"0.", -41},  {"\xE1", -118},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(hex_pair_value(text), value) << text;
+}
+
+}  // namespace
+}  // namespace tolvar::test

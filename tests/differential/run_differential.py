@@ -203,15 +203,19 @@ class Table:
                 self.problems.append(f"{e.table}:{e.line}: pattern {e.pattern!r} also at "
                                      f"{seen[e.pattern].table}:{seen[e.pattern].line}")
             seen[e.pattern] = e
+        # Only entries whose pattern starts with the line's first character
+        # can match, unless some pattern starts with a marker; the search
+        # order is kept either way.
         self.by_first = {}
         for e in self.entries:
             self.by_first.setdefault(e.pattern[:1], []).append(e)
+        self.any_first = any(e.pattern[:1] in ("#", "$", "") for e in self.entries)
 
     def select(self, text):
         """The entry tolvar chooses for an instruction text, with its operands."""
-        first = self.by_first.get(text[:1], [])
+        first = self.entries if self.any_first else self.by_first.get(text[:1], [])
         candidate = None
-        for e in first if text[:1] not in "#$" else self.entries:
+        for e in first:
             score, ops = match(e.pattern, text)
             if score == 0:
                 continue
@@ -326,7 +330,7 @@ def spell_8080(text, style):
             return f"{z} {m[1:]},{a}"
     if m[:1] == "R" and m[1:] in I8080_CC:
         return f"RET {m[1:]}"
-    raise ValueError(f"no Z80 equivalent known for {text!r}")
+    raise Failure(f"no Z80 equivalent known for {text!r}")
 
 
 ACC_ALONE = {"ASL A": "ASL", "LSR A": "LSR", "ROL A": "ROL", "ROR A": "ROR",
@@ -474,31 +478,22 @@ CONFIGS = {
 # Programs: lists of source lines, each instruction tagged with the entry it
 # was made for.
 
-Line = namedtuple("Line", "text entry label")   # label: name defined on the line, or None
+Line = namedtuple("Line", "text entry")   # entry: what the line was made for, or None
 
 
-class Program:
-    def __init__(self):
-        self.lines = []
-        self.count = 0
+class Labels:
+    def __init__(self, prefix):
+        self.prefix, self.count = prefix, 0
 
-    def label(self):
+    def new(self):
         self.count += 1
-        return f"@L{self.count}"
-
-    def define(self, name):
-        self.lines.append(Line(f"{name}:", None, name))
-
-    def insn(self, text, entry):
-        self.lines.append(Line(text, entry, None))
+        return f"@{self.prefix}{self.count}"
 
 
 def instruction_of(text):
     """The instruction text of a source line as tolvar sees it, and the label
     that the line defines."""
-    text = text.split("//", 1)[0]
-    text = " ".join(text.split(" ")).strip()
-    text = re.sub(" +", " ", text)
+    text = re.sub(" +", " ", text.split("//", 1)[0]).strip(" ")
     label = None
     if text.startswith("@"):
         label, _, text = text.partition(":")
@@ -525,26 +520,26 @@ def entry_programs(table, cpu, nop):
     """For every entry, snippets of source that exercise it; returns a list of
     (entry, lines) pieces and the problems met."""
     pieces, problems = [], []
-    prog = Program()
+    labels = Labels("L")
     for e in table.entries:
         marks = marker_list(e.pattern)
         kinds = template_markers(e.template)
         got = []
         if not marks:
-            got.append([Line(e.pattern, e, None)])
+            got.append([Line(e.pattern, e)])
         elif "^" in kinds:
             size = template_size(e.template)
             for variant in ("back", "self", "fwd0", "fwd"):
-                lab = prog.label()
+                lab = labels.new()
                 text = e.pattern.replace("$", lab)
                 if variant == "back":
-                    lines = [Line(lab + ":", None, lab)] + [Line(nop, None, None)] * (127 - size) + [Line(text, e, None)]
+                    lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]
                 elif variant == "self":
-                    lines = [Line(f"{lab}: {text}", e, lab)]
+                    lines = [Line(f"{lab}: {text}", e)]
                 elif variant == "fwd0":
-                    lines = [Line(text, e, None), Line(lab + ":", None, lab)]
+                    lines = [Line(text, e), Line(lab + ":", None)]
                 else:
-                    lines = [Line(text, e, None)] + [Line(nop, None, None)] * 127 + [Line(lab + ":", None, lab)]
+                    lines = [Line(text, e)] + [Line(nop, None)] * 127 + [Line(lab + ":", None)]
                 got.append(lines)
         else:
             lists = []
@@ -560,11 +555,10 @@ def entry_programs(table, cpu, nop):
                         text.append(c)
                         continue
                     v = next(it)
-                    if v in WORD_OPTIONAL and len(lists) == 1:
-                        optional = True
+                    optional = optional or v in WORD_OPTIONAL
                     if v in ("back", "fwd"):
-                        lab = prog.label()
-                        (before if v == "back" else after).append(Line(lab + ":", None, lab))
+                        lab = labels.new()
+                        (before if v == "back" else after).append(Line(lab + ":", None))
                         v = lab
                     text.append(v)
                 text = "".join(text)
@@ -575,7 +569,7 @@ def entry_programs(table, cpu, nop):
                     problems.append(f"{e.table}:{e.line} {e.pattern!r}: {text!r} selects "
                                     + (f"{chosen.table}:{chosen.line} {chosen.pattern!r}" if chosen else "no entry"))
                     continue
-                got.append(before + [Line(text, e, None)] + after)
+                got.append(before + [Line(text, e)] + after)
         for lines in got:
             for ln in lines:
                 if ln.entry is not None:
@@ -588,73 +582,64 @@ def entry_programs(table, cpu, nop):
     return pieces, problems
 
 
-def random_program(table, cpu, entries, count, seed, nop):
-    """Random instructions with labels, word references to labels anywhere and
-    branches to labels within reach."""
+def random_program(table, cpu, entries, count, seed):
+    """Random instructions with labels, word operands that name labels before
+    and after them, and branches to labels within reach."""
     rng = random.Random(seed)
-    pool = [e for e in entries]
-    items = []          # [entry, operand values or None for later, label or None]
-    for k in range(count):
-        e = rng.choice(pool)
-        items.append([e, None, None])
-    # every branch and about a fifth of the rest carry a label
-    names = 0
-    for it in items:
-        if "^" in template_markers(it[0].template) or rng.random() < 0.2:
-            names += 1
-            it[2] = f"@R{names}"
-    addr, addrs = 0x100, []
-    for it in items:
+    chosen = [rng.choice(entries) for _ in range(count)]
+    names = Labels("R")
+    # every branch and about a fifth of the rest carry a label, so a branch
+    # has at least itself to reach
+    own = [names.new() if "^" in template_markers(e.template) or rng.random() < 0.2 else None
+           for e in chosen]
+    addrs, addr = [], 0x100
+    for e in chosen:
         addrs.append(addr)
-        addr += template_size(it[0].template)
-    labels = [(addrs[i], it[2]) for i, it in enumerate(items) if it[2]]
+        addr += template_size(e.template)
+    labels = [(a, n) for a, n in zip(addrs, own) if n]
     lines = []
-    for i, (e, _, lab) in enumerate(items):
-        kinds = template_markers(e.template)
-        for attempt in range(50):
-            text = []
-            it = iter(kinds)
-            for pos, c in enumerate(e.pattern):
-                if c not in "#$":
-                    text.append(c)
-                    continue
-                kind = next(it)
-                if kind == "^":
-                    after = addrs[i] + template_size(e.template)
-                    near = [n for a, n in labels if -127 <= a - after <= 127]
-                    text.append(rng.choice(near))
-                elif kind == "$":
-                    if rng.random() < 0.4:
-                        text.append(rng.choice(labels)[1])
-                    else:
-                        text.append(number_text(rng, rng.randint(0, 65535)))
-                else:
-                    before = e.pattern[pos - 1:pos]
-                    if before == "+":
-                        v = rng.randint(0, 127)
-                    elif before == "-":
-                        text.append(str(rng.randint(1, 128)))
-                        continue
-                    elif cpu.startswith("65") and before != "=":
-                        v = rng.randint(0, 255)
-                    else:
-                        v = rng.randint(-128, 255)
-                    text.append(str(v) if v < 0 else number_text(rng, v))
-            text = "".join(text)
+    for e, lab, at in zip(chosen, own, addrs):
+        for _ in range(50):
+            text = random_operands(rng, e, cpu, at, labels)
             if table.select(text)[0] is e:
                 break
         else:
             raise Failure(f"no operands found that select {e.table}:{e.line} {e.pattern!r}")
         indent = " " * rng.choice((0, 1, 4, 8))
-        comment = rng.choice(("", "", "", "  // note"))
+        text += rng.choice(("", "", "", "  // note"))
         if lab and rng.random() < 0.5:
-            lines.append(Line(f"{lab}:", None, lab))
-            lines.append(Line(f"{indent}{text}{comment}", e, None))
+            lines += [Line(f"{lab}:", None), Line(indent + text, e)]
         elif lab:
-            lines.append(Line(f"{lab}:{indent or ' '}{text}{comment}", e, lab))
+            lines.append(Line(f"{lab}:{indent or ' '}{text}", e))
         else:
-            lines.append(Line(f"{indent}{text}{comment}", e, None))
+            lines.append(Line(indent + text, e))
     return lines
+
+
+def random_operands(rng, e, cpu, at, labels):
+    kinds = iter(template_markers(e.template))
+    text = []
+    for pos, c in enumerate(e.pattern):
+        if c not in "#$":
+            text.append(c)
+            continue
+        kind, before = next(kinds), e.pattern[pos - 1:pos]
+        if kind == "^":
+            after = at + template_size(e.template)
+            text.append(rng.choice([n for a, n in labels if -127 <= a - after <= 127]))
+        elif kind == "$":
+            text.append(rng.choice(labels)[1] if rng.random() < 0.4
+                        else number_text(rng, rng.randint(0, 65535)))
+        elif before == "+":
+            text.append(number_text(rng, rng.randint(0, 127)))
+        elif before == "-":
+            text.append(str(rng.randint(1, 128)))
+        elif cpu.startswith("65") and before != "=":
+            text.append(number_text(rng, rng.randint(0, 255)))
+        else:
+            v = rng.randint(-128, 255)
+            text.append(str(v) if v < 0 else number_text(rng, v))
+    return "".join(text)
 
 
 def number_text(rng, v):
@@ -759,9 +744,9 @@ def main():
               if not any(e.pattern in cfg["lacks"].get(r.name, {}) for r in cfg["refs"])]
     example = os.path.join(args.examples, cfg["example"], "hello.asm")
     programs = [("random program", "random",
-                 lambda: random_program(table, args.config, usable, args.random_count, args.seed, cfg["nop"])),
+                 lambda: random_program(table, args.config, usable, args.random_count, args.seed)),
                 (os.path.relpath(example, ROOT), "example",
-                 lambda: [Line(t, None, None) for t in open(example).read().splitlines()])]
+                 lambda: [Line(t, None) for t in open(example).read().splitlines()])]
     for what, tag, make in programs:
         try:
             prog = make()

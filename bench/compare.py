@@ -1,0 +1,468 @@
+#!/usr/bin/env python3
+"""Whole-process speed and memory of tolvar beside the assemblers its users
+would pick instead, and how its cost grows.
+
+  compare   For Z80 and 6502, one seeded random program (20,000 instructions
+            with labels and branches by default) spelled for tolvar and for
+            each reference: GNU as + ld (Z80), ca65 + ld65 and dasm (6502).
+            The images must be equal. Each tool runs several times, the tools
+            taking turns; the median wall time, the peak memory and the
+            ratios to tolvar are printed.
+  scaling   tolvar alone: the Z80 program with 1x, 10x and 100x its lines
+            (the extra lines are comments, or label definitions, which place
+            no bytes, so the image stays the same), and generated tables of
+            100, 1,000 and 10,000 entries.
+
+Wall time is measured around a direct spawn. Peak memory (the maximum
+resident set) comes from separate runs under GNU time (/usr/bin/time), since
+a process spawned by Python inherits Python's own peak. Only the Python
+standard library is used.
+"""
+
+import argparse
+import bisect
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GNU_TIME = "/usr/bin/time"
+ORIGIN = 0x100
+
+# ---------------------------------------------------------------------------
+# Tables
+
+
+class Entry:
+    def __init__(self, pattern, template):
+        self.pattern, self.template = pattern, template
+        self.kinds = template_markers(template)
+        self.size = template_size(template)
+
+
+def template_markers(template):
+    kinds, i = [], 0
+    while i < len(template):
+        if template[i] in "0123456789ABCDEF":
+            i += 2
+            continue
+        if template[i] in "#$^%":
+            kinds.append(template[i])
+        i += 1
+    return kinds
+
+
+def template_size(template):
+    size, i = 0, 0
+    while i < len(template):
+        c = template[i]
+        if c in "0123456789ABCDEF":
+            size, i = size + 1, i + 2
+            continue
+        size += {"#": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
+        i += 1
+    return size
+
+
+def read_table(path):
+    entries = []
+    for line in open(path, encoding="latin-1").read().splitlines():
+        if line.startswith("*") or "|" not in line:
+            continue
+        pattern, template = line.split("|", 1)
+        entries.append(Entry(pattern.rstrip(" "), template.rstrip(" ")))
+    return entries
+
+
+# ---------------------------------------------------------------------------
+# Random programs. An instruction is a list of parts: literal text, or an
+# operand ("byte", value), ("disp", value), ("word", value), ("label", name).
+
+
+class Program:
+    def __init__(self):
+        self.items = []  # ("label", name) | ("insn", parts, entry)
+
+    def size(self):
+        return sum(item[2].size for item in self.items if item[0] == "insn")
+
+
+def is_data(entry):
+    return entry.pattern.startswith(("DB ", "DW "))
+
+
+def make_program(entries, count, seed, cpu):
+    """`count` random instructions; about a quarter of them carry a label,
+    every branch does (so that a target is always in reach), word operands
+    are labels or numbers."""
+    rng = random.Random(seed)
+    pool = [e for e in entries if not is_data(e)]
+    chosen = [rng.choice(pool) for _ in range(count)]
+    address, addresses, labels, labelled = ORIGIN, [], [], set()
+    for k, entry in enumerate(chosen):
+        addresses.append(address)
+        if "^" in entry.kinds or rng.random() < 0.25:
+            labels.append((address, f"L{k}"))
+            labelled.add(k)
+        address += entry.size
+    label_addresses = [a for a, _ in labels]
+    program = Program()
+    for k, entry in enumerate(chosen):
+        if k in labelled:
+            program.items.append(("label", f"L{k}"))
+        behind = addresses[k] + entry.size
+        program.items.append(("insn", operand_parts(rng, entry, cpu, behind, labels, label_addresses), entry))
+    return program
+
+
+def operand_parts(rng, entry, cpu, behind, labels, label_addresses):
+    parts, kinds = [], iter(entry.kinds)
+    for pos, c in enumerate(entry.pattern):
+        if c not in "#$":
+            parts.append(c)
+            continue
+        kind, before = next(kinds), entry.pattern[pos - 1:pos]
+        if kind == "^":
+            lo = bisect.bisect_left(label_addresses, behind - 127)
+            hi = bisect.bisect_right(label_addresses, behind + 127)
+            parts.append(("label", labels[rng.randrange(lo, hi)][1]))
+        elif kind == "$":
+            if rng.random() < 0.4:
+                parts.append(("label", rng.choice(labels)[1]))
+            else:
+                # 6502 zero-page twins take 0..255: keep the absolute form.
+                parts.append(("word", rng.randint(256 if cpu == "6502" else 0, 65535)))
+        elif before == "+":
+            parts.append(("byte", rng.randint(0, 127)))
+        elif before == "-":
+            parts.append(("disp", rng.randint(1, 128)))
+        else:
+            parts.append(("byte", rng.randint(0, 255)))
+    return parts
+
+
+# ---------------------------------------------------------------------------
+# Spellings
+
+
+def number(value, hex_form, rng_bit):
+    return hex_form.format(value) if rng_bit else str(value)
+
+
+class Speller:
+    """Writes a program for one assembler."""
+
+    header, label_suffix, indent, hex_form = [], ":", " ", "${:X}"
+    label_prefix = ""
+
+    def __init__(self):
+        self.rng = random.Random(1)
+
+    def operand(self, part):
+        kind, value = part
+        if kind == "label":
+            return self.label_prefix + value
+        if kind == "disp":
+            return str(value)  # decimal after "-"
+        return number(value, self.hex_form, self.rng.random() < 0.5)
+
+    def instruction(self, parts):
+        return "".join(p if isinstance(p, str) else self.operand(p) for p in parts)
+
+    def lines(self, program):
+        out = list(self.header)
+        for item in program.items:
+            if item[0] == "label":
+                out.append(self.label_prefix + item[1] + self.label_suffix)
+            else:
+                out.append(self.indent + self.instruction(item[1]))
+        return out
+
+
+class TolvarSpelling(Speller):
+    label_prefix = "@"
+
+    def lines(self, program):
+        # Labels on their own line or in front of the instruction, with and
+        # without comments: the forms a real source holds.
+        out, pending = [], None
+        for item in program.items:
+            if item[0] == "label":
+                pending = "@" + item[1] + ":"
+                if self.rng.random() < 0.5:
+                    out.append(pending)
+                    pending = None
+                continue
+            text = self.instruction(item[1])
+            if self.rng.random() < 0.25:
+                text += "  // note"
+            out.append((pending + " " if pending else "        ") + text)
+            pending = None
+        return out
+
+
+class GasSpelling(Speller):
+    hex_form = "0x{:X}"
+
+    def instruction(self, parts):
+        text = super().instruction(parts)
+        if not text.startswith("JP "):
+            text = re.sub(r"\((IX|IY)\)", r"(\1+0)", text)
+        return text
+
+
+class Ca65Spelling(Speller):
+    def instruction(self, parts):
+        return super().instruction(parts).replace("=", "#")
+
+
+class DasmSpelling(Ca65Spelling):
+    header = ["\tprocessor 6502", "\torg $100"]
+    indent = "\t"
+    label_suffix = ""
+
+    def instruction(self, parts):
+        text = super().instruction(parts)
+        return {"ASL A": "ASL", "LSR A": "LSR", "ROL A": "ROL", "ROR A": "ROR"}.get(text, text)
+
+
+# ---------------------------------------------------------------------------
+# Running and measuring
+
+
+class ToolFailure(Exception):
+    pass
+
+
+class Tool:
+    """One assembler: the commands that turn its source into a binary image."""
+
+    def __init__(self, name, steps, source, image, stdin=None, stdout=None):
+        self.name, self.steps, self.source = name, steps, source
+        self.image_path, self.stdin, self.stdout = image, stdin, stdout
+
+    def run_once(self, measure_memory=False):
+        wall, peak = 0.0, 0
+        for k, step in enumerate(self.steps):
+            last = k == len(self.steps) - 1
+            stdin = open(self.stdin, "rb") if self.stdin else subprocess.DEVNULL
+            stdout = open(self.stdout, "wb") if (self.stdout and last) else subprocess.DEVNULL
+            cmd = [GNU_TIME, "-f", "%M", "-o", self.source + ".rss"] + step if measure_memory else step
+            begin = time.perf_counter()
+            proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
+            err = proc.communicate()[1]
+            wall += time.perf_counter() - begin
+            for f in (stdin, stdout):
+                if f is not subprocess.DEVNULL:
+                    f.close()
+            if proc.returncode != 0:
+                raise ToolFailure(f"{self.name}: {' '.join(step)} failed ({proc.returncode}): "
+                                  + err.decode("latin-1")[-800:])
+            if measure_memory:
+                peak = max(peak, int(open(self.source + ".rss").read().split()[-1]))
+        return wall, peak
+
+    def image(self):
+        data = open(self.image_path, "rb").read()
+        if self.stdout:  # tolvar's hexadecimal text
+            return bytes.fromhex(data.decode("ascii"))
+        return data
+
+
+def measure(tools, runs):
+    """Median wall time (s) and peak memory (KB, None without GNU time) per
+    tool; the tools take turns so that a slow phase of the machine hits all."""
+    walls = {t.name: [] for t in tools}
+    for t in tools:
+        t.run_once()  # warm the page cache
+    for _ in range(runs):
+        for t in tools:
+            walls[t.name].append(t.run_once()[0])
+    peaks = {}
+    for t in tools:
+        peaks[t.name] = max(t.run_once(True)[1] for _ in range(3)) if os.access(GNU_TIME, os.X_OK) else None
+    return {t.name: (statistics.median(walls[t.name]), peaks[t.name]) for t in tools}
+
+
+def write(path, lines):
+    with open(path, "w", encoding="latin-1", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+def tolvar_tool(tolvar, work, tag, tables, lines, name="tolvar"):
+    source = write(os.path.join(work, f"{tag}.asm"), lines)
+    args = [tolvar, "-s"]
+    for t in tables:
+        args += ["-f", t]
+    return Tool(name, [args], source, source + ".hex", stdin=source, stdout=source + ".hex")
+
+
+LD65_CONFIG = """MEMORY { RAM: start = $100, size = $FF00, file = %O, fill = no; }
+SEGMENTS { CODE: load = RAM, type = rw; }
+"""
+
+
+def reference_tools(cpu, program, work):
+    if cpu == "z80":
+        src = write(os.path.join(work, "z80-gas.s"), GasSpelling().lines(program))
+        obj, image = src + ".o", src + ".bin"
+        return [Tool("GNU as + ld", [["z80-unknown-coff-as", "-march=z80+full", "-o", obj, src],
+                                     ["z80-unknown-coff-ld", "-Ttext=0x100", "--oformat", "binary",
+                                      "-o", image, obj]], src, image)]
+    src = write(os.path.join(work, "6502-ca65.s"), Ca65Spelling().lines(program))
+    cfg = write(os.path.join(work, "ld65.cfg"), LD65_CONFIG.splitlines())
+    ca65 = Tool("ca65 + ld65", [["ca65", "--cpu", "6502", "-o", src + ".o", src],
+                                ["ld65", "-C", cfg, "-o", src + ".bin", src + ".o"]], src, src + ".bin")
+    dsrc = write(os.path.join(work, "6502-dasm.s"), DasmSpelling().lines(program))
+    dasm = Tool("dasm", [["dasm", dsrc, "-f3", "-o" + dsrc + ".bin"]], dsrc, dsrc + ".bin")
+    return [ca65, dasm]
+
+
+def ms(seconds):
+    return f"{seconds * 1000:8.2f} ms"
+
+
+def mb(kb):
+    return "     n/a" if kb is None else f"{kb / 1024:6.2f} MB"
+
+
+# ---------------------------------------------------------------------------
+# The two parts
+
+
+def compare(args, work):
+    ok = True
+    for cpu, goal_tool, goal in (("z80", "GNU as + ld", 0.5), ("6502", "dasm", 1.0)):
+        table = os.path.join(args.tables, f"{cpu}.dat")
+        program = make_program(read_table(table), args.instructions, args.seed, cpu)
+        lines = TolvarSpelling().lines(program)
+        mine = tolvar_tool(args.tolvar, work, f"{cpu}-tolvar", [table], lines)
+        tools = [mine] + reference_tools(cpu, program, work)
+        results = measure(tools, args.runs)
+        reference = mine.image()
+        print(f"\n{cpu}: {args.instructions} instructions, {len(lines)} lines, {len(reference)} bytes of code, "
+              f"median of {args.runs} runs")
+        for t in tools:
+            if t.image() != reference:
+                print(f"  FAIL: the image of {t.name} differs from tolvar's ({t.source})")
+                ok = False
+        base_wall, base_peak = results[mine.name]
+        for t in tools:
+            wall, peak = results[t.name]
+            ratio = f"{wall / base_wall:6.2f}x tolvar's time" if t is not mine else ""
+            print(f"  {t.name:<12} {ms(wall)}  {mb(peak)}  {ratio}")
+        wall = results[goal_tool][0]
+        met = base_wall <= goal * wall
+        print(f"  goal: tolvar at most {goal:g} x {goal_tool}: {ms(base_wall).strip()} vs "
+              f"{ms(goal * wall).strip()}: {'met' if met else 'NOT MET'}")
+        if base_peak is not None:
+            print(f"  goal: peak memory under 4 MB: {'met' if base_peak < 4096 else 'NOT MET'}")
+        ok = ok and met and (base_peak is None or base_peak < 4096)
+    return ok
+
+
+def spread(lines, factor, extra_line):
+    """The program with (factor - 1) extra lines after each of its lines."""
+    out, n = [], 0
+    for line in lines:
+        out.append(line)
+        for _ in range(factor - 1):
+            n += 1
+            out.append(extra_line(n))
+    return out
+
+
+def scaling(args, work):
+    table = os.path.join(args.tables, "z80.dat")
+    program = make_program(read_table(table), args.instructions, args.seed, "z80")
+    base = TolvarSpelling().lines(program)
+    print(f"\nscaling in source lines (Z80 program, {len(base)} lines, extra lines place no bytes)")
+    series = (("comment", lambda n: f"// comment line {n}: nothing here is assembled"),
+              ("label", lambda n: f"@X{n}:"))
+    reference = None
+    for what, extra in series:
+        rows = []
+        for factor in (1, 10, 100):
+            lines = base if factor == 1 else spread(base, factor, extra)
+            tool = tolvar_tool(args.tolvar, work, f"scale-{what}-{factor}", [table], lines)
+            wall, peak = measure([tool], max(3, args.runs // (1 + factor // 10)))[tool.name]
+            reference = reference or tool.image()
+            if tool.image() != reference:
+                print(f"  FAIL: {what} lines change the image")
+            rows.append((factor, len(lines), wall, peak))
+            os.remove(tool.source)
+        for factor, count, wall, peak in rows:
+            per_line = wall / count * 1e9
+            print(f"  {what:<8} {factor:>4}x {count:>9} lines {ms(wall)}  {per_line:7.1f} ns/line  {mb(peak)}")
+    print("\nscaling in table entries (generated tables, 20,000 lines each)")
+    for entries in (100, 1000, 10000):
+        tpath, lines = generated_table(work, entries, args.seed)
+        tool = tolvar_tool(args.tolvar, work, f"table-{entries}", [tpath], lines)
+        wall, peak = measure([tool], args.runs)[tool.name]
+        print(f"  {entries:>6} entries {ms(wall)}  {mb(peak)}")
+    return True
+
+
+def generated_table(work, count, seed):
+    """A table of `count` entries in the shapes real tables have (mnemonic,
+    register, byte, word and indexed forms, many sharing long prefixes) and
+    20,000 lines that use it."""
+    rng = random.Random(seed)
+    shapes = ["{m} A,#|{o} #", "{m} ($),A|{o} $", "{m} (IX+#)|DD {o} #", "{m} B|{o}", "{m} #,X|{o} #",
+              "{m} $|{o} $", "{m} $,Y|{o} $", "{m}|{o}", "{m} HL,$|{o} $", "{m} (IX+#),#|DD {o} # #"]
+    entries, lines = [], []
+    mnemonics = max(1, count // len(shapes))
+    for k in range(count):
+        mnemonic = "M" + format(k % mnemonics, "X")
+        entries.append(shapes[k // mnemonics % len(shapes)].format(m=mnemonic, o=f"{k % 256:02X}"))
+    for _ in range(20000):
+        pattern = rng.choice(entries).split("|")[0]
+        lines.append("".join(str(rng.randint(0, 99)) if c == "#" else f"${rng.randint(256, 65535):X}"
+                             if c == "$" else c for c in pattern))
+    return write(os.path.join(work, f"table-{count}.dat"), entries), lines
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tolvar", default=os.path.join(ROOT, "build", "tolvar"))
+    ap.add_argument("--tables", default=os.path.join(ROOT, "tables"))
+    ap.add_argument("--instructions", type=int, default=20000)
+    ap.add_argument("--runs", type=int, default=21)
+    ap.add_argument("--seed", type=int, default=2026)
+    ap.add_argument("--part", choices=("compare", "scaling", "all"), default="all")
+    ap.add_argument("--keep", help="leave the generated files in this folder")
+    args = ap.parse_args()
+
+    needed = ["z80-unknown-coff-as", "z80-unknown-coff-ld", "ca65", "ld65", "dasm"]
+    missing = [t for t in needed if shutil.which(t) is None] if args.part != "scaling" else []
+    if missing:
+        print("missing tools: " + ", ".join(missing) + " (apt-get install binutils-z80 cc65 dasm)")
+        return 2
+    if not os.access(GNU_TIME, os.X_OK):
+        print(f"{GNU_TIME} not found (apt-get install time): peak memory is not measured")
+    work = args.keep or tempfile.mkdtemp(prefix="tolvar-bench-")
+    os.makedirs(work, exist_ok=True)
+    try:
+        ok = True
+        if args.part in ("compare", "all"):
+            ok = compare(args, work) and ok
+        if args.part in ("scaling", "all"):
+            ok = scaling(args, work) and ok
+    except ToolFailure as failure:
+        print(f"FAIL: {failure}")
+        ok = False
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,103 @@
+// Fuzz target: the constant-expression evaluator over a run with a few
+// labels. The first byte chooses: bit 0 quiet mode, bit 1 no labels at all,
+// bit 2 the rest is the body between "$(" and ")" (otherwise the whole
+// operand). A value must not change when the body is put in parentheses or
+// followed by "+0"; an error must be one of the evaluator's, shown once.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/assembly.h"
+#include "symbols/expression.h"
+
+namespace {
+
+struct Outcome {
+  std::optional<std::int32_t> value;
+  std::string message;
+  std::string out;
+  std::string err;
+  bool operator==(const Outcome&) const = default;
+};
+
+[[noreturn]] void broken(const char* rule, std::string_view text, const Outcome& outcome) {
+  std::fprintf(stderr, "fuzz invariant broken: %s\ntext |%.*s|\nmessage %s\nerr %s\n", rule,
+               static_cast<int>(text.size()), text.data(), outcome.message.c_str(), outcome.err.c_str());
+  std::abort();
+}
+
+bool is_evaluator_message(std::string_view message) {
+  for (std::string_view known :
+       {"Why are we parsing this constant expression?", "Mismatched constant expression",
+        "Unterminated constant expression", "Weird constant expression", "Unknown label in constant expression",
+        "Division by zero in constant expression", "Constant expression nested too deeply",
+        "Numeric literal too long"})
+    if (message == known) return true;
+  return false;
+}
+
+Outcome evaluate(std::string_view text, unsigned flags) {
+  tolvar::Assembly a;
+  a.settings.quiet = flags & 1;
+  if (!(flags & 2)) {
+    a.labels.define_label(a.diag, "@A", 0x100);
+    a.labels.define_label(a.diag, "@B", -5);
+    a.labels.define_label(a.diag, "@MAX", std::numeric_limits<std::int32_t>::max());
+    a.labels.define_label(a.diag, "@MIN", std::numeric_limits<std::int32_t>::min());
+    a.labels.define_label(a.diag, "@_~?#9", 0);
+  }
+  Outcome outcome;
+  try {
+    outcome.value = tolvar::eval_expression(a, text);
+  } catch (const tolvar::FatalError& error) {
+    outcome.message = error.message;
+  }
+  outcome.out = a.diag.out;
+  outcome.err = a.diag.err;
+  tolvar::release_all(a);
+  return outcome;
+}
+
+void check(std::string_view text, unsigned flags, const Outcome& outcome) {
+  if (outcome != evaluate(text, flags)) broken("the same text gives the same outcome", text, outcome);
+  if (!outcome.out.empty()) broken("nothing on standard output outside debug-piped mode", text, outcome);
+  if (outcome.value) {
+    if (!outcome.err.empty()) broken("a value comes without a diagnostic", text, outcome);
+    return;
+  }
+  if (!is_evaluator_message(outcome.message)) broken("an error is one of the evaluator's", text, outcome);
+  // Shown, if anything: the whole operand, a label name or a literal of it.
+  std::string_view err = outcome.err;
+  if (err.empty()) return;
+  constexpr std::string_view head = "Line: |", tail = "|\n";
+  bool one_line = err.size() >= head.size() + tail.size() && err.starts_with(head) && err.ends_with(tail);
+  std::string_view shown = one_line ? err.substr(head.size(), err.size() - head.size() - tail.size()) : "";
+  if (!one_line || text.find(shown) == std::string_view::npos) broken("an error shows one text of the operand", text, outcome);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  unsigned flags = static_cast<unsigned char>(bytes.front());
+  std::string body(bytes.substr(1));
+  bool wrapped = flags & 4;
+  std::string text = wrapped ? "$(" + body + ")" : body;
+
+  Outcome outcome = evaluate(text, flags);
+  check(text, flags, outcome);
+  if (!wrapped || !outcome.value) return 0;
+
+  Outcome nested = evaluate("$((" + body + "))", flags);
+  bool too_deep = nested.message == "Constant expression nested too deeply";
+  if (nested.value != outcome.value && !too_deep) broken("parentheses keep the value", text, nested);
+  Outcome plus_zero = evaluate("$(" + body + "+0)", flags);
+  if (plus_zero.value != outcome.value) broken("adding 0 keeps the value", text, plus_zero);
+  return 0;
+}

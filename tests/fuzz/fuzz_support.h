@@ -1,0 +1,165 @@
+// What every fuzz target checks beyond "no crash": a whole in-process run
+// is repeated and must give the same output; the status is 0, 1 or 9; a
+// failed run leaves at most the debugger script on standard output and ends
+// standard error with a known message; a complete run prints a well-formed
+// image of at most 59999 bytes. A broken rule aborts, which libFuzzer reports.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+#include "driver/streams.h"
+
+namespace tolvar::fuzz {
+
+[[noreturn]] inline void broken(const char* rule, const RunOutput& run) {
+  std::fprintf(stderr, "fuzz invariant broken: %s\nstatus %d\n--- stdout (%zu bytes)\n%s\n--- stderr\n%s\n", rule,
+               run.status, run.out.size(), run.out.c_str(), run.err.c_str());
+  std::abort();
+}
+
+inline void require(bool holds, const char* rule, const RunOutput& run) {
+  if (!holds) broken(rule, run);
+}
+
+// One whole run over in-memory files and standard input.
+inline RunOutput run_in_memory(const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& files, std::string_view input) {
+  MemoryOpener opener;
+  opener.files = files;
+  StringSource source(input);
+  return run_tolvar(std::span<const std::string>(arguments), opener, source);
+}
+
+// The script of show_line in debug-piped mode: "a", the text, "", "u", "q".
+inline bool is_debug_script(std::string_view out) {
+  constexpr std::string_view head = "a\n";
+  constexpr std::string_view tail = "\n\nu\nq\n";
+  if (out.size() < head.size() + tail.size() || !out.starts_with(head) || !out.ends_with(tail)) return false;
+  std::string_view text = out.substr(head.size(), out.size() - head.size() - tail.size());
+  return text.find('\n') == std::string_view::npos;
+}
+
+inline bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// The number of bytes of a printed image, or -1 when `out` is no image.
+inline long image_bytes(std::string_view out, bool spaces) {
+  if (!spaces) {
+    if (out.size() % 2 != 0) return -1;
+    for (char c : out)
+      if (!is_hex_digit(c)) return -1;
+    return static_cast<long>(out.size() / 2);
+  }
+  if (out.empty() || out.back() != '\n') return -1;
+  long count = 0;
+  std::size_t i = 0;
+  for (; i + 1 < out.size(); count++) {
+    if (count % 16 == 0 && out[i++] != '\n') return -1;
+    if (i + 3 > out.size() || !is_hex_digit(out[i]) || !is_hex_digit(out[i + 1]) || out[i + 2] != ' ') return -1;
+    i += 3;
+  }
+  return i + 1 == out.size() ? count : -1;
+}
+
+// Every message a run can end with after "Fatal error: ".
+inline bool is_known_fatal_message(std::string_view message) {
+  static constexpr std::string_view messages[] = {
+      "Not enough memory",
+      "Cannot locate data file",
+      "Length of input line too long",
+      "Label without terminating :",
+      "Illegal opcode",
+      "Program too large for memory",
+      "Position before start of memory",
+      "Numeric literal too long",
+      "Cannot convert label to byte",
+      "Short jump over more than 128 bytes",
+      "Redefinition of label",
+      "No match for label",
+      "Short jump > 128 bytes",
+      "Why are we parsing this constant expression?",
+      "Mismatched constant expression",
+      "Unterminated constant expression",
+      "Weird constant expression",
+      "Unknown label in constant expression",
+      "Division by zero in constant expression",
+      "Constant expression nested too deeply",
+      "Operand too long",
+      "Missing operand",
+      "Label too long",
+      "PAD operand is zero",
+  };
+  for (std::string_view known : messages)
+    if (message == known) return true;
+  return false;
+}
+
+// Standard error of a failed run: at most one "Line: |...|" line (not in
+// debug-piped mode) or one short-jump distance line, then the fatal error;
+// or a command-line complaint followed by the help hint.
+inline bool is_failure_report(std::string_view err, std::optional<bool> debug_piped) {
+  constexpr std::string_view hint = "\"tolvar -?\" for help\n";
+  if (err.ends_with(hint)) {
+    std::string_view problem = err.substr(0, err.size() - hint.size());
+    return problem == "Unrecognized empty argument\n" || problem == "Missing data-file name after -f\n" ||
+           problem == "Missing comment delimiter after -C\n" ||
+           problem == "Missing comment delimiter after --comment\n" ||
+           (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n'));
+  }
+  constexpr std::string_view fatal = "Fatal error: ";
+  std::size_t last = err.rfind(fatal);
+  if (last == std::string_view::npos || !err.ends_with('\n')) return false;
+  if (!is_known_fatal_message(err.substr(last + fatal.size(), err.size() - last - fatal.size() - 1))) return false;
+  std::string_view before = err.substr(0, last);
+  if (before.empty()) return true;
+  if (before.find('\n') != before.size() - 1) return false;
+  if (before.starts_with("Line: |")) return debug_piped != true && before.ends_with("|\n");
+  return before.starts_with("|") && before.ends_with(" bytes\n");
+}
+
+// What is known about a run's arguments when checking its output.
+struct Expectation {
+  std::optional<bool> spaces = true;  // unknown: either form of the image
+  std::optional<bool> debug_piped = false;  // unknown: either form of a failure
+  bool screens_possible = false;  // the arguments may print a help or version screen
+};
+
+inline bool is_screen(std::string_view out) { return out.starts_with("Tolvar\n  "); }
+
+// Runs twice and checks both results; returns the first.
+inline RunOutput run_checked(const std::vector<std::string>& arguments,
+                             const std::map<std::string, std::string>& files, std::string_view input,
+                             const Expectation& expect) {
+  RunOutput first = run_in_memory(arguments, files, input);
+  RunOutput second = run_in_memory(arguments, files, input);
+  require(first.out == second.out && first.err == second.err && first.status == second.status,
+          "the same input gives the same output", first);
+  const RunOutput& run = first;
+  require(run.status == 0 || run.status == 1 || run.status == 9, "status is 0, 1 or 9", run);
+  if (run.status == 0) {
+    if (expect.screens_possible && is_screen(run.out)) return first;
+    require(run.err.empty(), "a complete run writes nothing on standard error", run);
+    long bytes = expect.spaces ? image_bytes(run.out, *expect.spaces)
+                               : std::max(image_bytes(run.out, true), image_bytes(run.out, false));
+    require(bytes >= 0, "a complete run prints a well-formed image", run);
+    require(bytes <= 59999, "the image holds at most 59999 bytes", run);
+  } else if (run.status == 1) {
+    require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
+            "a failed run leaves at most the debugger script on standard output", run);
+    require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);
+  } else {
+    require(run.out.empty(), "status 9 writes nothing on standard output", run);
+  }
+  return first;
+}
+
+}  // namespace tolvar::fuzz

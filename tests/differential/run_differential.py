@@ -203,17 +203,22 @@ class Table:
                 self.problems.append(f"{e.table}:{e.line}: pattern {e.pattern!r} also at "
                                      f"{seen[e.pattern].table}:{seen[e.pattern].line}")
             seen[e.pattern] = e
-        # Only entries whose pattern starts with the line's first character
-        # can match, unless some pattern starts with a marker; the search
-        # order is kept either way.
-        self.by_first = {}
+        # Index for speed: a pattern without markers can only match a text
+        # equal to it; one with markers only a text with its first character.
+        # The search order is kept by sorting the candidates by position.
+        self.position = {id(e): k for k, e in enumerate(self.entries)}
+        self.literal, self.marked = {}, {}
         for e in self.entries:
-            self.by_first.setdefault(e.pattern[:1], []).append(e)
-        self.any_first = any(e.pattern[:1] in ("#", "$", "") for e in self.entries)
+            if marker_list(e.pattern):
+                self.marked.setdefault(e.pattern[:1], []).append(e)
+            else:
+                self.literal.setdefault(e.pattern, []).append(e)
 
     def select(self, text):
         """The entry tolvar chooses for an instruction text, with its operands."""
-        first = self.entries if self.any_first else self.by_first.get(text[:1], [])
+        keys = {text[:1], "#", "$"}
+        first = self.literal.get(text, []) + [e for k in keys for e in self.marked.get(k, [])]
+        first.sort(key=lambda e: self.position[id(e)])
         candidate = None
         for e in first:
             score, ops = match(e.pattern, text)
@@ -463,6 +468,9 @@ PASMO_LACKS = {
 CONFIGS = {
     "z80": dict(tables=["z80.dat"], example="z80", nop="NOP",
                 refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
+    # The literal BIT/RES/SET b,(IX+d) lines loaded on top of the Z80 table.
+    "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80", nop="NOP",
+                           refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
     "8080": dict(tables=["8080.dat"], example="8080", nop="NOP",
                  refs=[PASMO(spell_8080, ["-8"]), GAS(spell_8080)], lacks={}),
     "6502": dict(tables=["6502.dat"], example="6502", nop="NOP",

@@ -466,19 +466,19 @@ PASMO_LACKS = {
 }
 
 CONFIGS = {
-    "z80": dict(tables=["z80.dat"], example="z80", nop="NOP",
+    "z80": dict(tables=["z80.dat"], example="z80",
                 refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
     # The literal BIT/RES/SET b,(IX+d) lines loaded on top of the Z80 table.
-    "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80", nop="NOP",
+    "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80",
                            refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
-    "8080": dict(tables=["8080.dat"], example="8080", nop="NOP",
+    "8080": dict(tables=["8080.dat"], example="8080",
                  refs=[PASMO(spell_8080, ["-8"]), GAS(spell_8080)], lacks={}),
-    "6502": dict(tables=["6502.dat"], example="6502", nop="NOP",
+    "6502": dict(tables=["6502.dat"], example="6502",
                  refs=[CA65("6502"), ACME("6502")], lacks={}),
-    "65c02": dict(tables=["6502.dat", "65c02.dat"], example="65c02", nop="NOP",
+    "65c02": dict(tables=["6502.dat", "65c02.dat"], example="65c02",
                   refs=[CA65("65C02"), ACME("65c02")], lacks={}),
     # The same set with the files loaded the other way round.
-    "65c02-reversed": dict(tables=["65c02.dat", "6502.dat"], example="65c02", nop="NOP",
+    "65c02-reversed": dict(tables=["65c02.dat", "6502.dat"], example="65c02",
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
 
@@ -524,7 +524,7 @@ WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
 
 
-def entry_programs(table, cpu, nop):
+def entry_programs(table, cpu, nop="NOP"):
     """For every entry, snippets of source that exercise it; returns a list of
     (entry, lines) pieces and the problems met."""
     pieces, problems = [], []
@@ -727,7 +727,7 @@ def main():
     table = Table(files)
     failures = list(table.problems)
 
-    pieces, problems = entry_programs(table, args.config, cfg["nop"])
+    pieces, problems = entry_programs(table, args.config)
     failures += problems
     workdir = args.keep or tempfile.mkdtemp(prefix=f"tolvar-diff-{args.config}-")
     os.makedirs(workdir, exist_ok=True)

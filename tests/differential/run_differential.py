@@ -778,8 +778,8 @@ def main():
         for f in failures[:60]:
             print("  " + f)
         return 1
-    refs = ", ".join(r.name for r in cfg["refs"])
-    print(f"ok {args.config}: {len(table.entries)} entries, each compared with {refs}; "
+    counts = ", ".join(f"{r.name} {sum(r.name in c for c in compared.values())}" for r in cfg["refs"])
+    print(f"ok {args.config}: {len(table.entries)} entries compared ({counts}); "
           f"random program of {args.random_count} instructions and the example agree")
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -83,9 +83,8 @@ std::vector<E2ECase> help_cases() {
 // Line 4 holds the build date, "Mmm dd yyyy"; the compiler's name comes
 // from the build too.
 std::string version_pattern(const char* version, const char* model) {
-  return std::string("Tolvar\n  Current version information:\n  Compiled with [A-Za-z]+ version ") + version +
-         "\n  on (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4}\n  with the " + model +
-         " model\n";
+  return std::string("Tolvar\n  Current version information:\n  Compiled with %w version ") + version +
+         "\n  on %M %_%d %d%d%d%d\n  with the " + model + " model\n";
 }
 
 E2ECase version_case(std::string name, std::vector<std::string> args, std::vector<CaseFile> files = {}) {
@@ -196,6 +195,17 @@ std::vector<E2ECase> image_and_stream_cases() {
       closed_stdin,
       full_stdout,
   };
+}
+
+// The screen pattern must reject what it is there to catch.
+TEST(VersionPattern, RejectsAWrongDateOrVersion) {
+  const std::string pattern = version_pattern("2", "unknown");
+  const std::string screen = "Tolvar\n  Current version information:\n  Compiled with GNU version 2\n";
+  EXPECT_TRUE(matches_pattern(pattern, screen + "  on Jun  7 2003\n  with the unknown model\n"));
+  EXPECT_FALSE(matches_pattern(pattern, screen + "  on Jun 7 2003\n  with the unknown model\n"));
+  EXPECT_FALSE(matches_pattern(pattern, screen + "  on June  7 2003\n  with the unknown model\n"));
+  EXPECT_FALSE(matches_pattern(pattern, screen + "  on Jun  7 2003\n  with the Large model\n"));
+  EXPECT_FALSE(matches_pattern(version_pattern("201", "Large"), screen + "  on Jun  7 2003\n  with the Large model\n"));
 }
 
 class Driver : public testing::TestWithParam<E2ECase> {};

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -208,6 +207,45 @@ std::string escape_bytes(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_month(std::string_view text) {
+  static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (std::string_view month : months) {
+    if (text.substr(0, 3) == month) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool matches_pattern(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] != '%' || pattern.size() < 2) {
+    return !text.empty() && text[0] == pattern[0] && matches_pattern(pattern.substr(1), text.substr(1));
+  }
+  const std::string_view rest = pattern.substr(2);
+  switch (pattern[1]) {
+    case 'w':
+      for (std::size_t n = 1; n <= text.size() && is_letter(text[n - 1]); ++n) {
+        if (matches_pattern(rest, text.substr(n))) return true;
+      }
+      return false;
+    case 'M':
+      return text.size() >= 3 && is_month(text) && matches_pattern(rest, text.substr(3));
+    case 'd':
+      return !text.empty() && is_digit(text[0]) && matches_pattern(rest, text.substr(1));
+    case '_':
+      return !text.empty() && (text[0] == ' ' || is_digit(text[0])) && matches_pattern(rest, text.substr(1));
+    default:
+      return !text.empty() && text[0] == pattern[1] && matches_pattern(rest, text.substr(1));
+  }
+}
+
 const char* full_binary() { return TOLVAR_BIN; }
 const char* compact_binary() { return TOLVAR16_BIN; }
 
@@ -233,7 +271,7 @@ std::string describe_mismatch(const Expected& expected, const ProcessResult& act
   if (actual.timed_out) text += "  the process did not finish and was killed\n";
   if (actual.signal != 0) text += "  ended by signal " + std::to_string(actual.signal) + "\n";
   if (expected.out_is_pattern) {
-    if (!std::regex_match(actual.out, std::regex(expected.out))) {
+    if (!matches_pattern(expected.out, actual.out)) {
       text += "  stdout does not match the pattern \"" + escape_bytes(expected.out) + "\"\n    actual: \"" +
               escape_bytes(actual.out) + "\"\n";
     }

@@ -52,8 +52,10 @@ struct Expected {
   std::string out;
   std::string err;
   int status = 0;
-  // When set, `out` is an ECMAScript regular expression that must match the
-  // whole standard output (for screens holding a build date).
+  // When set, `out` is a pattern that must match the whole standard output
+  // (for screens holding values of the build): every character stands for
+  // itself except %w (one or more ASCII letters), %M (a three-letter English
+  // month name), %d (a digit), %_ (a space or a digit) and %% ("%").
   bool out_is_pattern = false;
 };
 
@@ -67,6 +69,9 @@ struct E2ECase {
   StdinMode stdin_mode = StdinMode::File;
   StdoutMode stdout_mode = StdoutMode::Capture;
 };
+
+// True when `text` matches `pattern` whole (see Expected::out_is_pattern).
+bool matches_pattern(std::string_view pattern, std::string_view text);
 
 // Executable paths of the two builds.
 const char* full_binary();

@@ -89,19 +89,19 @@ std::vector<E2ECase> binary_byte_cases() {
 std::vector<E2ECase> line_limit_cases() {
   const std::string spaces_76(76, ' ');
   return {
-      assemble("comment_reaching_column_79", dat, "NOP //" + std::string(73, 'x') + "\n", prints("00")),
-      assemble("comment_line_of_80", dat, "//" + std::string(78, 'x') + "\n",
-               fails_showing("//" + std::string(77, 'x'), "Length of input line too long")),
+      assemble("comment_reaching_column_79", dat, "NOP //"s + std::string(73, 'x') + "\n", prints("00")),
+      assemble("comment_line_of_80", dat, "//"s + std::string(78, 'x') + "\n",
+               fails_showing("//"s + std::string(77, 'x'), "Length of input line too long")),
       assemble("spaces_line_of_80", dat, std::string(80, ' ') + "\n",
                fails_showing(std::string(79, ' '), "Length of input line too long")),
-      assemble("line_of_79_then_crlf", dat, "NOP" + spaces_76 + "\r\nHALT\r\n", prints("00 FF")),
-      assemble("line_of_80_then_crlf", dat, "NOP " + spaces_76 + "\r\n",
-               fails_showing("NOP" + spaces_76, "Length of input line too long")),
+      assemble("line_of_79_then_crlf", dat, "NOP"s + spaces_76 + "\r\nHALT\r\n", prints("00 FF")),
+      assemble("line_of_80_then_crlf", dat, "NOP "s + spaces_76 + "\r\n",
+               fails_showing("NOP"s + spaces_76, "Length of input line too long")),
       // A carriage return that no line feed follows is the 80th character.
-      assemble("line_of_79_then_lone_cr", dat, "NOP" + spaces_76 + "\rNOP\n",
-               fails_showing("NOP" + spaces_76, "Length of input line too long")),
-      assemble("line_of_79_then_cr_at_end_of_input", dat, "NOP" + spaces_76 + "\r",
-               fails_showing("NOP" + spaces_76, "Length of input line too long")),
+      assemble("line_of_79_then_lone_cr", dat, "NOP"s + spaces_76 + "\rNOP\n",
+               fails_showing("NOP"s + spaces_76, "Length of input line too long")),
+      assemble("line_of_79_then_cr_at_end_of_input", dat, "NOP"s + spaces_76 + "\r",
+               fails_showing("NOP"s + spaces_76, "Length of input line too long")),
   };
 }
 
@@ -116,32 +116,32 @@ std::vector<E2ECase> carriage_return_cases() {
 }
 
 std::vector<E2ECase> buffer_limit_cases() {
-  const std::string name_24 = "@" + std::string(23, 'B');
-  const std::string name_78 = "@" + std::string(77, 'A');
+  const std::string name_24 = "@"s + std::string(23, 'B');
+  const std::string name_78 = "@"s + std::string(77, 'A');
   return {
       assemble("label_filling_a_line_of_79", dat, name_78 + ":\n", fails_showing(name_78, "Label too long")),
-      assemble("label_reference_of_24_chars", dat, name_24 + ": DW " + name_24 + "\n", prints("00 01")),
-      assemble("label_reference_of_25_chars", dat, "DW " + name_24 + "B\n",
+      assemble("label_reference_of_24_chars", dat, name_24 + ": DW "s + name_24 + "\n", prints("00 01")),
+      assemble("label_reference_of_25_chars", dat, "DW "s + name_24 + "B\n",
                fails_showing(name_24 + "B", "Operand too long")),
-      assemble("literal_of_24_digits", dat, "DW " + std::string(23, '0') + "1\n", prints("01 00")),
-      assemble("literal_of_25_digits", dat, "DW " + std::string(24, '0') + "1\n",
+      assemble("literal_of_24_digits", dat, "DW "s + std::string(23, '0') + "1\n", prints("01 00")),
+      assemble("literal_of_25_digits", dat, "DW "s + std::string(24, '0') + "1\n",
                fails_showing(std::string(24, '0') + "1", "Operand too long")),
-      assemble("operand_filling_a_line_of_79", dat, "DW " + std::string(75, '0') + "1\n",
+      assemble("operand_filling_a_line_of_79", dat, "DW "s + std::string(75, '0') + "1\n",
                fails_showing(std::string(75, '0') + "1", "Operand too long")),
   };
 }
 
 std::vector<E2ECase> nesting_cases() {
-  const std::string within_24 = "$(" + times("(", 10) + "1" + times(")", 11);
-  const std::string balanced_76 = "$(" + times("(", 36) + "1" + times(")", 37);
-  const std::string open_76 = "$(" + times("(", 74);
+  const std::string within_24 = "$("s + times("(", 10) + "1"s + times(")", 11);
+  const std::string balanced_76 = "$("s + times("(", 36) + "1"s + times(")", 37);
+  const std::string open_76 = "$("s + times("(", 74);
   return {
-      assemble("expression_nested_within_24_chars", dat, "DW " + within_24 + "\n", prints("01 00"),
-               fails_showing("DW " + within_24, "Illegal opcode")),
-      assemble("expression_nested_to_the_line_limit", dat, "DW " + balanced_76 + "\n",
-               fails_showing(balanced_76, "Operand too long"), fails_showing("DW " + balanced_76, "Illegal opcode")),
-      assemble("expression_open_to_the_line_limit", dat, "DW " + open_76 + "\n",
-               fails_showing(open_76, "Operand too long"), fails_showing("DW " + open_76, "Illegal opcode")),
+      assemble("expression_nested_within_24_chars", dat, "DW "s + within_24 + "\n", prints("01 00"),
+               fails_showing("DW "s + within_24, "Illegal opcode")),
+      assemble("expression_nested_to_the_line_limit", dat, "DW "s + balanced_76 + "\n",
+               fails_showing(balanced_76, "Operand too long"), fails_showing("DW "s + balanced_76, "Illegal opcode")),
+      assemble("expression_open_to_the_line_limit", dat, "DW "s + open_76 + "\n",
+               fails_showing(open_76, "Operand too long"), fails_showing("DW "s + open_76, "Illegal opcode")),
       assemble("expression_open_within_24_chars", dat, "DW $(((((\n",
                fails_showing("$(((((", "Weird constant expression"), fails_showing("DW $(((((", "Illegal opcode")),
   };
@@ -260,7 +260,7 @@ TEST(ClosedPipe, EveryKindOfOutputFailsWithStatusOne) {
   };
   for (const char* executable : {full_binary(), compact_binary()}) {
     for (std::size_t i = 0; i < argument_lists.size(); ++i) {
-      SCOPED_TRACE(std::string(executable) + ", argument list " + std::to_string(i));
+      SCOPED_TRACE(std::string(executable) + ", argument list "s + std::to_string(i));
       PipeRun run = run_into_closed_pipe(executable, argument_lists[i]);
       EXPECT_EQ(run.signal, 0);
       if (i < 3) {

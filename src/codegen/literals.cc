@@ -10,12 +10,6 @@ constexpr std::int32_t literal_max = 65535;
 
 }  // namespace
 
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool starts_expression(std::string_view text) {
   return edition::has_expressions && text.size() >= 2 && text[0] == '$' && text[1] == '(';
 }

@@ -13,7 +13,11 @@ namespace tolvar {
 class Diagnostics;
 
 // Index of c in "0123456789ABCDEF", or -1.
-int digit_value(char c);
+inline int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // True for an operand written "$(" ... ")" in an edition that has
 // constant expressions.

@@ -16,33 +16,46 @@ bool SourceReader::fill() {
   return block_len_ > 0;
 }
 
-int SourceReader::next_byte() {
-  if (block_pos_ == block_len_ && !fill()) {
-    end_reported_ = true;
-    return end_of_input;
+void SourceReader::place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed) {
+  if (count > line_chars - placed) {
+    std::memcpy(line_.data() + placed, bytes, line_chars - placed);
+    diag.show_line(std::string_view(line_.data(), strnlen(line_.data(), line_chars)));
+    diag.fatal("Length of input line too long");
   }
-  return static_cast<unsigned char>(block_[block_pos_++]);
-}
-
-int SourceReader::peek_byte() {
-  if (block_pos_ == block_len_ && !fill()) return end_of_input;
-  return static_cast<unsigned char>(block_[block_pos_]);
+  std::memcpy(line_.data() + placed, bytes, count);
+  placed += count;
 }
 
 std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   std::size_t placed = 0;
+  // A carriage return at the end of a block: whether it ends the line
+  // depends on the first byte of the next block.
+  bool pending_return = false;
   for (;;) {
-    int c = next_byte();
-    if (c == end_of_input || c == '\n') break;
-    if (c == '\r' && peek_byte() == '\n') {
-      next_byte();
+    if (block_pos_ == block_len_ && !fill()) {
+      if (pending_return) place(diag, "\r", 1, placed);
+      end_reported_ = true;
       break;
     }
-    if (placed == line_chars) {
-      diag.show_line(std::string_view(line_.data(), strnlen(line_.data(), placed)));
-      diag.fatal("Length of input line too long");
+    const char* begin = block_.data() + block_pos_;
+    std::size_t available = block_len_ - block_pos_;
+    if (pending_return) {
+      pending_return = false;
+      if (*begin == '\n') {
+        ++block_pos_;
+        break;
+      }
+      place(diag, "\r", 1, placed);
     }
-    line_[placed++] = static_cast<char>(c);
+    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+    std::size_t count = newline ? static_cast<std::size_t>(newline - begin) : available;
+    block_pos_ += newline ? count + 1 : count;
+    if (count > 0 && begin[count - 1] == '\r') {
+      --count;
+      pending_return = !newline;
+    }
+    place(diag, begin, count, placed);
+    if (newline) break;
   }
   std::string_view text(line_.data(), strnlen(line_.data(), placed));
   return text.substr(0, text.find(delimiter_));

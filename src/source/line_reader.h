@@ -30,10 +30,10 @@ class SourceReader {
   std::string_view read_source_line(Diagnostics& diag);
 
  private:
-  static constexpr int end_of_input = -1;
-  int next_byte();
-  int peek_byte();
   bool fill();
+  // Appends `count` bytes to the line; ends the run once it would hold
+  // more than 79.
+  void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
 
   ByteSource& source_;
   std::string delimiter_;

@@ -15,8 +15,8 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
   while (!reader.at_end()) {
+    // assemble_line normalises the spaces.
     work.assign(reader.read_source_line(a.diag));
-    normalize_spaces(work);
     std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
     require_position(a.diag, next);
     position = static_cast<std::int32_t>(next);

@@ -2,8 +2,40 @@
 // signed 8-bit values, so bytes 0x80..0xFF are never label characters.
 #pragma once
 
+#include <array>
+#include <string_view>
+
+#include "edition.h"
+
 namespace tolvar {
 
-bool is_label_char(char c);
+namespace label_class {
+
+// Printable characters that end a label name.
+inline constexpr std::string_view narrow_excluded = "{}()[]<>!^&|*.,/\\$:;\"'`-+=%";
+inline constexpr std::string_view wide_excluded = "()[],:+-";
+
+constexpr bool rule(char c) {
+  auto code = static_cast<signed char>(c);
+  if (code <= 0x20) return false;
+  if constexpr (edition::wide_label_class) {
+    return wide_excluded.find(c) == std::string_view::npos;
+  } else {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return letter || narrow_excluded.find(c) == std::string_view::npos;
+  }
+}
+
+// The rule for every byte, looked up in the matcher's inner loops.
+constexpr std::array<bool, 256> make_table() {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) table[static_cast<std::size_t>(byte)] = rule(static_cast<char>(byte));
+  return table;
+}
+inline constexpr std::array<bool, 256> table = make_table();
+
+}  // namespace label_class
+
+inline bool is_label_char(char c) { return label_class::table[static_cast<unsigned char>(c)]; }
 
 }  // namespace tolvar

@@ -1,0 +1,70 @@
+// The line reader takes its input in blocks: where a read ends must never
+// show, least of all between a carriage return and its line feed or inside
+// a line that grows too long.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "source/line_reader.h"
+#include "support/core_fixture.h"
+
+namespace tolvar::test {
+namespace {
+
+// Hands out at most `step` bytes a read, as a pipe may.
+class TrickleSource : public ByteSource {
+ public:
+  TrickleSource(std::string_view bytes, std::size_t step) : bytes_(bytes), step_(step) {}
+  std::size_t read_some(char* buffer, std::size_t capacity) override {
+    std::size_t count = std::min({capacity, step_, bytes_.size() - offset_});
+    std::memcpy(buffer, bytes_.data() + offset_, count);
+    offset_ += count;
+    return count;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t step_;
+  std::size_t offset_ = 0;
+};
+
+// The lines read, then the fatal message and what was shown, if any.
+std::vector<std::string> read_in_steps(std::string_view input, std::size_t step) {
+  Settings settings;
+  Diagnostics diag(settings);
+  TrickleSource source(input, step);
+  SourceReader reader(source, "//");
+  std::vector<std::string> lines;
+  try {
+    while (!reader.at_end()) lines.emplace_back(reader.read_source_line(diag));
+  } catch (const FatalError& error) {
+    lines.push_back("fatal: " + error.message + " after " + diag.err);
+  }
+  return lines;
+}
+
+TEST(LineReaderBlocks, ReadsTheSameLinesWhereverAReadEnds) {
+  const std::string x78(78, 'x');
+  const std::string inputs[] = {
+      "NOP\r\nRET\r\n",
+      "A\rB\r\r\nC\r",
+      "\r\r\r\n\r\n\n\r",
+      x78 + "y\r\nNOP",           // 79 characters, then CR LF
+      x78 + "y\rz\n",             // a lone CR as the 80th character
+      x78 + "y\r",                // a lone CR as the 80th, at the end of the input
+      x78 + "yz",                 // 80 characters
+      std::string("AB\0CD\r\nE\0", 9) + x78 + "y\n",
+      "LD A,5 // comment\r\n@L: NOP\r",
+  };
+  for (const std::string& input : inputs) {
+    std::vector<std::string> whole = read_in_steps(input, 1 << 16);
+    for (std::size_t step : {1, 2, 3, 5, 79, 80}) {
+      EXPECT_EQ(read_in_steps(input, step), whole) << "reads of " << step << " bytes of "
+                                                   << testing::PrintToString(input);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::test

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Resource bounds of both executables, measured with /usr/bin/time -v:
+#   - a data file whose single line holds megabytes without "|" or newline
+#     (and one whose template does) loads in bounded memory;
+#   - a source of 100 MB of comment lines streams in constant memory, from a
+#     file and from a pipe;
+#   - 200,000 label definitions and 60,000 fix-ups complete;
+#   - a data file of 100,000 entries loads and is searched.
+# Each run must give its exact result; the streaming runs must stay within a
+# few megabytes of the same run over a small input. Prints the peak resident
+# set size of every run.
+#
+#   tests/fuzz/resources.sh [build-dir]     # default: build/, built if needed
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+build_dir="${1:-$source_dir/build}"
+if [ ! -x "$build_dir/tolvar" ] || [ ! -x "$build_dir/tolvar16" ]; then
+  cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build_dir" -j8 --target tolvar tolvar16
+fi
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+slack_kb=4096  # what a huge input may add to the peak of a small one
+failures=0
+
+# measure <stdin-file> <expected stdout file> <executable> <args...>: runs
+# once, checks status 0 and the exact output, sets peak to the peak RSS in kB.
+measure() {
+  local input="$1" expected="$2"
+  shift 2
+  if ! /usr/bin/time -v -o time.txt "$@" < "$input" > out.txt 2> err.txt; then
+    echo "FAILED: $* < $input: $(head -c 300 err.txt)" >&2
+    failures=$((failures + 1))
+  elif ! cmp -s out.txt "$expected"; then
+    echo "FAILED: $* < $input: unexpected output" >&2
+    failures=$((failures + 1))
+  fi
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+}
+
+report() { printf '%-10s %-44s %8s kB\n' "$1" "$2" "$3"; }
+
+# bounded <label> <small kB> <huge kB>
+bounded() {
+  if [ "$3" -gt $(($2 + slack_kb)) ]; then
+    echo "FAILED: $1 grows with its input: $2 kB small, $3 kB huge" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+printf '\n' > empty_image.txt
+: > empty.asm
+printf 'NOP|00\n' > nop.dat
+
+# One data-file line of 64 MB without "|" or newline, and one whose template
+# holds 64 MB; 1 MB each for comparison.
+for size in 1 64; do
+  head -c "$((size << 20))" /dev/zero | tr '\0' 'P' > "pattern_$size.dat"
+  { printf 'X|'; head -c "$((size << 20))" /dev/zero | tr '\0' '0'; } > "template_$size.dat"
+done
+
+# 100 MB of comment lines of 79 characters (and 1 MB).
+line="// $(printf '%076d' 0)"
+{ yes "$line" || true; } | head -c $((100 << 20)) > comments_100.asm
+{ yes "$line" || true; } | head -c $((1 << 20)) > comments_1.asm
+
+# 200,000 labels, 60,000 word fix-ups in six sweeps of 10,000 over the
+# image (BUILD moves back 20,000 bytes, within the compact build's 16-bit
+# line advance), each referring to a label defined before or after it.
+awk 'BEGIN {
+  for (i = 0; i < 200000; i++) printf "@L%06d:\n", i;
+  for (sweep = 0; sweep < 6; sweep++) {
+    if (sweep > 0) print "BUILD 0";
+    for (i = 0; i < 10000; i++) printf "DW @L%06d\n", (i * 7 + sweep * 33331) % 200000;
+  }
+}' > labels.asm
+printf 'DW $|$\n' > dw.dat
+# Every label is defined at position 0 with the value 0x100: "00 01" 10,000 times.
+awk 'BEGIN { for (i = 0; i < 10000; i++) { if (i % 8 == 0) printf "\n"; printf "00 01 " } printf "\n" }' > labels_image.txt
+
+# 100,000 entries named by letters (digits in a name would be operands); the
+# source uses the first entry, tried last, a middle one and the last one.
+awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c", 65 + i % 26) s; i = int(i / 26) } return s }
+     BEGIN { for (i = 0; i < 100000; i++) printf "OP%s #|%02X #\n", name(i), i % 256 }' > entries.dat
+awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c", 65 + i % 26) s; i = int(i / 26) } return s }
+     BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
+printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
+
+for build in tolvar tolvar16; do
+  exe="$build_dir/$build"
+  measure empty.asm empty_image.txt "$exe" -f pattern_1.dat && small=$peak
+  measure empty.asm empty_image.txt "$exe" -f pattern_64.dat
+  report "$build" "data-file line of 1 MB without | or newline" "$small"
+  report "$build" "data-file line of 64 MB without | or newline" "$peak"
+  bounded "$build data-file pattern" "$small" "$peak"
+
+  measure empty.asm empty_image.txt "$exe" -f template_1.dat && small=$peak
+  measure empty.asm empty_image.txt "$exe" -f template_64.dat
+  report "$build" "data-file template of 64 MB" "$peak"
+  bounded "$build data-file template" "$small" "$peak"
+
+  measure comments_1.asm empty_image.txt "$exe" -f nop.dat && small=$peak
+  report "$build" "source of 1 MB of comment lines" "$small"
+  measure comments_100.asm empty_image.txt "$exe" -f nop.dat
+  report "$build" "source of 100 MB of comment lines (file)" "$peak"
+  bounded "$build comment source" "$small" "$peak"
+  measure <(cat comments_100.asm) empty_image.txt "$exe" -f nop.dat
+  report "$build" "source of 100 MB of comment lines (pipe)" "$peak"
+  bounded "$build piped comment source" "$small" "$peak"
+
+  measure labels.asm labels_image.txt "$exe" -f dw.dat
+  report "$build" "200,000 labels and 60,000 fix-ups" "$peak"
+  measure entries.asm entries_image.txt "$exe" -f entries.dat
+  report "$build" "data file of 100,000 entries" "$peak"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures resource check(s) failed" >&2
+  exit 1
+fi
+echo "resource bounds: all runs complete and bounded"

@@ -34,9 +34,9 @@ std::vector<E2ECase> example_cases() {
 }
 
 std::vector<E2ECase> source_line_cases() {
-  const std::string line_79 = "DB 1" + std::string(75, ' ');
-  const std::string line_80 = "DB 1" + std::string(76, ' ');
-  const std::string comment_80 = "DB 1 //" + std::string(73, 'x');
+  const std::string line_79 = padded("DB 1", 75, ' ');
+  const std::string line_80 = padded("DB 1", 76, ' ');
+  const std::string comment_80 = padded("DB 1 //", 73, 'x');
   return {
       assemble("line_of_79_accepted", made_up_dat, line_79 + "\n", prints("01")),
       assemble("line_of_80_rejected", made_up_dat, line_80 + "\nDB 2\n",
@@ -69,8 +69,8 @@ std::vector<E2ECase> source_line_cases() {
 }
 
 std::vector<E2ECase> label_cases() {
-  const std::string name_24 = "@" + std::string(23, 'N');
-  const std::string name_25 = "@" + std::string(24, 'N');
+  const std::string name_24 = padded("@", 23, 'N');
+  const std::string name_25 = padded("@", 24, 'N');
   return {
       assemble("label_alone_gives_empty_image", made_up_dat, "@L:\n", prints("")),
       assemble("label_alone_then_instruction", made_up_dat, "DB 1\n@L:\nDB 2\nDW @L\n", prints("01 02 01 01")),
@@ -158,16 +158,16 @@ std::vector<E2ECase> directive_cases() {
       assemble("pad_without_operand", nop_dat, "PAD , NOP\n", fails_showing("PAD , NOP", "Missing operand")),
       assemble("template_marker_without_operand", "LOAD $,X|2C $\n", "LOAD ,X\n",
                fails_showing("LOAD ,X", "Missing operand")),
-      assemble("instruction_operand_of_24_chars", made_up_dat, "DW @" + std::string(23, 'A') + "\n@" +
+      assemble("instruction_operand_of_24_chars", made_up_dat, padded("DW @", 23, 'A') + "\n@" +
                std::string(23, 'A') + ":\n", prints("02 01")),
-      assemble("instruction_operand_of_25_chars", made_up_dat, "DW @" + std::string(24, 'A') + "\n",
-               fails_showing("@" + std::string(24, 'A'), "Operand too long")),
+      assemble("instruction_operand_of_25_chars", made_up_dat, padded("DW @", 24, 'A') + "\n",
+               fails_showing(padded("@", 24, 'A'), "Operand too long")),
       // The operand buffer holds 31 characters (24 in the compact build).
-      assemble("directive_operand_of_25_chars", made_up_dat, "ORG " + std::string(24, '0') + "1\n@L: DW @L\n",
+      assemble("directive_operand_of_25_chars", made_up_dat, padded("ORG ", 24, '0') + "1\n@L: DW @L\n",
                prints("01 00"), fails_showing(std::string(24, '0') + "1", "Operand too long")),
-      assemble("directive_operand_of_31_chars", made_up_dat, "ORG " + std::string(30, '0') + "1\n@L: DW @L\n",
+      assemble("directive_operand_of_31_chars", made_up_dat, padded("ORG ", 30, '0') + "1\n@L: DW @L\n",
                prints("01 00"), fails_showing(std::string(30, '0') + "1", "Operand too long")),
-      assemble("directive_operand_of_32_chars", made_up_dat, "ORG " + std::string(31, '0') + "1\n",
+      assemble("directive_operand_of_32_chars", made_up_dat, padded("ORG ", 31, '0') + "1\n",
                fails_showing(std::string(31, '0') + "1", "Operand too long")),
   };
 }

@@ -16,6 +16,12 @@ const char* const made_up_dat =
     "DW $|$\n"
     "HALT|FF\n";
 
+std::string padded(std::string_view head, std::size_t count, char filler) {
+  std::string text(head);
+  text.append(count, filler);
+  return text;
+}
+
 namespace {
 
 std::vector<std::string> split_bytes(std::string_view hex_bytes) {

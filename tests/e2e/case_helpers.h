@@ -15,6 +15,10 @@ namespace tolvar::e2e {
 // The data file name every helper below uses.
 inline constexpr const char* data_name = "t.dat";
 
+// `head` followed by `count` copies of `filler` ("@" + 23 "N" is a name
+// of 24 characters).
+std::string padded(std::string_view head, std::size_t count, char filler);
+
 // A made-up instruction set with a byte and a word form of LOAD, both
 // relative kinds, a plain byte and word, and a NOP.
 extern const char* const made_up_dat;

@@ -42,7 +42,7 @@ std::vector<E2ECase> format_cases() {
                fails_showing(pattern_31, "Illegal opcode")),
       assemble("huge_pattern_line_is_cut_to_30", std::string(1 << 20, 'A') + "|01\nNOP|00\n",
                std::string(30, 'A') + "\nNOP\n", prints("01 00")),
-      assemble("huge_template_does_not_touch_pattern", "X|" + std::string(1 << 20, '1') + "\nNOP|00\n", "X\nNOP\n",
+      assemble("huge_template_does_not_touch_pattern", padded("X|", 1 << 20, '1') + "\nNOP|00\n", "X\nNOP\n",
                prints("11 11 11 11 11 11 11 01 00")),
       assemble("last_template_without_newline", "NOP|00\nHALT|FF", "HALT\n", prints("FF")),
       assemble("last_bytes_without_bar_give_empty_template", "NOP|00\nEND", "NOP\nEND\nNOP\n", prints("00 00")),

@@ -80,7 +80,7 @@ std::vector<E2ECase> reference_cases() {
 
 // Each fatal error with the text shown first, run with and without -d.
 std::vector<FatalCase> fatal_errors() {
-  const std::string long_line = "DB 1 " + std::string(80, 'x');
+  const std::string long_line = padded("DB 1 ", 80, 'x');
   return {
       {"line_too_long", made_up_dat, long_line + "\n", long_line.substr(0, 79), "Length of input line too long"},
       {"label_without_colon", made_up_dat, "@L   DB 1\n", "@L DB 1", "Label without terminating :"},
@@ -103,10 +103,10 @@ std::vector<FatalCase> fatal_errors() {
       {"no_match_for_label", made_up_dat, "JUMP @NOWHERE\n", "@NOWHERE", "No match for label"},
       {"short_jump_fixup", made_up_dat, "BACK @FAR\nBUILD 202\n@FAR:\n", std::nullopt, "Short jump > 128 bytes",
        "|@FAR| 200 bytes\n"},
-      {"operand_too_long", made_up_dat, "JUMP @" + std::string(24, 'Z') + "\n", "@" + std::string(24, 'Z'),
+      {"operand_too_long", made_up_dat, padded("JUMP @", 24, 'Z') + "\n", padded("@", 24, 'Z'),
        "Operand too long"},
       {"missing_operand", "LOAD $,X|2C $\n", "LOAD ,X\n", "LOAD ,X", "Missing operand"},
-      {"label_too_long", made_up_dat, "@" + std::string(24, 'L') + ":\n", "@" + std::string(24, 'L'),
+      {"label_too_long", made_up_dat, padded("@", 24, 'L') + ":\n", padded("@", 24, 'L'),
        "Label too long"},
       {"pad_zero", made_up_dat, "PAD 0\n", "PAD 0", "PAD operand is zero"},
       {"position_before_start", made_up_dat, "BUILD -5\n", std::nullopt, "Position before start of memory"},

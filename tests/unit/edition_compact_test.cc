@@ -78,7 +78,7 @@ class CompactAssemblyTest : public CoreTest {
   }
 };
 
-TEST_F(CompactAssemblyTest, WorkedExampleUnderTheNarrowByteFit) {
+TEST_F(CompactAssemblyTest, ByteAndWordFormsUnderTheNarrowByteFit) {
   const std::pair<const char*, std::vector<int>> cases[] = {
       {"LOAD 200", {0x2C, 0xC8, 0x00}}, {"LOAD $FF", {0x2C, 0xFF, 0x00}}, {"LOAD -5", {0x1C, 0xFB}},
       {"LOAD 65535", {0x1C, 0xFF}},     {"LOAD 127", {0x1C, 0x7F}},

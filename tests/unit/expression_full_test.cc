@@ -64,7 +64,7 @@ const ValueCase value_cases[] = {
     {"$(256*256*256*256-1)", -1},
 };
 
-TEST_F(ExpressionTest, WorkedValues) {
+TEST_F(ExpressionTest, ValuesByPrecedenceAndWrapAround) {
   define_labels();
   for (const ValueCase& c : value_cases) EXPECT_EQ(eval_expression(a, c.text), c.value) << c.text;
   EXPECT_EQ(a.diag.err, "");

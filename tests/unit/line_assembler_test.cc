@@ -126,7 +126,7 @@ TEST_F(LineAssemblerTest, OrgSetsTheOriginAndLaterLabelsFollowIt) {
   EXPECT_EQ(value_of("@AFTER"), compact_edition ? "-32766" : "32770");
 }
 
-TEST_F(LineAssemblerTest, PadWithNopFillsOneByteAPerNop) {
+TEST_F(LineAssemblerTest, PadWithNopFillsOneBytePerNop) {
   load("NOP|EA 11\n");  // tried before the one-byte NOP of SetUp
   EXPECT_EQ(assemble("PAD 4, NOP", 2), 2);
   EXPECT_EQ(image_bytes(a, 2, 5), (std::vector<int>{0xEA, 0xEA, 0x11}));

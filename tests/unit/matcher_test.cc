@@ -19,7 +19,7 @@ struct ScoreCase {
 };
 
 const ScoreCase score_cases[] = {
-    // The worked example: 'LOAD $' is tried before 'LOAD #'.
+    // A byte form and a word form; 'LOAD $', added last, is tried first.
     {"LOAD $", "LOAD 200", 3, 3},
     {"LOAD #", "LOAD 200", 2, 0},
     {"LOAD $", "LOAD 300", 3, 3},
@@ -125,7 +125,7 @@ class FindBestEntryTest : public CoreTest {
   }
 };
 
-TEST_F(FindBestEntryTest, WorkedExampleInEitherLineOrder) {
+TEST_F(FindBestEntryTest, ByteAndWordFormsInEitherLineOrder) {
   for (const char* file : {"LOAD #|1C #\nLOAD $|2C $\n", "LOAD $|2C $\nLOAD #|1C #\n"}) {
     a.table.release_table();
     load(file);

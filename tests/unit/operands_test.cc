@@ -61,7 +61,9 @@ TEST_F(ParseLiteralTest, ValuesInTheAcceptedRange) {
 TEST_F(ParseLiteralTest, OutOfRangeOrNonDigitIsRejected) {
   for (const char* text : {"$10000", "65536", "-32768", "@START", "$(1)", "1a", "12 "}) {
     a.diag.err.clear();
-    EXPECT_EQ(failure_of([&] { parse_literal(a.diag, text); }), (Failure{"Numeric literal too long", "", compact_edition ? "" : shown(text)})) << text;
+    EXPECT_EQ(failure_of([&] { parse_literal(a.diag, text); }),
+              (Failure{"Numeric literal too long", "", compact_edition ? "" : shown(text)}))
+        << text;
   }
 }
 

@@ -94,6 +94,12 @@ TEST_F(CompactAssemblyTest, ExpressionTextMatchesNoEntry) {
   EXPECT_EQ(failure_of([&] { assemble("LOAD $(4*100)"); }), (Failure{"Illegal opcode", "", shown("LOAD $(4*100)")}));
 }
 
+TEST_F(CompactAssemblyTest, NegativeOriginGivesTheSameWordBytes) {
+  EXPECT_EQ(assemble("ORG $8000"), (std::vector<int>{}));
+  EXPECT_EQ(assemble("@L: LOAD @L"), (std::vector<int>{0x2C, 0x00, 0x80}));
+  EXPECT_EQ(a.labels.find_label("@L")->value, -32768);
+}
+
 TEST_F(CompactAssemblyTest, LabelWithADotIsOneReference) {
   a.labels.define_label(a.diag, "@A.B", 0x1234);
   EXPECT_EQ(assemble("LOAD @A.B"), (std::vector<int>{0x2C, 0x34, 0x12}));

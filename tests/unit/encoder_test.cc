@@ -91,6 +91,8 @@ const EmitCase emit_cases[] = {
     {"ByteKeepsLowBits", "# $", "X 300,$FFFF", {{0x2C, 0xFF, 0xFF}}},
     {"OperandsInTemplateOrder", "40 # 41 # 42", "MOV 1,2", {{0x40, 0x01, 0x41, 0x02, 0x42}}},
     {"MarkersOfAllFormsInOneLine", "21 $ #", "LD @X,5", {{0x21, 0, 0, 0x05}, {{"@X", 1, FIXUP_WORD}}}},
+    {"FixupsInTemplateOrder", "$ %", "X @A,@B",
+     {{0, 0, 0xFF, 0xFF}, {{"@A", 0, FIXUP_WORD}, {"@B", 2, FIXUP_REL_WORD}}}},
     {"MoreMarkersThanOperands", "1C # #", "LOAD 5", fails("Missing operand", shown("LOAD 5"))},
     {"LabelOf24Characters", "C3 $", "JP " + label24, {{0xC3, 0, 0}, {{label24, 1, FIXUP_WORD}}}},
     {"OperandOver24Characters", "C3 $", "JP " + label24 + "L",

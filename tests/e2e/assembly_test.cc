@@ -85,6 +85,10 @@ std::vector<E2ECase> label_cases() {
       assemble("label_of_24_chars", made_up_dat, name_24 + ": DB 1\nDW " + name_24 + "\n", prints("01 00 01")),
       assemble("label_of_25_chars_rejected", made_up_dat, name_25 + ": DB 1\n",
                fails_showing(name_25, "Label too long")),
+      assemble("label_of_the_at_sign_alone", made_up_dat, "@: DB 1\nDW @\n", prints("01 00 01")),
+      assemble("comment_cuts_a_label_name", made_up_dat, "@A//B: DB 1\n", fails_showing("@A", "Label without terminating :")),
+      assemble("label_to_byte_shows_the_instruction", "LDX $|A2 #\n", "@Q: LDX @X\n@X:\n",
+               fails_showing("LDX @X", "Cannot convert label to byte")),
       assemble("two_labels_same_value", made_up_dat, "@A:\n@B:\nDW @A\nDW @B\n", prints("00 01 00 01")),
   };
 }
@@ -112,6 +116,10 @@ std::vector<E2ECase> matching_cases() {
                fails_showing("DW 1F", "Illegal opcode")),
       assemble("suffix_letter_not_part_of_the_operand", "OUT $H|D3 #\n", "OUT 12H\n", prints("D3 0C")),
       assemble("minus_before_dollar_is_two_operands", "LOAD -$|1E # #\n", "LOAD -$10\n", prints("1E 00 10")),
+      // The scan and the literal both wrap at 32 bits: 4294967297 fits a byte as 1.
+      assemble("decimal_wraps_into_the_byte_form", made_up_dat, "LOAD 4294967297\n", prints("1C 01")),
+      // The scan reads -$10 as -16 (fits "#"); the extraction takes "-" (0) first.
+      assemble("minus_hex_picks_byte_form_of_zero", made_up_dat, "LOAD -$10\n", prints("1C 00")),
       assemble("hex_literal_wraps_before_range_test", made_up_dat, "DW $100000000\n", prints("00 00")),
       assemble("word_of_minus_one", made_up_dat, "DW -1\n", prints("FF FF")),
       assemble("byte_of_minus_five", made_up_dat, "DB -5\n", prints("FB")),
@@ -141,6 +149,10 @@ std::vector<E2ECase> directive_cases() {
                prints("01 00 00 00 02")),
       assemble("pad_nop_missing_nop", "DB #|#\n", "DB 1\nPAD 4, NOP\n", fails_showing("NOP", "Illegal opcode")),
       assemble("pad_nop_missing_nop_nothing_to_fill", "DB #|#\n", "PAD 4, NOP\nDB 1\n", prints("01")),
+      assemble("pad_nop_with_a_marker_in_the_nop", "NOP|#\nDB #|#\n", "DB 1\nPAD 2, NOP\n",
+               fails_showing("NOP", "Missing operand")),
+      assemble("build_label_operand", made_up_dat, "BUILD @X\n@X:\n", fails_showing("@X", "Numeric literal too long"),
+               fails("Numeric literal too long")),
       assemble("pad_zero", made_up_dat, "PAD 0\n", fails_showing("PAD 0", "PAD operand is zero")),
       assemble("pad_zero_with_nop", nop_dat, "PAD 0, NOP\n", fails_showing("PAD 0, NOP", "PAD operand is zero")),
       assemble("pad_below_start_of_memory", made_up_dat, "ORG 1\nPAD -4\n", fails("Position before start of memory")),

@@ -68,6 +68,7 @@ std::vector<E2ECase> help_cases() {
       with_args("help_after_long_comment_option", {"--comment", ";", "-?"}, shows_help({.delimiter = ";"})),
       with_args("help_comment_taken_even_if_option_like", {"-C", "-s", "-?"}, shows_help({.delimiter = "-s"})),
       with_args("help_empty_comment", {"-C", "", "-?"}, shows_help({.delimiter = ""})),
+      with_args("help_shows_a_delimiter_with_percent_signs", {"-C", "%s%n", "-?"}, shows_help({.delimiter = "%s%n"})),
       with_args("help_ends_the_run_before_later_flags", {"-?", "-s", "-x"}, shows_help({})),
       with_args("help_after_a_loaded_file", {"-f", data_name, "-q", "-?"}, shows_help({.quiet = true}),
                 {made_up_file}),
@@ -112,6 +113,7 @@ std::vector<E2ECase> bad_argument_cases() {
       with_args("unrecognised_capital_d", {"-D"}, rejects_argument("Unrecognized argument: D")),
       with_args("unrecognised_small_c", {"-c", "X"}, rejects_argument("Unrecognized argument: c")),
       with_args("unrecognised_help_in_capitals", {"--HELP"}, rejects_argument("Unrecognized argument: -HELP")),
+      with_args("unrecognised_with_percent_signs", {"-%s%n"}, rejects_argument("Unrecognized argument: %s%n")),
       with_args("unrecognised_lone_dash", {"-"}, rejects_argument("Unrecognized argument: ")),
       with_args("unrecognised_after_good_flags", {"-s", "-q", "-y", "-?"},
                 rejects_argument("Unrecognized argument: y")),
@@ -131,9 +133,10 @@ std::vector<E2ECase> bad_argument_cases() {
 }
 
 std::vector<E2ECase> data_file_choice_cases() {
-  const CaseFile default_dat{"default.dat", "LOAD #|AA #\n"};
+  const CaseFile default_dat{"default.dat", "LOAD #|AA #\nDW $|$\n"};
   return {
-      with_args("default_dat_read_without_f", {}, prints("AA 05"), {default_dat}, "LOAD 5\n"),
+      // Spaces on, little-endian, "//" comments.
+      with_args("default_dat_read_without_f", {}, prints("AA 05 2C 01"), {default_dat}, "LOAD 5\nDW 300 // x\n"),
       with_args("default_dat_read_after_flags", {"-s", "-b"}, {"AA05", "", 0}, {default_dat}, "LOAD 5\n"),
       with_args("default_dat_not_read_with_f", {"-f", data_name}, prints("1C 05"), {default_dat, made_up_file},
                 "LOAD 5\n"),
@@ -158,8 +161,13 @@ std::vector<E2ECase> image_and_stream_cases() {
     sixteen_hex += std::string("0") + "0123456789ABCDEF"[i] + " ";
   }
   seventeen = sixteen + "DB 10\n";
+  E2ECase help_to_full_stdout = with_args("help_write_error", {"-?"}, fails("Cannot write standard output"));
+  help_to_full_stdout.stdout_mode = StdoutMode::DevFull;
   E2ECase piped_stdin = assemble("source_from_a_pipe", made_up_dat, "LOAD 5\nLOAD 300\n", prints("1C 05 2C 2C 01"));
   piped_stdin.stdin_mode = StdinMode::Pipe;
+  // The pass rewinds a file on standard input; a pipe is read from where it stands.
+  E2ECase advanced_file = assemble("source_file_rewound", made_up_dat, "DB 1\nDB 2\n", prints("01 02"));
+  advanced_file.stdin_offset = 5;
   E2ECase closed_stdin = assemble("closed_stdin_reads_as_empty", made_up_dat, "", prints(""));
   closed_stdin.stdin_mode = StdinMode::Closed;
   E2ECase full_stdout =
@@ -192,8 +200,10 @@ std::vector<E2ECase> image_and_stream_cases() {
       assemble("big_endian_flag", made_up_dat, "LOAD 300\n", prints("2C 01 2C"), std::nullopt, {"-b"}),
       assemble("big_endian_toggled_back", made_up_dat, "LOAD 300\n", prints("2C 2C 01"), std::nullopt, {"-b", "-b"}),
       piped_stdin,
+      advanced_file,
       closed_stdin,
       full_stdout,
+      help_to_full_stdout,
   };
 }
 

@@ -91,6 +91,7 @@ struct ChildSetup {
   std::vector<std::string> argv_strings;
   std::vector<char*> argv;
   int stdin_pipe_read = -1;
+  off_t stdin_offset = 0;
   StdinMode stdin_mode = StdinMode::File;
   StdoutMode stdout_mode = StdoutMode::Capture;
 };
@@ -100,7 +101,7 @@ struct ChildSetup {
   if (chdir(setup.dir.c_str()) != 0) _exit(126);
   if (setup.stdin_mode == StdinMode::File) {
     int fd = open(setup.stdin_path.c_str(), O_RDONLY);
-    if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
+    if (fd < 0 || lseek(fd, setup.stdin_offset, SEEK_SET) < 0 || dup2(fd, 0) < 0) _exit(126);
     close(fd);
   } else if (setup.stdin_mode == StdinMode::Pipe) {
     if (dup2(setup.stdin_pipe_read, 0) < 0) _exit(126);
@@ -124,6 +125,7 @@ ChildSetup prepare_child(const Invocation& invocation, const fs::path& dir, cons
   setup.stdout_path = (capture / "stdout").string();
   setup.stderr_path = (capture / "stderr").string();
   setup.stdin_mode = invocation.stdin_mode;
+  setup.stdin_offset = static_cast<off_t>(invocation.stdin_offset);
   setup.stdout_mode = invocation.stdout_mode;
   setup.argv_strings.push_back(invocation.executable);
   setup.argv_strings.insert(setup.argv_strings.end(), invocation.args.begin(), invocation.args.end());
@@ -293,6 +295,7 @@ void check_case_on(const E2ECase& test_case, const char* executable, const Expec
   invocation.files = test_case.files;
   invocation.stdin_bytes = test_case.stdin_bytes;
   invocation.stdin_mode = test_case.stdin_mode;
+  invocation.stdin_offset = test_case.stdin_offset;
   invocation.stdout_mode = test_case.stdout_mode;
   const std::string mismatch = describe_mismatch(expected, run_process(invocation));
   if (!mismatch.empty()) {

@@ -29,6 +29,8 @@ struct Invocation {
   std::vector<CaseFile> files;
   std::string stdin_bytes;
   StdinMode stdin_mode = StdinMode::File;
+  // With StdinMode::File: where standard input stands when the program starts.
+  long stdin_offset = 0;
   StdoutMode stdout_mode = StdoutMode::Capture;
   int timeout_seconds = 60;
 };
@@ -67,6 +69,7 @@ struct E2ECase {
   Expected expected;
   std::optional<Expected> compact;  // the compact build's result where it differs
   StdinMode stdin_mode = StdinMode::File;
+  long stdin_offset = 0;
   StdoutMode stdout_mode = StdoutMode::Capture;
 };
 

@@ -13,7 +13,7 @@
 namespace tolvar::e2e {
 namespace {
 
-const char* const expression_dat = "LDX $|A2 #\nDB #|#\nDW $|$\nBR $|^\nJR $|%\nLOAD #|1C #\nLOAD $|2C $\n";
+const char* const expression_dat = "JP $,#|$ #\nLDX $|A2 #\nDB #|#\nDW $|$\nBR $|^\nJR $|%\nLOAD #|1C #\nLOAD $|2C $\n";
 
 // A case whose first "$(" line is `compact_line` (as shown after its label).
 E2ECase expression(std::string name, std::string source, Expected full, const std::string& compact_line,
@@ -56,6 +56,10 @@ std::vector<E2ECase> field_kind_cases() {
                  fails("Short jump > 128 bytes", "|$(@F)| 200 bytes\n"), "BR $(@F)"),
       expression("expression_in_directive", "ORG $(1)\n", fails_showing("$(1)", "Numeric literal too long"),
                  "ORG $(1)"),
+      expression("operand_after_nested_expression", "JP $(1+(2*3)),5\n", prints("07 00 05"), "JP $(1+(2*3)),5"),
+      // Without its ")" the expression runs to the end of the line.
+      expression("unclosed_expression_in_byte_form", "LOAD $(1+2\n",
+                 fails_showing("$(1+2", "Mismatched constant expression"), "LOAD $(1+2"),
       expression("quiet_unknown_label_takes_latest", "@A: DB 1\nDW $(@NOWHERE+1)\n@B: DB 2\n",
                  prints("01 04 01 02"), "DW $(@NOWHERE+1)", {"-q"}),
       expression("later_expression_reported_first", "DW $(@A)\nDW $(@B)\n",
@@ -81,6 +85,7 @@ std::vector<E2ECase> value_cases() {
       word_value("hex_literal", "$($1F)", "1F 00"),
       word_value("decimal_with_letter", "$(1F)", "19 00"),
       word_value("product_wraps", "$(65535*65535>>16)", "FE FF"),
+      word_value("nested_parentheses", "$((2+3)*4)", "14 00"),
       word_value("spaces_around_operands", "$( 2 * ( 3 + 4 ) )", "0E 00"),
       // @M is -1 and @K is 65536 (position 1 under the origin 65535), so
       // 32768*@K is the most negative value.

@@ -28,8 +28,8 @@ std::vector<E2ECase> example_cases() {
   return {
       assemble("intro_example_top_and_back", "LOAD #|1C #\nLOAD $|2C $\nBACK $|4E ^\n", "@TOP: LOAD 300\nBACK @TOP\n",
                {"\n2C 2C 01 4E FB \n", "", 0}),
-      assemble("intro_example_one_line_and_forward_jump", "LD A,#|3E#\nJP $|C3$\n",
-               "@L: LD A,5\nJP @END\n@END:\n", prints("3E 05 C3 05 01")),
+      assemble("intro_example_one_line_and_forward_jump", "LD A,#|3E#\nJP $|C3$\n", "@L: LD A,5\nJP @END\n@END:\n",
+               prints("3E 05 C3 05 01")),
   };
 }
 
@@ -55,8 +55,7 @@ std::vector<E2ECase> source_line_cases() {
       assemble("two_char_delimiter_cuts", made_up_dat, "DB 5;; x\nDB 6 // no comment here\n",
                fails_showing("DB 6 // no comment here", "Illegal opcode"), std::nullopt, {"-C", ";;"}),
       assemble("single_semicolon_delimiter", made_up_dat, "DB 5;x;y\n", prints("05"), std::nullopt, {"-C", ";"}),
-      assemble("empty_delimiter_empties_every_line", made_up_dat, "FOO\nDB 1\n", prints(""), std::nullopt,
-               {"-C", ""}),
+      assemble("empty_delimiter_empties_every_line", made_up_dat, "FOO\nDB 1\n", prints(""), std::nullopt, {"-C", ""}),
       assemble("delimiter_cut_to_four", made_up_dat, "DB 5 ABCDX\nDB 6 ABCD\n", prints("05 06"), std::nullopt,
                {"-C", "ABCDEF"}),
       assemble("nul_ends_the_text", made_up_dat, "DB 5\0garbage\nDB 6\n"s, prints("05 06")),
@@ -75,7 +74,8 @@ std::vector<E2ECase> label_cases() {
       assemble("label_alone_gives_empty_image", made_up_dat, "@L:\n", prints("")),
       assemble("label_alone_then_instruction", made_up_dat, "DB 1\n@L:\nDB 2\nDW @L\n", prints("01 02 01 01")),
       assemble("label_and_spaces_occupy_nothing", made_up_dat, "@L:    // x\nDW @L\n", prints("00 01")),
-      assemble("label_with_space_before_colon", made_up_dat, "@L :\nDW @L\n", fails_showing("@L", "No match for label")),
+      assemble("label_with_space_before_colon", made_up_dat, "@L :\nDW @L\n",
+               fails_showing("@L", "No match for label")),
       assemble("label_with_space_is_its_own_name", made_up_dat, "@L :\n@L: DB 1\nDW @L\n", prints("01 00 01")),
       assemble("label_name_runs_to_the_first_colon", made_up_dat, "@L DW 5:DB 7\n", prints("07")),
       assemble("label_names_are_case_sensitive", made_up_dat, "@Loop:\nDW @LOOP\n",
@@ -86,7 +86,8 @@ std::vector<E2ECase> label_cases() {
       assemble("label_of_25_chars_rejected", made_up_dat, name_25 + ": DB 1\n",
                fails_showing(name_25, "Label too long")),
       assemble("label_of_the_at_sign_alone", made_up_dat, "@: DB 1\nDW @\n", prints("01 00 01")),
-      assemble("comment_cuts_a_label_name", made_up_dat, "@A//B: DB 1\n", fails_showing("@A", "Label without terminating :")),
+      assemble("comment_cuts_a_label_name", made_up_dat, "@A//B: DB 1\n",
+               fails_showing("@A", "Label without terminating :")),
       assemble("label_to_byte_shows_the_instruction", "LDX $|A2 #\n", "@Q: LDX @X\n@X:\n",
                fails_showing("LDX @X", "Cannot convert label to byte")),
       assemble("two_labels_same_value", made_up_dat, "@A:\n@B:\nDW @A\nDW @B\n", prints("00 01 00 01")),
@@ -145,8 +146,7 @@ std::vector<E2ECase> directive_cases() {
       // One byte per NOP: the second byte of each is overwritten by the next.
       assemble("pad_long_nop_overlaps", long_nop_dat, "DB 1\nPAD 4, NOP\nDB 3\n", prints("01 EA EA EA 03")),
       assemble("pad_long_nop_last_byte_beyond_image", long_nop_dat, "DB 1\nPAD 4, NOP\n", prints("01 EA EA EA")),
-      assemble("pad_nop_with_empty_nop", made_up_dat + "NOP|\n"s, "DB 1\nPAD 4, NOP\nDB 2\n",
-               prints("01 00 00 00 02")),
+      assemble("pad_nop_with_empty_nop", made_up_dat + "NOP|\n"s, "DB 1\nPAD 4, NOP\nDB 2\n", prints("01 00 00 00 02")),
       assemble("pad_nop_missing_nop", "DB #|#\n", "DB 1\nPAD 4, NOP\n", fails_showing("NOP", "Illegal opcode")),
       assemble("pad_nop_missing_nop_nothing_to_fill", "DB #|#\n", "PAD 4, NOP\nDB 1\n", prints("01")),
       assemble("pad_nop_with_a_marker_in_the_nop", "NOP|#\nDB #|#\n", "DB 1\nPAD 2, NOP\n",
@@ -165,13 +165,13 @@ std::vector<E2ECase> directive_cases() {
                prints("01 02 03")),
       assemble("build_ignores_origin", made_up_dat, "ORG $1000\nBUILD 2\n@L: DW @L\n", prints("00 00 02 10")),
       assemble("build_negative", made_up_dat, "BUILD -1\n", fails("Position before start of memory")),
-      assemble("directive_with_trailing_text_is_no_directive", made_up_dat, "ORG $200 7\n", fails_showing("ORG $200 7",
-               "Illegal opcode")),
+      assemble("directive_with_trailing_text_is_no_directive", made_up_dat, "ORG $200 7\n",
+               fails_showing("ORG $200 7", "Illegal opcode")),
       assemble("pad_without_operand", nop_dat, "PAD , NOP\n", fails_showing("PAD , NOP", "Missing operand")),
       assemble("template_marker_without_operand", "LOAD $,X|2C $\n", "LOAD ,X\n",
                fails_showing("LOAD ,X", "Missing operand")),
-      assemble("instruction_operand_of_24_chars", made_up_dat, padded("DW @", 23, 'A') + "\n@" +
-               std::string(23, 'A') + ":\n", prints("02 01")),
+      assemble("instruction_operand_of_24_chars", made_up_dat,
+               padded("DW @", 23, 'A') + "\n@" + std::string(23, 'A') + ":\n", prints("02 01")),
       assemble("instruction_operand_of_25_chars", made_up_dat, padded("DW @", 24, 'A') + "\n",
                fails_showing(padded("@", 24, 'A'), "Operand too long")),
       // The operand buffer holds 31 characters (24 in the compact build).
@@ -208,7 +208,8 @@ std::vector<E2ECase> image_limit_cases() {
                prints(zeros(59997) + "5F EB")),
       assemble("limit_word_fixup_beyond", made_up_dat, to_59997 + "DB 1\nDW @L\n@L:\n",
                fails("Program too large for memory")),
-      assemble("limit_build_to_60000", made_up_dat, "BUILD 30000\nBUILD 60000\n", fails("Program too large for memory")),
+      assemble("limit_build_to_60000", made_up_dat, "BUILD 30000\nBUILD 60000\n",
+               fails("Program too large for memory")),
       assemble("limit_pad_beyond", made_up_dat, "BUILD 30000\nBUILD 59999\nPAD 16\n",
                fails("Program too large for memory")),
   };

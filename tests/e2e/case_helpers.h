@@ -51,7 +51,7 @@ struct FatalCase {
   std::string source;
   std::optional<std::string> shown;  // the text shown first, if any
   std::string message;
-  std::string err_before = "";        // a line of its own before the fatal line
+  std::string err_before = "";  // a line of its own before the fatal line
   // The compact build's result in each form, where it differs.
   std::optional<Expected> compact_stderr_form = std::nullopt;
   std::optional<Expected> compact_piped_form = std::nullopt;

@@ -52,8 +52,8 @@ std::vector<E2ECase> operand_form_cases() {
       // Four operands in the compact build: "$", @X, 1 and -3.
       assemble("four_operands_of_an_expression_line", "ADD $(@X+#),#|# $ # #\nADD $,#|$ #\n", "@X: ADD $(@X+1),-3\n",
                prints("01 01 FD"), prints("00 00 01 01 FD")),
-      assemble("expression_directive_operand", load_dat, "ORG $(1)\n", fails_showing("$(1)", "Numeric literal too long"),
-               fails_showing("ORG $(1)", "Illegal opcode")),
+      assemble("expression_directive_operand", load_dat, "ORG $(1)\n",
+               fails_showing("$(1)", "Numeric literal too long"), fails_showing("ORG $(1)", "Illegal opcode")),
   };
 }
 
@@ -73,14 +73,17 @@ std::vector<E2ECase> width_cases() {
                prints("01 " + zeros(15) + "02")),
       assemble("pad_operand_above_32767", branch_dat, "PAD $8000\n", prints(zeros(32512)),
                fails("Position before start of memory")),
-      assemble("build_hex_8000_from_256", branch_dat, "BUILD 256\nBUILD $8000\n@L: DW @L\n", prints(zeros(32768) + "00 81")),
-      assemble("build_30000_from_100", branch_dat, "BUILD 100\nBUILD 30000\n@L: DW @L\n", prints(zeros(30000) + "30 76")),
+      assemble("build_hex_8000_from_256", branch_dat, "BUILD 256\nBUILD $8000\n@L: DW @L\n",
+               prints(zeros(32768) + "00 81")),
+      assemble("build_30000_from_100", branch_dat, "BUILD 100\nBUILD 30000\n@L: DW @L\n",
+               prints(zeros(30000) + "30 76")),
       assemble("build_10000_from_50000", branch_dat, "BUILD 25000\nBUILD 50000\nBUILD 10000\nDB 1\n",
                prints(zeros(10000) + "01"), fails("Program too large for memory")),
       assemble("build_more_than_32767_ahead", branch_dat, "BUILD 40000\n", prints(zeros(40000)),
                fails("Position before start of memory")),
       assemble("word_fixup_under_origin_8000", branch_dat, "ORG $8000\n@L: DW @L\n", prints("00 80")),
-      assemble("rel_fixups_under_origin_8000", branch_dat, "ORG $8000\n@L: JUMP @L\nBACK @L\n", prints("3F FD FF 4E FB")),
+      assemble("rel_fixups_under_origin_8000", branch_dat, "ORG $8000\n@L: JUMP @L\nBACK @L\n",
+               prints("3F FD FF 4E FB")),
       assemble("rel_word_literal_same_bytes", branch_dat, "JUMP $FFFF\n", prints("3F FC FE")),
       assemble("word_literal_above_32767_same_bytes", branch_dat, "DW 40000\nDW $8000\n", prints("40 9C 00 80")),
   };

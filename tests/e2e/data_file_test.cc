@@ -62,8 +62,7 @@ std::vector<E2ECase> template_cases() {
       assemble("template_pair_with_space", "X|1 C\n", "X\n", prints("D9 0C")),
       assemble("template_marker_as_second_char", "X #|1#\n", "X 5\n", prints("DC")),
       assemble("template_letter_g_and_bytes_above_127", "X|1G\x80\n", "X\n", prints("20")),
-      assemble("template_three_markers_in_order", "MOV #,$,#|77 # $ #\n", "MOV 1,$1234,2\n",
-               prints("77 01 34 12 02")),
+      assemble("template_three_markers_in_order", "MOV #,$,#|77 # $ #\n", "MOV 1,$1234,2\n", prints("77 01 34 12 02")),
       // Operands are numbered over the whole text: the "1" of R1 is the first.
       assemble("operand_inside_a_register_name", "LD R1,#|3E #\n", "LD R1,5\n", prints("3E 01")),
       assemble("label_operand_in_byte_field", "MOV @R0,#|76 #\n", "MOV @R0,7\n",

@@ -20,23 +20,24 @@ struct HelpState {
 std::string on_off(bool flag) { return flag ? "on" : "off"; }
 
 std::string help_screen(const HelpState& s) {
-  return "Tolvar\n"
-         "  -s: add spaces to hex output (currently " + on_off(s.spaces) + ")\n"
-         "  -q: suppress error diagnostics (currently " + on_off(s.quiet) + ")\n"
-         "  -b: big-endianness of processor (currently " + on_off(s.big_endian) + ")\n"
-         "  -d: easily debug-piped output (currently " + on_off(s.debug) + ")\n"
-         "  -f: next argument is additional data-file name\n"
-         "      Current default data-file is \"default.dat\"\n"
-         "  -C: next argument is comment delimiter (max 5 chars)\n"
-         "      Current comment delimiter is \"" + s.delimiter + "\"\n"
-         "  -v: show version information\n"
-         "  -?: show help screen\n";
+  std::string screen = "Tolvar\n";
+  screen += "  -s: add spaces to hex output (currently " + on_off(s.spaces) + ")\n";
+  screen += "  -q: suppress error diagnostics (currently " + on_off(s.quiet) + ")\n";
+  screen += "  -b: big-endianness of processor (currently " + on_off(s.big_endian) + ")\n";
+  screen += "  -d: easily debug-piped output (currently " + on_off(s.debug) + ")\n";
+  screen += "  -f: next argument is additional data-file name\n";
+  screen += "      Current default data-file is \"default.dat\"\n";
+  screen += "  -C: next argument is comment delimiter (max 5 chars)\n";
+  screen += "      Current comment delimiter is \"" + s.delimiter + "\"\n";
+  screen += "  -v: show version information\n";
+  screen += "  -?: show help screen\n";
+  return screen;
 }
 
 Expected shows_help(const HelpState& state) { return {help_screen(state), "", 0}; }
 
-E2ECase with_args(std::string name, std::vector<std::string> args, Expected expected,
-                  std::vector<CaseFile> files = {}, std::string source = "") {
+E2ECase with_args(std::string name, std::vector<std::string> args, Expected expected, std::vector<CaseFile> files = {},
+                  std::string source = "") {
   E2ECase test_case;
   test_case.name = std::move(name);
   test_case.args = std::move(args);
@@ -70,8 +71,7 @@ std::vector<E2ECase> help_cases() {
       with_args("help_empty_comment", {"-C", "", "-?"}, shows_help({.delimiter = ""})),
       with_args("help_shows_a_delimiter_with_percent_signs", {"-C", "%s%n", "-?"}, shows_help({.delimiter = "%s%n"})),
       with_args("help_ends_the_run_before_later_flags", {"-?", "-s", "-x"}, shows_help({})),
-      with_args("help_after_a_loaded_file", {"-f", data_name, "-q", "-?"}, shows_help({.quiet = true}),
-                {made_up_file}),
+      with_args("help_after_a_loaded_file", {"-f", data_name, "-q", "-?"}, shows_help({.quiet = true}), {made_up_file}),
       // The argument after -f is a file name even when it reads like a flag.
       with_args("file_named_like_a_flag", {"-f", "-s", "-?"}, shows_help({}), {{"-s", made_up_dat}}),
       with_args("missing_file_before_help", {"-f", "missing.dat", "-?"}, fails("Cannot locate data file")),
@@ -89,8 +89,8 @@ std::string version_pattern(const char* version, const char* model) {
 }
 
 E2ECase version_case(std::string name, std::vector<std::string> args, std::vector<CaseFile> files = {}) {
-  E2ECase test_case = with_args(std::move(name), std::move(args),
-                                {version_pattern("2", "unknown"), "", 0, true}, std::move(files));
+  E2ECase test_case =
+      with_args(std::move(name), std::move(args), {version_pattern("2", "unknown"), "", 0, true}, std::move(files));
   test_case.compact = Expected{version_pattern("201", "Large"), "", 0, true};
   return test_case;
 }
@@ -170,15 +170,14 @@ std::vector<E2ECase> image_and_stream_cases() {
   advanced_file.stdin_offset = 5;
   E2ECase closed_stdin = assemble("closed_stdin_reads_as_empty", made_up_dat, "", prints(""));
   closed_stdin.stdin_mode = StdinMode::Closed;
-  E2ECase full_stdout =
-      assemble("stdout_write_error", made_up_dat, "LOAD 5\n", fails("Cannot write standard output"));
+  E2ECase full_stdout = assemble("stdout_write_error", made_up_dat, "LOAD 5\n", fails("Cannot write standard output"));
   full_stdout.stdout_mode = StdoutMode::DevFull;
   return {
       assemble("empty_image_spaced", made_up_dat, "", {"\n", "", 0}),
       assemble("empty_image_unspaced", made_up_dat, "", {"", "", 0}, std::nullopt, {"-s"}),
       assemble("empty_image_from_comments_and_blanks", made_up_dat, "// nothing\n\n   \n  // more\n", prints("")),
-      assemble("unspaced_image_has_no_newline", made_up_dat, "LOAD 5\nLOAD 10\n", {"1C051C0A", "", 0},
-               std::nullopt, {"--spaces-off"}),
+      assemble("unspaced_image_has_no_newline", made_up_dat, "LOAD 5\nLOAD 10\n", {"1C051C0A", "", 0}, std::nullopt,
+               {"--spaces-off"}),
       assemble("image_of_sixteen_bytes", made_up_dat, sixteen, prints(sixteen_hex)),
       assemble("image_of_seventeen_bytes", made_up_dat, seventeen, prints(sixteen_hex + "0A")),
       assemble("image_seventeen_bytes_unspaced", made_up_dat, seventeen, {image_unspaced(sixteen_hex + "0A"), "", 0},
@@ -188,8 +187,8 @@ std::vector<E2ECase> image_and_stream_cases() {
                std::nullopt, {"-d"}),
       assemble("show_line_debug_then_undone", made_up_dat, "FOO 1\n", fails_showing("FOO 1", "Illegal opcode"),
                std::nullopt, {"--debug", "-d"}),
-      assemble("quiet_does_not_silence_show_line", made_up_dat, "FOO 1\n",
-               fails_showing("FOO 1", "Illegal opcode"), std::nullopt, {"-q"}),
+      assemble("quiet_does_not_silence_show_line", made_up_dat, "FOO 1\n", fails_showing("FOO 1", "Illegal opcode"),
+               std::nullopt, {"-q"}),
       assemble("quiet_debug_piped", made_up_dat, "FOO 1\n", fails_showing_piped("FOO 1", "Illegal opcode"),
                std::nullopt, {"--quiet", "--debug"}),
       // A fatal error without a shown text leaves standard output empty.

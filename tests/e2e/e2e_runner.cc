@@ -58,8 +58,11 @@ std::string read_file(const fs::path& path) {
 
 void create_case_files(const fs::path& dir, const std::vector<CaseFile>& files) {
   for (const CaseFile& file : files) {
-    if (file.is_directory) fs::create_directories(dir / file.path);
-    else write_file(dir / file.path, file.contents);
+    if (file.is_directory) {
+      fs::create_directories(dir / file.path);
+    } else {
+      write_file(dir / file.path, file.contents);
+    }
   }
 }
 
@@ -237,14 +240,10 @@ bool matches_pattern(std::string_view pattern, std::string_view text) {
         if (matches_pattern(rest, text.substr(n))) return true;
       }
       return false;
-    case 'M':
-      return text.size() >= 3 && is_month(text) && matches_pattern(rest, text.substr(3));
-    case 'd':
-      return !text.empty() && is_digit(text[0]) && matches_pattern(rest, text.substr(1));
-    case '_':
-      return !text.empty() && (text[0] == ' ' || is_digit(text[0])) && matches_pattern(rest, text.substr(1));
-    default:
-      return !text.empty() && text[0] == pattern[1] && matches_pattern(rest, text.substr(1));
+    case 'M': return text.size() >= 3 && is_month(text) && matches_pattern(rest, text.substr(3));
+    case 'd': return !text.empty() && is_digit(text[0]) && matches_pattern(rest, text.substr(1));
+    case '_': return !text.empty() && (text[0] == ' ' || is_digit(text[0])) && matches_pattern(rest, text.substr(1));
+    default: return !text.empty() && text[0] == pattern[1] && matches_pattern(rest, text.substr(1));
   }
 }
 
@@ -259,9 +258,9 @@ std::string show_difference(const char* stream, std::string_view expected, std::
   while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) ++first;
   const std::size_t from = first > 60 ? first - 60 : 0;
   std::ostringstream text;
-  text << "  " << stream << " differs at byte " << first << " (expected " << expected.size()
-       << " bytes, got " << actual.size() << ")" << (from > 0 ? ", shown from byte " + std::to_string(from) : "")
-       << "\n    expected: \"" << escape_bytes(expected.substr(from, 400)) << "\""
+  text << "  " << stream << " differs at byte " << first << " (expected " << expected.size() << " bytes, got "
+       << actual.size() << ")" << (from > 0 ? ", shown from byte " + std::to_string(from) : "") << "\n    expected: \""
+       << escape_bytes(expected.substr(from, 400)) << "\""
        << "\n    actual:   \"" << escape_bytes(actual.substr(from, 400)) << "\"\n";
   return text.str();
 }
@@ -282,8 +281,8 @@ std::string describe_mismatch(const Expected& expected, const ProcessResult& act
   }
   if (actual.err != expected.err) text += show_difference("stderr", expected.err, actual.err);
   if (actual.signal == 0 && actual.status != expected.status) {
-    text += "  exit status: expected " + std::to_string(expected.status) + ", got " +
-            std::to_string(actual.status) + "\n";
+    text +=
+        "  exit status: expected " + std::to_string(expected.status) + ", got " + std::to_string(actual.status) + "\n";
   }
   return text;
 }

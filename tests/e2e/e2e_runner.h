@@ -38,8 +38,8 @@ struct Invocation {
 struct ProcessResult {
   std::string out;
   std::string err;
-  int status = -1;          // exit status when the child exited normally
-  int signal = 0;           // the signal that ended it, else 0
+  int status = -1;  // exit status when the child exited normally
+  int signal = 0;   // the signal that ended it, else 0
   bool timed_out = false;
 };
 
@@ -97,7 +97,9 @@ void PrintTo(const E2ECase& test_case, std::ostream* stream);
 // For INSTANTIATE_TEST_SUITE_P's name generator.
 struct CaseName {
   template <class ParamInfo>
-  std::string operator()(const ParamInfo& info) const { return info.param.name; }
+  std::string operator()(const ParamInfo& info) const {
+    return info.param.name;
+  }
 };
 
 }  // namespace tolvar::e2e

@@ -41,8 +41,7 @@ const char* const every_kind_source =
 
 std::vector<E2ECase> field_kind_cases() {
   return {
-      expression("every_kind_little_endian", every_kind_source, prints("A2 07 01 01 FB 02 00"),
-                 "LDX $(@END-@TOP)"),
+      expression("every_kind_little_endian", every_kind_source, prints("A2 07 01 01 FB 02 00"), "LDX $(@END-@TOP)"),
       expression("every_kind_big_endian", every_kind_source, prints("A2 07 01 01 FB 00 02"), "LDX $(@END-@TOP)",
                  {"-b"}),
       expression("byte_field_without_labels", "DB $(2*3)\n", prints("06"), "DB $(2*3)"),
@@ -60,8 +59,8 @@ std::vector<E2ECase> field_kind_cases() {
       // Without its ")" the expression runs to the end of the line.
       expression("unclosed_expression_in_byte_form", "LOAD $(1+2\n",
                  fails_showing("$(1+2", "Mismatched constant expression"), "LOAD $(1+2"),
-      expression("quiet_unknown_label_takes_latest", "@A: DB 1\nDW $(@NOWHERE+1)\n@B: DB 2\n",
-                 prints("01 04 01 02"), "DW $(@NOWHERE+1)", {"-q"}),
+      expression("quiet_unknown_label_takes_latest", "@A: DB 1\nDW $(@NOWHERE+1)\n@B: DB 2\n", prints("01 04 01 02"),
+                 "DW $(@NOWHERE+1)", {"-q"}),
       expression("later_expression_reported_first", "DW $(@A)\nDW $(@B)\n",
                  fails_showing("@B", "Unknown label in constant expression"), "DW $(@A)"),
       expression("label_name_takes_hash", "@A#1: DB 5\n@A: DW $(@A#1)\nDW $(@A-1)\n", prints("05 00 01 00 01"),
@@ -130,10 +129,10 @@ std::vector<E2ECase> error_cases() {
 // The shown form also for the debug-piped mode.
 std::vector<E2ECase> piped_error_cases() {
   return {
-      expression("mismatched_piped", "DW $(1>2)\n", fails_showing_piped("$(1>2)", "Mismatched constant expression"),
+      expression("mismatched_piped", "DW $(1>2)\n", fails_showing_piped("$(1>2)", "Mismatched constant expression"), "",
+                 {"-d"}),
+      expression("unknown_label_piped", "DW $(@Q)\n", fails_showing_piped("@Q", "Unknown label in constant expression"),
                  "", {"-d"}),
-      expression("unknown_label_piped", "DW $(@Q)\n",
-                 fails_showing_piped("@Q", "Unknown label in constant expression"), "", {"-d"}),
       expression("weird_piped", "DW $(1+\n", fails_showing_piped("$(1+", "Weird constant expression"), "", {"-d"}),
       expression("division_by_zero_piped", "DW $(1/0)\n",
                  fails_showing_piped("$(1/0)", "Division by zero in constant expression"), "", {"-d"}),

@@ -30,8 +30,7 @@ const char* const references_source =
 
 std::vector<E2ECase> reference_cases() {
   return {
-      assemble("references_little_endian", made_up_dat, references_source,
-               prints("3F 06 00 4E FB 09 01 00 01 FF")),
+      assemble("references_little_endian", made_up_dat, references_source, prints("3F 06 00 4E FB 09 01 00 01 FF")),
       assemble("references_big_endian", made_up_dat, references_source, prints("3F 00 06 4E FB 01 09 01 00 FF"),
                std::nullopt, {"-b"}),
       assemble("rel_byte_minus_17", relative_dat, "@L:\nBUILD 16\nBR @L\n", prints(zeros(16) + "EF")),
@@ -46,8 +45,8 @@ std::vector<E2ECase> reference_cases() {
       assemble("rel_byte_200_quiet", relative_dat, "BR @FAR\nBUILD 201\n@FAR:\n",
                fails("Short jump > 128 bytes", "|@FAR| 200 bytes\n"), std::nullopt, {"-q"}),
       assemble("rel_word_little_endian", relative_dat, "ORG $1234\n@L:\nORG $100\nJR @L\n", prints("32 11")),
-      assemble("rel_word_big_endian", relative_dat, "ORG $1234\n@L:\nORG $100\nJR @L\n", prints("11 32"),
-               std::nullopt, {"-b"}),
+      assemble("rel_word_big_endian", relative_dat, "ORG $1234\n@L:\nORG $100\nJR @L\n", prints("11 32"), std::nullopt,
+               {"-b"}),
       assemble("rel_word_wraps_without_check", relative_dat, "@L:\nBUILD 20000\nJR @L\n",
                prints(zeros(20000) + "DE B1")),
       assemble("word_value_above_16_bits_cut", relative_dat, "ORG 65535\nDB 1\nDB 2\n@L:\nDW @L\n",
@@ -63,16 +62,17 @@ std::vector<E2ECase> reference_cases() {
       assemble("rel_word_literal_big_endian", made_up_dat, "JUMP $100\n", prints("3F FF FD"), std::nullopt, {"-b"}),
       assemble("rel_word_literal_counts_from_its_field", "JUMP $|3F % 00\n", "JUMP $100\n", prints("3F FD FF 00")),
       assemble("undefined_label", made_up_dat, "DW @NOPE\n", fails_showing("@NOPE", "No match for label")),
-      assemble("undefined_labels_later_reported", made_up_dat, "DW @A\nDW @B\n", fails_showing("@B", "No match for label")),
-      assemble("quiet_takes_latest_label", made_up_dat, "@X: DB 1\n@Y: DB 2\nDW @NOPE\n@Z:\n",
-               prints("01 02 04 01"), std::nullopt, {"-q"}),
+      assemble("undefined_labels_later_reported", made_up_dat, "DW @A\nDW @B\n",
+               fails_showing("@B", "No match for label")),
+      assemble("quiet_takes_latest_label", made_up_dat, "@X: DB 1\n@Y: DB 2\nDW @NOPE\n@Z:\n", prints("01 02 04 01"),
+               std::nullopt, {"-q"}),
       assemble("quiet_without_any_label", made_up_dat, "DW @NOPE\n", fails_showing("@NOPE", "No match for label"),
                std::nullopt, {"-q"}),
       assemble("quiet_fallback_still_range_checked", made_up_dat, "BACK @NOPE\nBUILD 300\n@FAR:\n",
                fails("Short jump > 128 bytes", "|@NOPE| 298 bytes\n"), std::nullopt, {"-q"}),
       // After BUILD back, two fix-ups name one field: the first recorded wins.
-      assemble("two_fixups_one_field", made_up_dat, "@A: DB 1\nDB 2\n@B: DB 3\nBUILD 0\nDW @A\nBUILD 0\nDW @B\nBUILD 3\n",
-               prints("00 01 03")),
+      assemble("two_fixups_one_field", made_up_dat,
+               "@A: DB 1\nDB 2\n@B: DB 3\nBUILD 0\nDW @A\nBUILD 0\nDW @B\nBUILD 3\n", prints("00 01 03")),
       assemble("fixup_overwrites_later_bytes", made_up_dat, "DW @A\nBUILD 0\nDB $77\nDB $66\n@A:\n", prints("02 01")),
       assemble("rel_fixup_placeholder_overwritten", made_up_dat, "BACK @A\n@A:\n", prints("4E 00")),
   };
@@ -103,11 +103,9 @@ std::vector<FatalCase> fatal_errors() {
       {"no_match_for_label", made_up_dat, "JUMP @NOWHERE\n", "@NOWHERE", "No match for label"},
       {"short_jump_fixup", made_up_dat, "BACK @FAR\nBUILD 202\n@FAR:\n", std::nullopt, "Short jump > 128 bytes",
        "|@FAR| 200 bytes\n"},
-      {"operand_too_long", made_up_dat, padded("JUMP @", 24, 'Z') + "\n", padded("@", 24, 'Z'),
-       "Operand too long"},
+      {"operand_too_long", made_up_dat, padded("JUMP @", 24, 'Z') + "\n", padded("@", 24, 'Z'), "Operand too long"},
       {"missing_operand", "LOAD $,X|2C $\n", "LOAD ,X\n", "LOAD ,X", "Missing operand"},
-      {"label_too_long", made_up_dat, padded("@", 24, 'L') + ":\n", padded("@", 24, 'L'),
-       "Label too long"},
+      {"label_too_long", made_up_dat, padded("@", 24, 'L') + ":\n", padded("@", 24, 'L'), "Label too long"},
       {"pad_zero", made_up_dat, "PAD 0\n", "PAD 0", "PAD operand is zero"},
       {"position_before_start", made_up_dat, "BUILD -5\n", std::nullopt, "Position before start of memory"},
       {"pad_nop_without_nop", "DB #|#\n", "DB 1\nPAD 2, NOP\n", "NOP", "Illegal opcode"},
@@ -123,8 +121,8 @@ std::vector<E2ECase> fatal_cases() {
   for (bool piped : {false, true}) {
     E2ECase missing;
     missing.name = piped ? "missing_data_file_piped" : "missing_data_file";
-    missing.args = piped ? std::vector<std::string>{"-d", "-f", "missing.dat"}
-                         : std::vector<std::string>{"-f", "missing.dat"};
+    missing.args =
+        piped ? std::vector<std::string>{"-d", "-f", "missing.dat"} : std::vector<std::string>{"-f", "missing.dat"};
     missing.stdin_bytes = "DB 1\n";
     missing.expected = fails("Cannot locate data file");
     cases.push_back(missing);

@@ -1,5 +1,7 @@
 #include "codegen/operands.h"
 
+#include <array>
+
 #include "codegen/literals.h"
 #include "table/label_chars.h"
 
@@ -7,6 +9,19 @@ namespace tolvar {
 namespace {
 
 constexpr std::string_view operand_start_chars = "0123456789-@$";
+
+constexpr std::array<bool, 256> operand_starts = [] {
+  std::array<bool, 256> table{};
+  for (char c : operand_start_chars) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+std::size_t find_operand_start(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (operand_starts[static_cast<unsigned char>(text[i])]) return i;
+  }
+  return std::string_view::npos;
+}
 
 // Length of the operand that begins at `start`.
 std::size_t operand_length(std::string_view text, std::size_t start) {
@@ -33,7 +48,7 @@ std::optional<std::string_view> extract_operand(std::string_view text, int n) {
   std::size_t i = 0;
   std::string_view operand;
   for (int taken = 0; taken < n; ++taken) {
-    i = text.find_first_of(operand_start_chars, i);
+    i = find_operand_start(text, i);
     if (i == std::string_view::npos) return std::nullopt;
     operand = text.substr(i, operand_length(text, i));
     i += operand.size();

@@ -62,16 +62,19 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
 }
 
 void normalize_spaces(std::string& text) {
+  // Through a plain pointer: stores through a char pointer would otherwise
+  // force the string's own pointer to be reloaded for every character.
+  char* chars = text.data();
+  std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && chars[i] == ' ') ++i;
   std::size_t kept = 0;
-  bool pending_space = false;
-  for (char c : text) {
-    if (c == ' ') {
-      pending_space = kept > 0;
-      continue;
-    }
-    if (pending_space) text[kept++] = ' ';
-    pending_space = false;
-    text[kept++] = c;
+  // Of a run of spaces only the last is kept, and only if a character
+  // follows it.
+  for (; i < size; ++i) {
+    char c = chars[i];
+    if (c == ' ' && (i + 1 == size || chars[i + 1] == ' ')) continue;
+    chars[kept++] = c;
   }
   text.resize(kept);
 }

@@ -1,6 +1,7 @@
 #include "table/entry_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace tolvar {
@@ -30,6 +31,17 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
     entries_.push_back(IndexedEntry{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(prefix), &entry});
   }
   std::sort(entries_.begin(), entries_.end(), trie_order);
+  // One node for every distinct start of a prefix; the edge table (one
+  // edge a node but the root) is kept at most half full.
+  std::size_t nodes = 1;
+  for (std::size_t k = 0; k < entries_.size(); ++k) {
+    std::string_view prefix = prefix_of(entries_[k]);
+    std::string_view before = k > 0 ? prefix_of(entries_[k - 1]) : std::string_view();
+    auto shared = std::mismatch(prefix.begin(), prefix.end(), before.begin(), before.end()).first - prefix.begin();
+    nodes += prefix.size() - static_cast<std::size_t>(shared);
+  }
+  nodes_.reserve(nodes);
+  edges_.resize(std::bit_ceil(2 * nodes));
   nodes_.emplace_back();
   build(0, 0, static_cast<std::uint32_t>(entries_.size()), 0);
 }
@@ -45,50 +57,50 @@ void EntryIndex::build(std::uint32_t node, std::uint32_t lo, std::uint32_t hi, s
   nodes_[node].continued = Run{continued_begin, i};
 
   auto byte_at = [&](std::uint32_t k) { return static_cast<unsigned char>(entries_[k].entry->pattern[depth]); };
-  // The children's slots come first, so that they lie side by side.
-  auto first_child = static_cast<std::uint32_t>(child_nodes_.size());
-  for (std::uint32_t k = i; k < hi; ++k) {
-    if (k == i || byte_at(k) != byte_at(k - 1)) {
-      child_bytes_.push_back(byte_at(k));
-      child_nodes_.push_back(0);
-    }
-  }
-  nodes_[node].children_begin = first_child;
-  nodes_[node].children_end = static_cast<std::uint32_t>(child_nodes_.size());
-
-  std::uint32_t slot = first_child;
   while (i < hi) {
     std::uint32_t group_end = i + 1;
     while (group_end < hi && byte_at(group_end) == byte_at(i)) ++group_end;
     auto child_node = static_cast<std::uint32_t>(nodes_.size());
     nodes_.emplace_back();
-    child_nodes_[slot++] = child_node;
+    add_edge(node, byte_at(i), child_node);
     build(child_node, i, group_end, depth + 1);
     i = group_end;
   }
 }
 
-const EntryIndex::Node* EntryIndex::child(const Node& node, unsigned char byte) const {
-  for (std::uint32_t k = node.children_begin; k < node.children_end; ++k) {
-    if (child_bytes_[k] == byte) return &nodes_[child_nodes_[k]];
+std::size_t EntryIndex::slot_of(std::uint32_t parent, unsigned char byte) const {
+  std::uint64_t key = (std::uint64_t{parent} << 8) | byte;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (edges_.size() - 1);
+}
+
+void EntryIndex::add_edge(std::uint32_t parent, unsigned char byte, std::uint32_t child) {
+  std::size_t slot = slot_of(parent, byte);
+  while (edges_[slot].parent_plus_one != 0) slot = (slot + 1) & (edges_.size() - 1);
+  edges_[slot] = Edge{parent + 1, byte, child};
+}
+
+std::uint32_t EntryIndex::child(std::uint32_t node, unsigned char byte) const {
+  for (std::size_t slot = slot_of(node, byte);; slot = (slot + 1) & (edges_.size() - 1)) {
+    const Edge& edge = edges_[slot];
+    if (edge.parent_plus_one == node + 1 && edge.byte == byte) return edge.child;
+    if (edge.parent_plus_one == 0) return 0;
   }
-  return nullptr;
 }
 
 EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view text) : index_(index) {
   auto add = [&](Run run) {
     if (run.begin != run.end) runs_[run_count_++] = run;
   };
-  const Node* node = &index.nodes_[0];
+  std::uint32_t node = 0;
   for (std::size_t depth = 0;; ++depth) {
     if (depth == text.size()) {
-      add(node->complete);
+      add(index.nodes_[node].complete);
       return;
     }
     // A prefix followed by a marker needs at least one more character.
-    add(node->continued);
-    node = index.child(*node, static_cast<unsigned char>(text[depth]));
-    if (!node) return;
+    add(index.nodes_[node].continued);
+    node = index.child(node, static_cast<unsigned char>(text[depth]));
+    if (node == 0) return;
   }
 }
 

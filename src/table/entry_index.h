@@ -26,8 +26,8 @@ class EntryIndex {
 
   // A run of `entries_`, in search order.
   struct Run {
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t begin;
+    std::uint32_t end;
   };
 
   // Walks the entries that can match `text` in search order: the merge of
@@ -43,25 +43,32 @@ class EntryIndex {
     // end, and the complete patterns at its end.
     static constexpr std::size_t max_runs = TableEntry::pattern_chars + 2;
     const EntryIndex& index_;
-    std::array<Run, max_runs> runs_{};
+    std::array<Run, max_runs> runs_;  // the first run_count_ are in use
     std::size_t run_count_ = 0;
   };
 
  private:
   struct Node {
-    std::uint32_t children_begin = 0;  // into child_bytes_ and child_nodes_
-    std::uint32_t children_end = 0;
-    Run continued;  // prefix ends here and a marker follows
-    Run complete;   // the whole pattern ends here
+    Run continued{};  // prefix ends here and a marker follows
+    Run complete{};   // the whole pattern ends here
+  };
+  // The trie's edges in an open-addressing hash table: one probe a
+  // character in most cases, whatever the number of siblings.
+  struct Edge {
+    std::uint32_t parent_plus_one = 0;  // 0: a free slot
+    std::uint32_t byte = 0;
+    std::uint32_t child = 0;
   };
 
   void build(std::uint32_t node, std::uint32_t lo, std::uint32_t hi, std::uint32_t depth);
-  const Node* child(const Node& node, unsigned char byte) const;
+  void add_edge(std::uint32_t parent, unsigned char byte, std::uint32_t child);
+  std::size_t slot_of(std::uint32_t parent, unsigned char byte) const;
+  // Node number, or 0 (the root is nobody's child) when there is none.
+  std::uint32_t child(std::uint32_t node, unsigned char byte) const;
 
   std::vector<IndexedEntry> entries_;  // grouped by trie node, each group in search order
   std::vector<Node> nodes_;            // nodes_[0] is the root (the empty prefix)
-  std::vector<unsigned char> child_bytes_;
-  std::vector<std::uint32_t> child_nodes_;
+  std::vector<Edge> edges_;            // a power of two, at most half full
 };
 
 }  // namespace tolvar

@@ -63,21 +63,27 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) {
   return static_cast<std::int32_t>(negated ? 0u - value : value);
 }
 
-int match_pattern(std::string_view pattern, std::string_view text) {
-  std::size_t i = 0;
+namespace {
+
+// The matching loop from pattern and text position `start` on (the
+// characters before it are known to be equal), with `scan` in the role of
+// scan_operand.
+template <typename Scan>
+int match_from(std::string_view pattern, std::string_view text, std::size_t start, Scan&& scan) {
+  std::size_t i = start;
   int count = 0;
-  for (std::size_t j = 0;; ++j) {
+  for (std::size_t j = start;; ++j) {
     bool pattern_done = j == pattern.size();
     bool text_done = i == text.size();
     if (pattern_done && text_done) return count + 1;
     if (pattern_done || text_done) return 0;
     if (pattern[j] == '#') {
-      std::size_t start = i;
-      auto size = static_cast<edition::ByteFitSize>(scan_operand(text, i));
-      if (i == start || size > edition::byte_fit_max || size < byte_fit_min) return 0;
+      std::size_t before = i;
+      auto size = static_cast<edition::ByteFitSize>(scan(i));
+      if (i == before || size > edition::byte_fit_max || size < byte_fit_min) return 0;
       count += 1;
     } else if (pattern[j] == '$') {
-      scan_operand(text, i);
+      scan(i);
       count += 2;
     } else if (pattern[j] != text[i]) {
       return 0;
@@ -87,14 +93,52 @@ int match_pattern(std::string_view pattern, std::string_view text) {
   }
 }
 
+// scan_operand over one text, each start position scanned once: the
+// entries tried for a line mostly step over the same operands.
+class OperandScans {
+ public:
+  explicit OperandScans(std::string_view text) : text_(text) {}
+
+  std::int32_t operator()(std::size_t& index) {
+    if (index >= slot_count) return scan_operand(text_, index);
+    Slot& slot = slots_[index];
+    std::uint64_t& known = known_[index / 64];
+    std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if (!(known & bit)) {
+      std::size_t end = index;
+      slot.value = scan_operand(text_, end);
+      slot.end = end;
+      known |= bit;
+    }
+    index = slot.end;
+    return slot.value;
+  }
+
+ private:
+  static constexpr std::size_t slot_count = 128;  // a source line holds at most 79
+  struct Slot {
+    std::size_t end;
+    std::int32_t value;
+  };
+  std::string_view text_;
+  std::uint64_t known_[slot_count / 64] = {};
+  Slot slots_[slot_count];
+};
+
+}  // namespace
+
+int match_pattern(std::string_view pattern, std::string_view text) {
+  return match_from(pattern, text, 0, [&](std::size_t& index) { return scan_operand(text, index); });
+}
+
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
   EntryIndex::Candidates candidates(table.search_index(), text);
+  OperandScans scans(text);
   const TableEntry* candidate = nullptr;
   int candidate_score = 0;
   while (const IndexedEntry* next = candidates.next()) {
     // The prefix is known to begin the text; only the rest is compared.
-    std::size_t skip = next->prefix_length;
-    int score = match_pattern(std::string_view(next->entry->pattern).substr(skip), text.substr(skip));
+    int score = match_from(next->entry->pattern, text, next->prefix_length, scans);
     if (score == 0) continue;
     if (score == 1) return next->entry;
     if (!candidate) {

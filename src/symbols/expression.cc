@@ -29,6 +29,13 @@ class ExpressionParser {
   void skip_spaces() {
     while (here() == ' ') ++cursor;
   }
+  // True when the cursor stands on an operator that a level above would
+  // apply next.
+  bool continues_expression() const {
+    char c = here();
+    bool shift = c == '>' && cursor + 1 < text_.size() && text_[cursor + 1] == '>';
+    return shift || std::string_view("+-*/%&|^").find(c) != std::string_view::npos;
+  }
   std::int32_t literal();
   std::int32_t label();
   std::int32_t apply_product(char op, std::int32_t left, std::int32_t right);
@@ -126,9 +133,13 @@ std::int32_t ExpressionParser::parse_primary() {
     value = literal();
   } else if (c == '@') {
     value = label();
-  } else {
+  } else if (c == ')' || continues_expression()) {
     // An operand is due here and none is written: "$()", "$(1+)", "$(-5)".
-    fail("Weird constant expression");
+    fail("Missing operand in constant expression");
+  } else {
+    // A character that no level can take: the expression ends here without
+    // its ")".
+    fail("Mismatched constant expression");
   }
   skip_spaces();
   return value;

@@ -98,6 +98,7 @@ std::vector<E2ECase> value_cases() {
 std::vector<E2ECase> error_cases() {
   const std::string mismatched = "Mismatched constant expression";
   const std::string weird = "Weird constant expression";
+  const std::string missing = "Missing operand in constant expression";
   return {
       word_error("lower_case_hex", "$($ff)", "$($ff)", mismatched),
       word_error("single_greater_than", "$(1>2)", "$(1>2)", mismatched),
@@ -108,10 +109,11 @@ std::vector<E2ECase> error_cases() {
       word_error("nothing_after_open", "$(", "$(", weird),
       word_error("operator_at_end", "$(1+", "$(1+", weird),
       word_error("nested_operator_at_end", "$((2*", "$((2*", weird),
-      word_error("empty_parentheses", "$()", "$()", weird),
-      word_error("operand_missing_before_close", "$(1+)", "$(1+)", weird),
-      word_error("only_a_space", "$( )", "$( )", weird),
-      word_error("leading_minus", "$(-5)", "$(-5)", weird),
+      word_error("empty_parentheses", "$()", "$()", missing),
+      word_error("operand_missing_before_close", "$(1+)", "$(1+)", missing),
+      word_error("only_a_space", "$( )", "$( )", missing),
+      word_error("leading_minus", "$(-5)", "$(-5)", missing),
+      word_error("tab_where_operand_due", "$(\t1)", "$(\t1)", mismatched),
       word_error("literal_too_long", "$(65536)", "65536", "Numeric literal too long"),
       word_error("hex_literal_too_long", "$($10000)", "$10000", "Numeric literal too long"),
       word_error("unknown_label", "$(@NOWHERE+1)", "@NOWHERE", "Unknown label in constant expression"),

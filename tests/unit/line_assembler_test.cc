@@ -108,14 +108,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineFailureTest, ::testing::ValuesIn(failure_cas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineAssemblerTest, LabelTakesThePositionPlusTheOrigin) {
+  std::string longest(Label::name_chars, 'N');
+  longest[0] = '@';
   EXPECT_EQ(assemble("@L:", 3), 0);
   EXPECT_EQ(assemble("@L :NOP", 3), 1);
   EXPECT_EQ(assemble("@L LD A:NOP", 4), 1);
-  EXPECT_EQ(assemble("@" + std::string(23, 'N') + ": NOP", 5), 1);
+  EXPECT_EQ(assemble(longest + ": NOP", 5), 1);
   EXPECT_EQ(value_of("@L"), "259");
   EXPECT_EQ(value_of("@L "), "259");
   EXPECT_EQ(value_of("@L LD A"), "260");
-  EXPECT_EQ(value_of("@" + std::string(23, 'N')), "261");
+  EXPECT_EQ(value_of(longest), "261");
 }
 
 TEST_F(LineAssemblerTest, OrgSetsTheOriginAndLaterLabelsFollowIt) {

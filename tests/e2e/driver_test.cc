@@ -163,6 +163,11 @@ std::vector<E2ECase> image_and_stream_cases() {
   seventeen = sixteen + "DB 10\n";
   E2ECase help_to_full_stdout = with_args("help_write_error", {"-?"}, fails("Cannot write standard output"));
   help_to_full_stdout.stdout_mode = StdoutMode::DevFull;
+  // The script of show_line cannot be written either: both fatal lines.
+  E2ECase script_to_full_stdout =
+      assemble("debug_script_write_error", made_up_dat, "FOO\n",
+               fails("Cannot write standard output", "Fatal error: Illegal opcode\n"), std::nullopt, {"-d"});
+  script_to_full_stdout.stdout_mode = StdoutMode::DevFull;
   E2ECase piped_stdin = assemble("source_from_a_pipe", made_up_dat, "LOAD 5\nLOAD 300\n", prints("1C 05 2C 2C 01"));
   piped_stdin.stdin_mode = StdinMode::Pipe;
   // The pass rewinds a file on standard input; a pipe is read from where it stands.
@@ -203,6 +208,7 @@ std::vector<E2ECase> image_and_stream_cases() {
       closed_stdin,
       full_stdout,
       help_to_full_stdout,
+      script_to_full_stdout,
   };
 }
 

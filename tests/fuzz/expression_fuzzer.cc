@@ -34,7 +34,8 @@ struct Outcome {
 bool is_evaluator_message(std::string_view message) {
   for (std::string_view known :
        {"Why are we parsing this constant expression?", "Mismatched constant expression",
-        "Unterminated constant expression", "Weird constant expression", "Unknown label in constant expression",
+        "Unterminated constant expression", "Weird constant expression",
+        "Missing operand in constant expression", "Unknown label in constant expression",
         "Division by zero in constant expression", "Constant expression nested too deeply",
         "Numeric literal too long"})
     if (message == known) return true;

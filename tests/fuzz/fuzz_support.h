@@ -90,6 +90,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Mismatched constant expression",
       "Unterminated constant expression",
       "Weird constant expression",
+      "Missing operand in constant expression",
       "Unknown label in constant expression",
       "Division by zero in constant expression",
       "Constant expression nested too deeply",

@@ -21,20 +21,21 @@ cmake --build "$build_dir" -j8 --target fuzzers
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-# target:seed corpus
+# target:seed corpus and dictionary
 targets="program_full:program program_compact:program arguments_full:arguments
          arguments_compact:arguments expression_full:expression"
 failed=""
 for entry in $targets; do
   target="${entry%%:*}"
   seeds="$source_dir/tests/fuzz/corpus/${entry##*:}"
+  dict="$source_dir/tests/fuzz/dict/${entry##*:}.dict"
   work="$build_dir/tests/fuzz/work/$target"
   artifacts="$build_dir/tests/fuzz/artifacts/$target"
   mkdir -p "$work" "$artifacts"
   echo "=== fuzz_$target for ${seconds}s"
   if ! "$build_dir/tests/fuzz/fuzz_$target" "$work" "$seeds" \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -max_len=4096 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1; then
+      -dict="$dict" -artifact_prefix="$artifacts/" -print_final_stats=1; then
     failed="$failed fuzz_$target"
   fi
 done

@@ -1,0 +1,159 @@
+// Microbenchmarks: entry choice through the index and by the plain walk,
+// operand scanning, literals, operand extraction, loading a table, and a
+// whole run of a 20,000-line program, all against the real tables.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codegen/literals.h"
+#include "codegen/operands.h"
+#include "driver/assembly.h"
+#include "driver/run.h"
+#include "driver/streams.h"
+#include "table/data_file.h"
+#include "table/matcher.h"
+
+namespace tolvar {
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string table_text(const std::string& cpu) { return read_file(std::string(TOLVAR_SOURCE_DIR) + "/tables/" + cpu + ".dat"); }
+
+// One line for every entry of the table, its markers filled with small
+// numbers, in file order (DB, DW, then the instructions).
+std::vector<std::string> lines_for_entries(const std::string& table) {
+  std::vector<std::string> lines;
+  std::istringstream in(table);
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '*' || row.find('|') == std::string::npos) continue;
+    std::string line;
+    for (char c : row.substr(0, row.find('|'))) line += (c == '#') ? "5" : (c == '$') ? "$1234" : std::string(1, c);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A program of `count` lines cycling through the entries; a branch refers
+// to a label on its own line, so that every distance is in reach.
+std::string program_for(const std::string& table, std::size_t count) {
+  std::vector<std::string> lines = lines_for_entries(table);
+  std::string program;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string line = lines[k % lines.size()];
+    bool branch = line.starts_with('J') ? line.starts_with("JR") : line.starts_with('B') && line.ends_with("$1234");
+    if (branch || line.starts_with("DJNZ")) {
+      std::string label = "@B" + std::to_string(k);
+      line = label + ": " + line.substr(0, line.rfind("$1234")) + label;
+    }
+    program += "        " + line + "  // a comment\n";
+  }
+  return program;
+}
+
+struct LoadedTable {
+  explicit LoadedTable(const std::string& cpu) {
+    MemoryOpener opener;
+    opener.files["t.dat"] = table_text(cpu);
+    load_data_file(a, opener, "t.dat");
+    lines = lines_for_entries(opener.files["t.dat"]);
+  }
+  Assembly a;
+  std::vector<std::string> lines;
+};
+
+using Chooser = const TableEntry* (*)(const InstructionTable&, std::string_view);
+
+// Per line: one line for each entry of the table in turn.
+void BM_ChooseEntry(benchmark::State& state, const char* cpu, Chooser choose) {
+  LoadedTable loaded(cpu);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(choose(loaded.a.table, loaded.lines[k]));
+    if (++k == loaded.lines.size()) k = 0;
+  }
+}
+BENCHMARK_CAPTURE(BM_ChooseEntry, z80_indexed, "z80", &find_best_entry);
+BENCHMARK_CAPTURE(BM_ChooseEntry, z80_walk, "z80", &find_best_entry_linear);
+BENCHMARK_CAPTURE(BM_ChooseEntry, 6502_indexed, "6502", &find_best_entry);
+BENCHMARK_CAPTURE(BM_ChooseEntry, 6502_walk, "6502", &find_best_entry_linear);
+
+const std::vector<std::string> operands = {"5", "255", "$FF", "$1234", "-128", "@LOOP", "$(@L+2)", "65535"};
+
+void BM_ScanOperand(benchmark::State& state) {
+  std::size_t k = 0;
+  for (auto _ : state) {
+    std::size_t index = 0;
+    benchmark::DoNotOptimize(scan_operand(operands[k], index));
+    if (++k == operands.size()) k = 0;
+  }
+}
+BENCHMARK(BM_ScanOperand);
+
+void BM_ParseLiteral(benchmark::State& state) {
+  const std::vector<std::string> literals = {"5", "255", "$FF", "$1234", "-128", "65535", "1A", "-$10"};
+  Settings settings;
+  Diagnostics diag(settings);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(parse_literal(diag, literals[k]));
+    if (++k == literals.size()) k = 0;
+  }
+}
+BENCHMARK(BM_ParseLiteral);
+
+void BM_ExtractOperand(benchmark::State& state) {
+  const std::vector<std::string> texts = {"LD (IX+5),$12", "LDA $1234,X", "JR NZ,@LOOP", "DB 1,2,3,4,5,6,7,8"};
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(extract_operand(texts[k], 2));
+    if (++k == texts.size()) k = 0;
+  }
+}
+BENCHMARK(BM_ExtractOperand);
+
+void BM_LoadTable(benchmark::State& state, const char* cpu) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  for (auto _ : state) {
+    Assembly a;
+    load_data_file(a, opener, "t.dat");
+    // The index is built at the first lookup.
+    benchmark::DoNotOptimize(find_best_entry(a.table, "NOP"));
+  }
+}
+BENCHMARK_CAPTURE(BM_LoadTable, z80, "z80");
+BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
+
+void BM_WholeRun(benchmark::State& state, const char* cpu) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  const std::string program = program_for(opener.files["t.dat"], 20000);
+  const std::vector<std::string> arguments = {"-f", "t.dat"};
+  for (auto _ : state) {
+    StringSource input(program);
+    RunOutput result = run_tolvar(arguments, opener, input);
+    if (result.status != 0) {
+      state.SkipWithError(result.err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result.out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 20000);
+  state.SetLabel("items: source lines");
+}
+BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvar
+
+BENCHMARK_MAIN();

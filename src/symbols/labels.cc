@@ -1,9 +1,32 @@
 #include "symbols/labels.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "driver/diagnostics.h"
 #include "edition.h"
 
 namespace tolvar {
+
+std::size_t LabelTable::slot_for(std::string_view name, std::size_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+    const Slot& slot = slots_[k];
+    if (!slot.label || (slot.hash == hash && slot.label->name == name)) return k;
+  }
+}
+
+void LabelTable::grow() {
+  std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+  old.swap(slots_);
+  std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.label) continue;
+    std::size_t k = slot.hash & mask;
+    while (slots_[k].label) k = (k + 1) & mask;
+    slots_[k] = slot;
+  }
+}
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
   if (find_label(name)) {
@@ -11,23 +34,21 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
     diag.fatal("Redefinition of label");
   }
   checked_alloc([&] {
+    if (2 * (labels_.size() + 1) > slots_.size()) grow();
     const Label& label = labels_.emplace_back(Label{std::string(name.substr(0, Label::name_chars)), value});
-    try {
-      by_name_.emplace(label.name, &label);
-    } catch (...) {
-      labels_.pop_back();
-      throw;
-    }
+    std::size_t hash = std::hash<std::string_view>{}(label.name);
+    slots_[slot_for(label.name, hash)] = Slot{hash, &label};
   });
 }
 
 const Label* LabelTable::find_label(std::string_view name) const {
-  auto found = by_name_.find(name);
-  return found == by_name_.end() ? nullptr : found->second;
+  if (slots_.empty()) return nullptr;
+  std::size_t hash = std::hash<std::string_view>{}(name);
+  return slots_[slot_for(name, hash)].label;
 }
 
 void LabelTable::release_labels() {
-  by_name_.clear();
+  slots_.clear();
   labels_.clear();
 }
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tolvar {
 
@@ -28,8 +28,19 @@ class LabelTable {
   void release_labels();
 
  private:
+  // Open addressing with linear probing over the labels. A slot keeps the
+  // name's hash, so that growing never touches the labels themselves and a
+  // probe reads a label only when the hashes agree.
+  struct Slot {
+    std::size_t hash = 0;
+    const Label* label = nullptr;  // null: a free slot
+  };
+  // The slot that holds `name`, or the free slot where it would go.
+  std::size_t slot_for(std::string_view name, std::size_t hash) const;
+  void grow();
+
   std::deque<Label> labels_;  // in definition order; references stay valid
-  std::unordered_map<std::string_view, const Label*> by_name_;  // keys view into labels_
+  std::vector<Slot> slots_;   // a power of two, at most half full
 };
 
 }  // namespace tolvar

@@ -34,7 +34,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
     diag.fatal("Redefinition of label");
   }
   checked_alloc([&] {
-    if (2 * (labels_.size() + 1) > slots_.size()) grow();
+    if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
     const Label& label = labels_.emplace_back(Label{std::string(name.substr(0, Label::name_chars)), value});
     std::size_t hash = std::hash<std::string_view>{}(label.name);
     slots_[slot_for(label.name, hash)] = Slot{hash, &label};

@@ -40,7 +40,7 @@ class LabelTable {
   void grow();
 
   std::deque<Label> labels_;  // in definition order; references stay valid
-  std::vector<Slot> slots_;   // a power of two, at most half full
+  std::vector<Slot> slots_;   // a power of two, at most three quarters full
 };
 
 }  // namespace tolvar

@@ -2,15 +2,61 @@
 // first byte chooses options (bit 0 "-s", 1 "-q", 2 "-d", 3 "-b", 4 "-C ;",
 // 5 the table as "default.dat" without "-f", 6 the table loaded twice); the
 // rest is the data file up to the first "\n==\n" and the source after it.
+// Beyond the common checks, the same input with spaces or debug-piped mode
+// switched must give the same bytes and the same error in the other form.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
 
+namespace {
+
+constexpr unsigned spaces_off = 1, debug_piped = 4;
+
+std::vector<std::string> arguments_for(unsigned flags, const std::string& table_name) {
+  std::vector<std::string> arguments;
+  if (flags & spaces_off) arguments.push_back("-s");
+  if (flags & 2) arguments.push_back("-q");
+  if (flags & debug_piped) arguments.push_back("-d");
+  if (flags & 8) arguments.push_back("-b");
+  if (flags & 16) arguments.insert(arguments.end(), {"-C", ";"});
+  if (!(flags & 32)) arguments.insert(arguments.end(), {"-f", table_name});
+  if (flags & 64) arguments.insert(arguments.end(), {"-f", table_name});
+  return arguments;
+}
+
+// The hex digits of a printed image without the spacing.
+std::string digits_of(std::string_view out) {
+  std::string digits;
+  for (char c : out)
+    if (c != ' ' && c != '\n') digits += c;
+  return digits;
+}
+
+// What a run without debug-piped mode becomes with it: the shown text moves
+// from the "Line:" line on standard error to the script on standard output.
+tolvar::RunOutput as_debug_piped(tolvar::RunOutput run) {
+  constexpr std::string_view head = "Line: |";
+  if (run.status == 0 || !run.err.starts_with(head)) return run;
+  std::size_t end = run.err.find('\n');
+  std::string text = run.err.substr(head.size(), end - head.size() - 1);
+  run.out = "a\n" + text + "\n\nu\nq\n";
+  run.err.erase(0, end + 1);
+  return run;
+}
+
+bool same(const tolvar::RunOutput& a, const tolvar::RunOutput& b) {
+  return a.out == b.out && a.err == b.err && a.status == b.status;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using tolvar::fuzz::require;
   if (size == 0) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   unsigned flags = static_cast<unsigned char>(bytes.front());
@@ -20,20 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t cut = bytes.find(separator);
   std::string table(bytes.substr(0, cut));
   std::string source(cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + separator.size()));
+  const std::string table_name = (flags & 32) ? "default.dat" : "t.dat";
+  const std::map<std::string, std::string> files = {{table_name, table}};
 
-  std::vector<std::string> arguments;
   tolvar::fuzz::Expectation expect;
-  if (flags & 1) arguments.push_back("-s");
-  if (flags & 2) arguments.push_back("-q");
-  if (flags & 4) arguments.push_back("-d");
-  if (flags & 8) arguments.push_back("-b");
-  if (flags & 16) arguments.insert(arguments.end(), {"-C", ";"});
-  expect.spaces = (flags & 1) == 0;
-  expect.debug_piped = (flags & 4) != 0;
-  std::string table_name = (flags & 32) ? "default.dat" : "t.dat";
-  if (!(flags & 32)) arguments.insert(arguments.end(), {"-f", table_name});
-  if (flags & 64) arguments.insert(arguments.end(), {"-f", table_name});
+  expect.spaces = (flags & spaces_off) == 0;
+  expect.debug_piped = (flags & debug_piped) != 0;
+  const tolvar::RunOutput run =
+      tolvar::fuzz::run_checked(arguments_for(flags, table_name), files, source, expect);
 
-  tolvar::fuzz::run_checked(arguments, {{table_name, table}}, source, expect);
+  const tolvar::RunOutput respaced =
+      tolvar::fuzz::run_in_memory(arguments_for(flags ^ spaces_off, table_name), files, source);
+  require(respaced.status == run.status, "spacing does not change the status", respaced);
+  if (run.status == 0) {
+    require(digits_of(respaced.out) == digits_of(run.out), "spacing does not change the bytes", respaced);
+  } else {
+    require(respaced.out == run.out && respaced.err == run.err, "spacing does not change an error", respaced);
+  }
+
+  const tolvar::RunOutput other =
+      tolvar::fuzz::run_in_memory(arguments_for(flags ^ debug_piped, table_name), files, source);
+  const bool piped_now = flags & debug_piped;
+  const tolvar::RunOutput& plain = piped_now ? other : run;
+  const tolvar::RunOutput& piped = piped_now ? run : other;
+  require(same(as_debug_piped(plain), piped), "debug-piped mode only moves the shown text", piped);
   return 0;
 }

@@ -5,7 +5,8 @@
 #   - a source of 100 MB of comment lines streams in constant memory, from a
 #     file and from a pipe;
 #   - 200,000 label definitions and 60,000 fix-ups complete;
-#   - a data file of 100,000 entries loads and is searched.
+#   - a data file of 100,000 entries loads and is searched;
+#   - 2,000,000 labels in 64 MB of address space end with "Not enough memory".
 # Each run must give its exact result; the streaming runs must stay within a
 # few megabytes of the same run over a small input. Prints the peak resident
 # set size of every run.
@@ -42,7 +43,8 @@ measure() {
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
 }
 
-report() { printf '%-10s %-44s %8s kB\n' "$1" "$2" "$3"; }
+# report <build> <what> <peak kB or a word>
+report() { printf '%-10s %-46s %9s\n' "$1" "$2" "$3"; }
 
 # bounded <label> <small kB> <huge kB>
 bounded() {
@@ -90,32 +92,44 @@ awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c
      BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
 printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 
+# More labels than 64 MB hold.
+awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "@L%07d:\n", i }' > many_labels.asm
+printf 'Fatal error: Not enough memory\n' > no_memory.txt
+
 for build in tolvar tolvar16; do
   exe="$build_dir/$build"
   measure empty.asm empty_image.txt "$exe" -f pattern_1.dat && small=$peak
   measure empty.asm empty_image.txt "$exe" -f pattern_64.dat
-  report "$build" "data-file line of 1 MB without | or newline" "$small"
-  report "$build" "data-file line of 64 MB without | or newline" "$peak"
-  bounded "$build data-file pattern" "$small" "$peak"
+  report "$build" "data-file line of 1 MB without | or newline" "$small kB"
+  report "$build" "data-file line of 64 MB without | or newline" "$peak kB"
+  bounded "$build data-file pattern" "$small" "$peak kB"
 
   measure empty.asm empty_image.txt "$exe" -f template_1.dat && small=$peak
   measure empty.asm empty_image.txt "$exe" -f template_64.dat
-  report "$build" "data-file template of 64 MB" "$peak"
-  bounded "$build data-file template" "$small" "$peak"
+  report "$build" "data-file template of 64 MB" "$peak kB"
+  bounded "$build data-file template" "$small" "$peak kB"
 
   measure comments_1.asm empty_image.txt "$exe" -f nop.dat && small=$peak
-  report "$build" "source of 1 MB of comment lines" "$small"
+  report "$build" "source of 1 MB of comment lines" "$small kB"
   measure comments_100.asm empty_image.txt "$exe" -f nop.dat
-  report "$build" "source of 100 MB of comment lines (file)" "$peak"
-  bounded "$build comment source" "$small" "$peak"
+  report "$build" "source of 100 MB of comment lines (file)" "$peak kB"
+  bounded "$build comment source" "$small" "$peak kB"
   measure <(cat comments_100.asm) empty_image.txt "$exe" -f nop.dat
-  report "$build" "source of 100 MB of comment lines (pipe)" "$peak"
-  bounded "$build piped comment source" "$small" "$peak"
+  report "$build" "source of 100 MB of comment lines (pipe)" "$peak kB"
+  bounded "$build piped comment source" "$small" "$peak kB"
 
   measure labels.asm labels_image.txt "$exe" -f dw.dat
-  report "$build" "200,000 labels and 60,000 fix-ups" "$peak"
+  report "$build" "200,000 labels and 60,000 fix-ups" "$peak kB"
   measure entries.asm entries_image.txt "$exe" -f entries.dat
-  report "$build" "data file of 100,000 entries" "$peak"
+  report "$build" "data file of 100,000 entries" "$peak kB"
+
+  status=0
+  (ulimit -v 65536 && exec "$exe" -f dw.dat < many_labels.asm > out.txt 2> err.txt) || status=$?
+  if [ "$status" -ne 1 ] || [ -s out.txt ] || ! cmp -s err.txt no_memory.txt; then
+    echo "FAILED: $build with 2,000,000 labels in 64 MB: status $status, $(head -c 300 err.txt)" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "2,000,000 labels in 64 MB: Not enough memory" "clean"
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -384,6 +384,7 @@ def scaling(args, work):
     program = make_program(read_table(table), args.instructions, args.seed, "z80")
     base = TolvarSpelling().lines(program)
     print(f"\nscaling in source lines (Z80 program, {len(base)} lines, extra lines place no bytes)")
+    ok = True
     series = (("comment", lambda n: f"// comment line {n}: nothing here is assembled"),
               ("label", lambda n: f"@X{n}:"))
     reference = None
@@ -401,13 +402,28 @@ def scaling(args, work):
         for factor, count, wall, peak in rows:
             per_line = wall / count * 1e9
             print(f"  {what:<8} {factor:>4}x {count:>9} lines {ms(wall)}  {per_line:7.1f} ns/line  {mb(peak)}")
+        # Linear: from 10x on (where start-up no longer counts) the time a
+        # line stays within a factor of 2.
+        per_10, per_100 = rows[1][2] / rows[1][1], rows[2][2] / rows[2][1]
+        linear = per_100 <= 2 * per_10
+        print(f"  {what} lines: time a line from 10x to 100x x{per_100 / per_10:.2f}: "
+              f"{'linear' if linear else 'NOT LINEAR'}")
+        ok = ok and linear
+        if what == "comment" and rows[0][3] is not None:
+            constant = max(r[3] for r in rows) - min(r[3] for r in rows) <= 256
+            print(f"  peak memory constant in comment lines (within 256 KB): {'yes' if constant else 'NO'}")
+            ok = ok and constant
     print("\nscaling in table entries (generated tables, 20,000 lines each)")
+    walls = []
     for entries in (100, 1000, 10000):
         tpath, lines = generated_table(work, entries, args.seed)
         tool = tolvar_tool(args.tolvar, work, f"table-{entries}", [tpath], lines)
         wall, peak = measure([tool], args.runs)[tool.name]
+        walls.append(wall)
         print(f"  {entries:>6} entries {ms(wall)}  {mb(peak)}")
-    return True
+    # A table 100 times larger may cost its loading, not 100 times the lines.
+    print(f"  100 -> 10,000 entries: time x{walls[2] / walls[0]:.2f}")
+    return ok
 
 
 def generated_table(work, count, seed):

@@ -48,7 +48,7 @@ report() { printf '%-10s %-46s %9s\n' "$1" "$2" "$3"; }
 
 # bounded <label> <small kB> <huge kB>
 bounded() {
-  if [ "$3" -gt $(($2 + slack_kb)) ]; then
+  if ! [[ "$2" =~ ^[0-9]+$ && "$3" =~ ^[0-9]+$ ]] || [ "$3" -gt $(($2 + slack_kb)) ]; then
     echo "FAILED: $1 grows with its input: $2 kB small, $3 kB huge" >&2
     failures=$((failures + 1))
   fi
@@ -102,21 +102,21 @@ for build in tolvar tolvar16; do
   measure empty.asm empty_image.txt "$exe" -f pattern_64.dat
   report "$build" "data-file line of 1 MB without | or newline" "$small kB"
   report "$build" "data-file line of 64 MB without | or newline" "$peak kB"
-  bounded "$build data-file pattern" "$small" "$peak kB"
+  bounded "$build data-file pattern" "$small" "$peak"
 
   measure empty.asm empty_image.txt "$exe" -f template_1.dat && small=$peak
   measure empty.asm empty_image.txt "$exe" -f template_64.dat
   report "$build" "data-file template of 64 MB" "$peak kB"
-  bounded "$build data-file template" "$small" "$peak kB"
+  bounded "$build data-file template" "$small" "$peak"
 
   measure comments_1.asm empty_image.txt "$exe" -f nop.dat && small=$peak
   report "$build" "source of 1 MB of comment lines" "$small kB"
   measure comments_100.asm empty_image.txt "$exe" -f nop.dat
   report "$build" "source of 100 MB of comment lines (file)" "$peak kB"
-  bounded "$build comment source" "$small" "$peak kB"
+  bounded "$build comment source" "$small" "$peak"
   measure <(cat comments_100.asm) empty_image.txt "$exe" -f nop.dat
   report "$build" "source of 100 MB of comment lines (pipe)" "$peak kB"
-  bounded "$build piped comment source" "$small" "$peak kB"
+  bounded "$build piped comment source" "$small" "$peak"
 
   measure labels.asm labels_image.txt "$exe" -f dw.dat
   report "$build" "200,000 labels and 60,000 fix-ups" "$peak kB"

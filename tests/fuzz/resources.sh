@@ -70,19 +70,28 @@ line="// $(printf '%076d' 0)"
 { yes "$line" || true; } | head -c $((100 << 20)) > comments_100.asm
 { yes "$line" || true; } | head -c $((1 << 20)) > comments_1.asm
 
-# 200,000 labels, 60,000 word fix-ups in six sweeps of 10,000 over the
+# 200,000 labels, each given its own value by an ORG before it (the number
+# modulo 65536), and 60,000 word fix-ups in six sweeps of 10,000 over the
 # image (BUILD moves back 20,000 bytes, within the compact build's 16-bit
 # line advance), each referring to a label defined before or after it.
 awk 'BEGIN {
-  for (i = 0; i < 200000; i++) printf "@L%06d:\n", i;
+  for (i = 0; i < 200000; i++) printf "ORG %d\n@L%06d:\n", i % 65536, i;
   for (sweep = 0; sweep < 6; sweep++) {
     if (sweep > 0) print "BUILD 0";
     for (i = 0; i < 10000; i++) printf "DW @L%06d\n", (i * 7 + sweep * 33331) % 200000;
   }
 }' > labels.asm
 printf 'DW $|$\n' > dw.dat
-# Every label is defined at position 0 with the value 0x100: "00 01" 10,000 times.
-awk 'BEGIN { for (i = 0; i < 10000; i++) { if (i % 8 == 0) printf "\n"; printf "00 01 " } printf "\n" }' > labels_image.txt
+# Fix-ups are resolved the one recorded last first, so the first sweep's
+# values, little-endian, are what the image keeps.
+awk 'BEGIN {
+  for (i = 0; i < 10000; i++) {
+    v = (i * 7) % 65536;
+    if (i % 8 == 0) printf "\n";
+    printf "%02X %02X ", v % 256, int(v / 256);
+  }
+  printf "\n";
+}' > labels_image.txt
 
 # 100,000 entries named by letters (digits in a name would be operands); the
 # source uses the first entry, tried last, a middle one and the last one.

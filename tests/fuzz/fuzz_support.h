@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,9 +33,50 @@ inline void require(bool holds, const char* rule, const RunOutput& run) {
   if (!holds) broken(rule, run);
 }
 
+// Bytes held in memory, handed out a few at a time (1, 2, 3, 5, 8, 13, 1,
+// ...) the way a pipe may deliver them, so that every read boundary falls
+// somewhere inside the text.
+class ChunkedSource : public ByteSource {
+ public:
+  explicit ChunkedSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read_some(char* buffer, std::size_t capacity) override {
+    static constexpr std::size_t sizes[] = {1, 2, 3, 5, 8, 13};
+    std::size_t count = std::min({capacity, sizes[reads_++ % std::size(sizes)], bytes_.size() - offset_});
+    std::copy_n(bytes_.data() + offset_, count, buffer);
+    offset_ += count;
+    return count;
+  }
+  void rewind() override { offset_ = 0; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t offset_ = 0;
+  std::size_t reads_ = 0;
+};
+
+class ChunkedOpener : public DataFileOpener {
+ public:
+  explicit ChunkedOpener(const std::map<std::string, std::string>& files) : files_(files) {}
+  std::unique_ptr<ByteSource> open(const std::string& name) override {
+    auto found = files_.find(name);
+    return found == files_.end() ? nullptr : std::make_unique<ChunkedSource>(found->second);
+  }
+
+ private:
+  const std::map<std::string, std::string>& files_;
+};
+
+enum class Reads { whole, chunked };
+
 // One whole run over in-memory files and standard input.
 inline RunOutput run_in_memory(const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::string>& files, std::string_view input) {
+                               const std::map<std::string, std::string>& files, std::string_view input,
+                               Reads reads = Reads::whole) {
+  if (reads == Reads::chunked) {
+    ChunkedOpener opener(files);
+    ChunkedSource source(input);
+    return run_tolvar(std::span<const std::string>(arguments), opener, source);
+  }
   MemoryOpener opener;
   opener.files = files;
   StringSource source(input);
@@ -136,14 +179,15 @@ struct Expectation {
 
 inline bool is_screen(std::string_view out) { return out.starts_with("Tolvar\n  "); }
 
-// Runs twice and checks both results; returns the first.
+// Runs twice, the second time with every file read in small pieces, and
+// checks that both give the same result and that it is well-formed.
 inline RunOutput run_checked(const std::vector<std::string>& arguments,
                              const std::map<std::string, std::string>& files, std::string_view input,
                              const Expectation& expect) {
   RunOutput first = run_in_memory(arguments, files, input);
-  RunOutput second = run_in_memory(arguments, files, input);
+  RunOutput second = run_in_memory(arguments, files, input, Reads::chunked);
   require(first.out == second.out && first.err == second.err && first.status == second.status,
-          "the same input gives the same output", first);
+          "the same input gives the same output, however it is read", second);
   const RunOutput& run = first;
   require(run.status == 0 || run.status == 1 || run.status == 9, "status is 0, 1 or 9", run);
   if (run.status == 0) {

@@ -115,6 +115,29 @@ std::vector<E2ECase> carriage_return_cases() {
   };
 }
 
+// Comment lines of `bytes` bytes in all (a multiple of 4), so that what
+// follows begins at that offset of standard input.
+std::string comment_lines(std::size_t bytes) { return times("//.\n", bytes / 4); }
+
+// The executables read standard input in blocks of 65536 bytes: a carriage
+// return as the last byte of a block, its line feed the first of the next.
+std::vector<E2ECase> read_boundary_cases() {
+  constexpr std::size_t block = 65536;
+  const std::string spaces_76(76, ' ');
+  return {
+      assemble("crlf_split_between_reads", dat, comment_lines(block - 4) + "NOP\r\nHALT\n", prints("00 FF")),
+      assemble("lone_cr_at_the_end_of_a_read", dat, comment_lines(block - 4) + "NOP\rHALT\n",
+               fails_showing("NOP\rHALT", "Illegal opcode")),
+      assemble("line_of_79_with_crlf_split_between_reads", dat,
+               comment_lines(block - 80) + "NOP"s + spaces_76 + "\r\nHALT\n", prints("00 FF")),
+      assemble("line_of_79_with_lone_cr_at_the_end_of_a_read", dat,
+               comment_lines(block - 80) + "NOP"s + spaces_76 + "\rHALT\n",
+               fails_showing("NOP"s + spaces_76, "Length of input line too long")),
+      assemble("cr_as_the_last_byte_of_input_after_a_full_read", dat, comment_lines(block - 4) + "NOP\r",
+               fails_showing("NOP\r", "Illegal opcode")),
+  };
+}
+
 std::vector<E2ECase> buffer_limit_cases() {
   const std::string name_24 = "@"s + std::string(23, 'B');
   const std::string name_78 = "@"s + std::string(77, 'A');
@@ -201,6 +224,7 @@ TEST_P(Hostile, EndsCleanly) { check_case_on_both(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(BinaryBytes, Hostile, testing::ValuesIn(binary_byte_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(LineLimit, Hostile, testing::ValuesIn(line_limit_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(CarriageReturns, Hostile, testing::ValuesIn(carriage_return_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ReadBoundaries, Hostile, testing::ValuesIn(read_boundary_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(BufferLimits, Hostile, testing::ValuesIn(buffer_limit_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Nesting, Hostile, testing::ValuesIn(nesting_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Positions, Hostile, testing::ValuesIn(position_cases()), CaseName());

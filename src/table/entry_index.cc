@@ -40,50 +40,47 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
     auto shared = std::mismatch(prefix.begin(), prefix.end(), before.begin(), before.end()).first - prefix.begin();
     nodes += prefix.size() - static_cast<std::size_t>(shared);
   }
-  nodes_.reserve(nodes);
   edges_.resize(std::bit_ceil(2 * nodes));
-  nodes_.emplace_back();
-  build(0, 0, static_cast<std::uint32_t>(entries_.size()), 0);
+  build(0, root_, 0, 0, static_cast<std::uint32_t>(entries_.size()), 0);
 }
 
 // Gives `node` (at `depth`) the entries [lo, hi), which share their first
 // `depth` characters, and builds its children.
-void EntryIndex::build(std::uint32_t node, std::uint32_t lo, std::uint32_t hi, std::uint32_t depth) {
+void EntryIndex::build(std::uint32_t node_number, Node& node, std::uint64_t hash, std::uint32_t lo,
+                       std::uint32_t hi, std::uint32_t depth) {
   std::uint32_t i = lo;
   while (i < hi && entries_[i].prefix_length == depth && is_complete(entries_[i])) ++i;
-  nodes_[node].complete = Run{lo, i};
+  node.complete = Run{lo, i};
   std::uint32_t continued_begin = i;
   while (i < hi && entries_[i].prefix_length == depth) ++i;
-  nodes_[node].continued = Run{continued_begin, i};
+  node.continued = Run{continued_begin, i};
 
   auto byte_at = [&](std::uint32_t k) { return static_cast<unsigned char>(entries_[k].entry->pattern[depth]); };
   while (i < hi) {
     std::uint32_t group_end = i + 1;
     while (group_end < hi && byte_at(group_end) == byte_at(i)) ++group_end;
-    auto child_node = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.emplace_back();
-    add_edge(node, byte_at(i), child_node);
-    build(child_node, i, group_end, depth + 1);
+    std::uint64_t child_hash = extend(hash, byte_at(i));
+    // edges_ never grows here, so the reference stays valid.
+    Edge& child = add_edge(node_number, byte_at(i), child_hash);
+    build(child.child, child.node, child_hash, i, group_end, depth + 1);
     i = group_end;
   }
 }
 
-std::size_t EntryIndex::slot_of(std::uint32_t parent, unsigned char byte) const {
-  std::uint64_t key = (std::uint64_t{parent} << 8) | byte;
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (edges_.size() - 1);
+EntryIndex::Edge& EntryIndex::add_edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) {
+  std::size_t mask = edges_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(hash >> 32) & mask;
+  while (edges_[slot].parent_plus_one != 0) slot = (slot + 1) & mask;
+  edges_[slot] = Edge{parent + 1, byte, node_count_++, Node{}};
+  return edges_[slot];
 }
 
-void EntryIndex::add_edge(std::uint32_t parent, unsigned char byte, std::uint32_t child) {
-  std::size_t slot = slot_of(parent, byte);
-  while (edges_[slot].parent_plus_one != 0) slot = (slot + 1) & (edges_.size() - 1);
-  edges_[slot] = Edge{parent + 1, byte, child};
-}
-
-std::uint32_t EntryIndex::child(std::uint32_t node, unsigned char byte) const {
-  for (std::size_t slot = slot_of(node, byte);; slot = (slot + 1) & (edges_.size() - 1)) {
+const EntryIndex::Edge* EntryIndex::edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const {
+  std::size_t mask = edges_.size() - 1;
+  for (std::size_t slot = static_cast<std::size_t>(hash >> 32) & mask;; slot = (slot + 1) & mask) {
     const Edge& edge = edges_[slot];
-    if (edge.parent_plus_one == node + 1 && edge.byte == byte) return edge.child;
-    if (edge.parent_plus_one == 0) return 0;
+    if (edge.parent_plus_one == parent + 1 && edge.byte == byte) return &edge;
+    if (edge.parent_plus_one == 0) return nullptr;
   }
 }
 
@@ -91,16 +88,22 @@ EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view tex
   auto add = [&](Run run) {
     if (run.begin != run.end) runs_[run_count_++] = run;
   };
-  std::uint32_t node = 0;
+  std::uint32_t node_number = 0;
+  const Node* node = &index.root_;
+  std::uint64_t hash = 0;
   for (std::size_t depth = 0;; ++depth) {
     if (depth == text.size()) {
-      add(index.nodes_[node].complete);
+      add(node->complete);
       return;
     }
     // A prefix followed by a marker needs at least one more character.
-    add(index.nodes_[node].continued);
-    node = index.child(node, static_cast<unsigned char>(text[depth]));
-    if (node == 0) return;
+    add(node->continued);
+    auto byte = static_cast<unsigned char>(text[depth]);
+    hash = extend(hash, byte);
+    const Edge* edge = index.edge(node_number, byte, hash);
+    if (!edge) return;
+    node_number = edge->child;
+    node = &edge->node;
   }
 }
 

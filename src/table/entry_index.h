@@ -48,27 +48,34 @@ class EntryIndex {
   };
 
  private:
+  // The entries that a trie node owns.
   struct Node {
     Run continued{};  // prefix ends here and a marker follows
     Run complete{};   // the whole pattern ends here
   };
-  // The trie's edges in an open-addressing hash table: one probe a
-  // character in most cases, whatever the number of siblings.
+  // The trie's edges in an open-addressing hash table, placed by a hash of
+  // the whole prefix they lead to, each holding the node it leads to: the
+  // slots a line's path visits follow from the line alone, so their loads
+  // need not wait for one another.
   struct Edge {
     std::uint32_t parent_plus_one = 0;  // 0: a free slot
     std::uint32_t byte = 0;
-    std::uint32_t child = 0;
+    std::uint32_t child = 0;  // the node's number, which its own edges name
+    Node node;
   };
 
-  void build(std::uint32_t node, std::uint32_t lo, std::uint32_t hi, std::uint32_t depth);
-  void add_edge(std::uint32_t parent, unsigned char byte, std::uint32_t child);
-  std::size_t slot_of(std::uint32_t parent, unsigned char byte) const;
-  // Node number, or 0 (the root is nobody's child) when there is none.
-  std::uint32_t child(std::uint32_t node, unsigned char byte) const;
+  void build(std::uint32_t node_number, Node& node, std::uint64_t hash, std::uint32_t lo, std::uint32_t hi,
+             std::uint32_t depth);
+  Edge& add_edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
+  // The hash of a prefix one byte longer than the one hashed to `hash`.
+  static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }
+  // Null when there is none.
+  const Edge* edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const;
 
   std::vector<IndexedEntry> entries_;  // grouped by trie node, each group in search order
-  std::vector<Node> nodes_;            // nodes_[0] is the root (the empty prefix)
-  std::vector<Edge> edges_;            // a power of two, at most half full
+  Node root_;                          // the empty prefix, node number 0
+  std::uint32_t node_count_ = 1;
+  std::vector<Edge> edges_;  // a power of two, at most half full
 };
 
 }  // namespace tolvar

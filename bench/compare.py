@@ -13,6 +13,9 @@ would pick instead, and how its cost grows.
             no bytes, so the image stays the same), and generated tables of
             100, 1,000 and 10,000 entries.
 
+Exit status: 0 when the images agree and every goal is met, 1 when an image
+differs or a tool fails, 3 when only a goal is missed.
+
 Wall time is measured around a direct spawn. Peak memory (the maximum
 resident set) comes from separate runs under GNU time (/usr/bin/time), since
 a process spawned by Python inherits Python's own peak. Only the Python
@@ -338,7 +341,8 @@ def mb(kb):
 
 
 def compare(args, work):
-    ok = True
+    """Returns (the images agree, every goal is met)."""
+    correct, met_all = True, True
     for cpu, goal_tool, goal in (("z80", "GNU as + ld", 0.5), ("6502", "dasm", 1.0)):
         table = os.path.join(args.tables, f"{cpu}.dat")
         program = make_program(read_table(table), args.instructions, args.seed, cpu)
@@ -352,7 +356,7 @@ def compare(args, work):
         for t in tools:
             if t.image() != reference:
                 print(f"  FAIL: the image of {t.name} differs from tolvar's ({t.source})")
-                ok = False
+                correct = False
         base_wall, base_peak = results[mine.name]
         for t in tools:
             wall, peak = results[t.name]
@@ -364,8 +368,8 @@ def compare(args, work):
               f"{ms(goal * wall).strip()}: {'met' if met else 'NOT MET'}")
         if base_peak is not None:
             print(f"  goal: peak memory under 4 MB: {'met' if base_peak < 4096 else 'NOT MET'}")
-        ok = ok and met and (base_peak is None or base_peak < 4096)
-    return ok
+        met_all = met_all and met and (base_peak is None or base_peak < 4096)
+    return correct, met_all
 
 
 def spread(lines, factor, extra_line):
@@ -380,11 +384,12 @@ def spread(lines, factor, extra_line):
 
 
 def scaling(args, work):
+    """Returns (the images agree, the cost is linear and the memory constant)."""
     table = os.path.join(args.tables, "z80.dat")
     program = make_program(read_table(table), args.instructions, args.seed, "z80")
     base = TolvarSpelling().lines(program)
     print(f"\nscaling in source lines (Z80 program, {len(base)} lines, extra lines place no bytes)")
-    ok = True
+    correct, met_all = True, True
     series = (("comment", lambda n: f"// comment line {n}: nothing here is assembled"),
               ("label", lambda n: f"@X{n}:"))
     reference = None
@@ -397,6 +402,7 @@ def scaling(args, work):
             reference = reference or tool.image()
             if tool.image() != reference:
                 print(f"  FAIL: {what} lines change the image")
+                correct = False
             rows.append((factor, len(lines), wall, peak))
             os.remove(tool.source)
         for factor, count, wall, peak in rows:
@@ -408,11 +414,11 @@ def scaling(args, work):
         linear = per_100 <= 2 * per_10
         print(f"  {what} lines: time a line from 10x to 100x x{per_100 / per_10:.2f}: "
               f"{'linear' if linear else 'NOT LINEAR'}")
-        ok = ok and linear
+        met_all = met_all and linear
         if what == "comment" and rows[0][3] is not None:
             constant = max(r[3] for r in rows) - min(r[3] for r in rows) <= 256
             print(f"  peak memory constant in comment lines (within 256 KB): {'yes' if constant else 'NO'}")
-            ok = ok and constant
+            met_all = met_all and constant
     print("\nscaling in table entries (generated tables, 20,000 lines each)")
     walls = []
     for entries in (100, 1000, 10000):
@@ -423,7 +429,7 @@ def scaling(args, work):
         print(f"  {entries:>6} entries {ms(wall)}  {mb(peak)}")
     # A table 100 times larger may cost its loading, not 100 times the lines.
     print(f"  100 -> 10,000 entries: time x{walls[2] / walls[0]:.2f}")
-    return ok
+    return correct, met_all
 
 
 def generated_table(work, count, seed):
@@ -465,19 +471,21 @@ def main():
         print(f"{GNU_TIME} not found (apt-get install time): peak memory is not measured")
     work = args.keep or tempfile.mkdtemp(prefix="tolvar-bench-")
     os.makedirs(work, exist_ok=True)
+    correct, met_all = True, True
     try:
-        ok = True
-        if args.part in ("compare", "all"):
-            ok = compare(args, work) and ok
-        if args.part in ("scaling", "all"):
-            ok = scaling(args, work) and ok
+        for part, run in (("compare", compare), ("scaling", scaling)):
+            if args.part in (part, "all"):
+                agree, met = run(args, work)
+                correct, met_all = correct and agree, met_all and met
     except ToolFailure as failure:
         print(f"FAIL: {failure}")
-        ok = False
+        correct = False
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
-    return 0 if ok else 1
+    # Timings depend on the machine: a missed goal has its own status, so
+    # that a caller can tell it from wrong output.
+    return 0 if correct and met_all else 1 if not correct else 3
 
 
 if __name__ == "__main__":

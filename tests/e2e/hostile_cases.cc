@@ -80,7 +80,8 @@ std::vector<E2ECase> binary_byte_cases() {
       assemble("data_file_of_every_byte_value_has_no_nop", every_byte_value(), "NOP\n",
                fails_showing("NOP", "Illegal opcode")),
       assemble("nul_and_high_bytes_in_templates", "X|12\0" "34\nY|\x80\xFF" "56\n"s, "X\nY\n", prints("12 56")),
-      with_files("high_bytes_in_an_argument", {}, {"-\xFF\x80"}, "", rejects_argument("Unrecognized argument: \xFF\x80")),
+      with_files("high_bytes_in_an_argument", {}, {"-\xFF\x80"}, "",
+                 rejects_argument("Unrecognized argument: \xFF\x80")),
       assemble("high_byte_comment_delimiter", dat, "NOP\xFF" "DW @X\n", prints("00"), std::nullopt, {"-C", "\xFF"}),
       with_files("data_file_name_with_high_bytes", {{"d\xE9.dat", dat}}, {"-f", "d\xE9.dat"}, "HALT\n", prints("FF")),
   };
@@ -179,7 +180,8 @@ std::vector<E2ECase> position_cases() {
       assemble("build_65535", dat, "BUILD 65535\n", too_large, before_start),
       assemble("build_hex_ffff_after_a_byte", dat, "NOP\nBUILD $FFFF\n", too_large, before_start),
       assemble("build_32768_and_back", dat, "BUILD 32768\nBUILD 0\n", prints(""), before_start),
-      assemble("build_beyond_the_literal_range", dat, "BUILD 99999\n", fails_showing("99999", "Numeric literal too long"),
+      assemble("build_beyond_the_literal_range", dat, "BUILD 99999\n",
+               fails_showing("99999", "Numeric literal too long"),
                fails("Numeric literal too long")),
       assemble("pad_most_negative", dat, "PAD -32767\n", before_start),
       assemble("pad_minus_one_stays", dat, "NOP\nPAD -1\n", prints("00")),
@@ -239,32 +241,45 @@ struct PipeRun {
   int signal = 0;
 };
 
-PipeRun run_into_closed_pipe(const char* executable, std::vector<std::string> args) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
-  close(out[0]);
-  std::vector<std::string> argv_strings = {executable};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+std::vector<char*> argv_of(std::vector<std::string>& strings) {
   std::vector<char*> argv;
-  for (std::string& arg : argv_strings) argv.push_back(arg.data());
+  for (std::string& text : strings) argv.push_back(text.data());
   argv.push_back(nullptr);
+  return argv;
+}
+
+std::string read_to_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// `source` must fit a pipe's buffer: it is written before the child starts.
+PipeRun run_into_closed_pipe(const char* executable, std::vector<std::string> args, const std::string& source) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  if (write(in[1], source.data(), source.size()) != static_cast<ssize_t>(source.size())) return {};
+  close(in[1]);
+  close(out[0]);
+  args.insert(args.begin(), executable);
+  std::vector<char*> argv = argv_of(args);
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGPIPE, SIG_DFL);  // as a shell would start it
-    int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(in[0]);
   close(out[1]);
   close(err[1]);
   PipeRun run;
-  char buffer[4096];
-  for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    run.err.append(buffer, static_cast<std::size_t>(got));
-  }
+  run.err = read_to_end(err[0]);
   close(err[0]);
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
@@ -276,22 +291,28 @@ PipeRun run_into_closed_pipe(const char* executable, std::vector<std::string> ar
 
 TEST(ClosedPipe, EveryKindOfOutputFailsWithStatusOne) {
   const std::string made_up = std::string(TOLVAR_SOURCE_DIR) + "/examples/made-up/made-up.dat";
-  const std::vector<std::vector<std::string>> argument_lists = {
-      {"-?"},
-      {"-v"},
-      {"-f", made_up},                    // the empty image: one newline
-      {"-d", "-f", made_up, "-f", "/"},  // nothing on standard output: no write, no error
+  const std::string cannot_write = "Fatal error: Cannot write standard output\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string source;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"-?"}, "", cannot_write},
+      {{"-v"}, "", cannot_write},
+      {{"-f", made_up}, "", cannot_write},  // the empty image: one newline
+      {{"-f", made_up}, "BUILD 30000\nBUILD 59999\n", cannot_write},
+      {{"-d", "-f", made_up}, "FOO\n", "Fatal error: Illegal opcode\n" + cannot_write},
+      // Nothing for standard output: no write, so nothing more to report.
+      {{"-f", "/"}, "", "Fatal error: Cannot locate data file\n"},
   };
   for (const char* executable : {full_binary(), compact_binary()}) {
-    for (std::size_t i = 0; i < argument_lists.size(); ++i) {
-      SCOPED_TRACE(std::string(executable) + ", argument list "s + std::to_string(i));
-      PipeRun run = run_into_closed_pipe(executable, argument_lists[i]);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(executable) + " " + c.args.front() + " with the source \"" +
+                   escape_bytes(c.source) + "\"");
+      PipeRun run = run_into_closed_pipe(executable, c.args, c.source);
       EXPECT_EQ(run.signal, 0);
-      if (i < 3) {
-        EXPECT_EQ(run.err, "Fatal error: Cannot write standard output\n");
-      } else {
-        EXPECT_EQ(run.err, "Fatal error: Cannot locate data file\n");
-      }
+      EXPECT_EQ(run.err, c.err);
       EXPECT_EQ(run.status, 1);
     }
   }

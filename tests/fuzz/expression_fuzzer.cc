@@ -78,7 +78,9 @@ void check(std::string_view text, unsigned flags, const Outcome& outcome) {
   constexpr std::string_view head = "Line: |", tail = "|\n";
   bool one_line = err.size() >= head.size() + tail.size() && err.starts_with(head) && err.ends_with(tail);
   std::string_view shown = one_line ? err.substr(head.size(), err.size() - head.size() - tail.size()) : "";
-  if (!one_line || text.find(shown) == std::string_view::npos) broken("an error shows one text of the operand", text, outcome);
+  if (!one_line || text.find(shown) == std::string_view::npos) {
+    broken("an error shows one text of the operand", text, outcome);
+  }
 }
 
 }  // namespace

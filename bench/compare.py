@@ -139,14 +139,16 @@ def operand_parts(rng, entry, cpu, behind, labels, label_addresses):
             if rng.random() < 0.4:
                 parts.append(("label", rng.choice(labels)[1]))
             else:
-                # 6502 zero-page twins take 0..255: keep the absolute form.
-                parts.append(("word", rng.randint(256 if cpu == "6502" else 0, 65535)))
-        elif before == "+":
-            parts.append(("byte", rng.randint(0, 127)))
+                # A 6502 zero-page twin takes what fits a byte, for
+                # tolvar16 also $FF80..$FFFF (-128..-1 in 16 bits): keep
+                # the absolute form.
+                parts.append(("word", rng.randint(256, 0x7FFF) if cpu == "6502" else rng.randint(0, 65535)))
         elif before == "-":
-            parts.append(("disp", rng.randint(1, 128)))
+            parts.append(("disp", rng.randint(1, 127)))
         else:
-            parts.append(("byte", rng.randint(0, 255)))
+            # tolvar16 fits at most 127 into a byte field: the same program
+            # then serves both executables.
+            parts.append(("byte", rng.randint(0, 127)))
     return parts
 
 
@@ -347,28 +349,30 @@ def compare(args, work):
         table = os.path.join(args.tables, f"{cpu}.dat")
         program = make_program(read_table(table), args.instructions, args.seed, cpu)
         lines = TolvarSpelling().lines(program)
-        mine = tolvar_tool(args.tolvar, work, f"{cpu}-tolvar", [table], lines)
-        tools = [mine] + reference_tools(cpu, program, work)
+        ours = [tolvar_tool(args.tolvar, work, f"{cpu}-tolvar", [table], lines)]
+        if os.access(args.tolvar + "16", os.X_OK):
+            ours.append(tolvar_tool(args.tolvar + "16", work, f"{cpu}-tolvar16", [table], lines, "tolvar16"))
+        tools = ours + reference_tools(cpu, program, work)
         results = measure(tools, args.runs)
-        reference = mine.image()
+        reference = ours[0].image()
         print(f"\n{cpu}: {args.instructions} instructions, {len(lines)} lines, {len(reference)} bytes of code, "
               f"median of {args.runs} runs")
         for t in tools:
             if t.image() != reference:
                 print(f"  FAIL: the image of {t.name} differs from tolvar's ({t.source})")
                 correct = False
-        base_wall, base_peak = results[mine.name]
+        base_wall = results[ours[0].name][0]
         for t in tools:
             wall, peak = results[t.name]
-            ratio = f"{wall / base_wall:6.2f}x tolvar's time" if t is not mine else ""
+            ratio = f"{wall / base_wall:6.2f}x tolvar's time" if t is not ours[0] else ""
             print(f"  {t.name:<12} {ms(wall)}  {mb(peak)}  {ratio}")
-        wall = results[goal_tool][0]
-        met = base_wall <= goal * wall
-        print(f"  goal: tolvar at most {goal:g} x {goal_tool}: {ms(base_wall).strip()} vs "
-              f"{ms(goal * wall).strip()}: {'met' if met else 'NOT MET'}")
-        if base_peak is not None:
-            print(f"  goal: peak memory under 4 MB: {'met' if base_peak < 4096 else 'NOT MET'}")
-        met_all = met_all and met and (base_peak is None or base_peak < 4096)
+        limit = goal * results[goal_tool][0]
+        for t in ours:
+            wall, peak = results[t.name]
+            met = wall <= limit and (peak is None or peak < 4096)
+            print(f"  goal: {t.name} at most {goal:g} x {goal_tool} ({ms(limit).strip()}) and under 4 MB: "
+                  f"{'met' if met else 'NOT MET'}")
+            met_all = met_all and met
     return correct, met_all
 
 

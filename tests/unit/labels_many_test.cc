@@ -1,0 +1,43 @@
+// The label index as it grows: every name stays findable with its own
+// value across the index's regrowths, lookalike names stay apart, and the
+// redefinition check still works on a large table.
+#include <string>
+
+#include "support/core_fixture.h"
+
+namespace tolvar::test {
+namespace {
+
+class ManyLabelsTest : public CoreTest {
+ protected:
+  static std::string name(int k) { return "@L" + std::to_string(k); }
+  // The value of the label, -1 when there is none.
+  std::int32_t value_of(const std::string& label) {
+    const Label* found = a.labels.find_label(label);
+    return found ? found->value : -1;
+  }
+};
+
+TEST_F(ManyLabelsTest, EveryNameKeepsItsValueWhileTheIndexGrows) {
+  constexpr int count = 20000;
+  for (int k = 0; k < count; ++k) {
+    a.labels.define_label(a.diag, name(k), k * 3);
+    // Earlier names survive each regrowth.
+    if ((k & (k - 1)) == 0) {
+      for (int j = 0; j <= k; ++j) ASSERT_EQ(value_of(name(j)), j * 3) << name(j);
+    }
+  }
+  for (int k = 0; k < count; ++k) ASSERT_EQ(value_of(name(k)), k * 3) << name(k);
+  EXPECT_EQ(a.labels.find_label("@L"), nullptr);
+  EXPECT_EQ(a.labels.find_label(name(count)), nullptr);
+  EXPECT_EQ(a.labels.find_label("@l1"), nullptr);
+  EXPECT_EQ(a.labels.latest_label()->name, name(count - 1));
+  EXPECT_EQ(failure_of([&] { a.labels.define_label(a.diag, name(12345), 0); }).message, "Redefinition of label");
+  a.labels.release_labels();
+  EXPECT_EQ(a.labels.find_label(name(1)), nullptr);
+  a.labels.define_label(a.diag, name(1), 7);
+  EXPECT_EQ(value_of(name(1)), 7);
+}
+
+}  // namespace
+}  // namespace tolvar::test

@@ -60,19 +60,20 @@ class EntryIndex {
   struct Edge {
     std::uint32_t parent_plus_one = 0;  // 0: a free slot
     std::uint32_t byte = 0;
-    std::uint32_t child = 0;  // the node's number, which its own edges name
+    std::uint32_t child = 0;      // the node's number, which its own edges name
+    std::uint32_t hash_high = 0;  // where the edge belongs when the table grows
     Node node;
   };
 
-  void build(std::uint32_t node_number, Node& node, std::uint64_t hash, std::uint32_t lo, std::uint32_t hi,
-             std::uint32_t depth);
-  Edge& add_edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
+  // The child's number, the child made first if there is none.
+  std::uint32_t child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
+  void grow();
   // The hash of a prefix one byte longer than the one hashed to `hash`.
   static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }
   // Null when there is none.
   const Edge* edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const;
 
-  std::vector<IndexedEntry> entries_;  // grouped by trie node, each group in search order
+  std::vector<IndexedEntry> entries_;  // a run for each node and kind, each in search order
   Node root_;                          // the empty prefix, node number 0
   std::uint32_t node_count_ = 1;
   std::vector<Edge> edges_;  // a power of two, at most half full

@@ -3,15 +3,20 @@
 would pick instead, and how its cost grows.
 
   compare   For Z80 and 6502, one seeded random program (20,000 instructions
-            with labels and branches by default) spelled for tolvar and for
+            with labels and branches by default, from the entries of
+            tables/z80.dat and tables/6502.dat) spelled for tolvar and for
             each reference: GNU as + ld (Z80), ca65 + ld65 and dasm (6502).
-            The images must be equal. Each tool runs several times, the tools
-            taking turns; the median wall time, the peak memory and the
-            ratios to tolvar are printed.
+            tolvar16 (next to --tolvar) runs the same program: byte operands
+            stay within 0..127. The images must be equal. Each tool runs
+            several times, the tools taking turns; the median wall time, the
+            peak memory, the ratios to tolvar and the goals are printed
+            (Z80: at most half the time of GNU as + ld; 6502: at most the
+            time of dasm; both: under 4 MB).
   scaling   tolvar alone: the Z80 program with 1x, 10x and 100x its lines
             (the extra lines are comments, or label definitions, which place
             no bytes, so the image stays the same), and generated tables of
-            100, 1,000 and 10,000 entries.
+            100, 1,000 and 10,000 entries. The time a line must not grow
+            from 10x to 100x, nor the peak memory with comment lines.
 
 Exit status: 0 when the images agree and every goal is met, 1 when an image
 differs or a tool fails, 3 when only a goal is missed.

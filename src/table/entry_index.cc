@@ -9,27 +9,34 @@ namespace tolvar {
 // or makes every entry's trie node, the second gives each node its runs
 // side by side in entries_, filled in search order.
 EntryIndex::EntryIndex(const InstructionTable& table) {
+  edges_.resize(16);
   std::vector<IndexedEntry> in_order;
   std::vector<std::uint32_t> node_of;
   in_order.reserve(table.size());
   node_of.reserve(table.size());
-  edges_.resize(16);
   for (std::size_t rank = 0; rank < table.size(); ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
     std::string_view pattern = entry.pattern;
     auto marker = std::find_if(pattern.begin(), pattern.end(), [](char c) { return c == '#' || c == '$'; });
     auto prefix = static_cast<std::size_t>(marker - pattern.begin());
-    std::uint32_t node = 0;
-    std::uint64_t hash = 0;
-    for (std::size_t depth = 0; depth < prefix; ++depth) {
-      auto byte = static_cast<unsigned char>(pattern[depth]);
-      hash = extend(hash, byte);
-      node = child_made(node, byte, hash);
-    }
     in_order.push_back(IndexedEntry{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(prefix), &entry});
-    node_of.push_back(node);
+    node_of.push_back(node_made(pattern.substr(0, prefix)));
   }
+  lay_out_runs(in_order, node_of);
+}
 
+std::uint32_t EntryIndex::node_made(std::string_view prefix) {
+  std::uint32_t node = 0;
+  std::uint64_t hash = 0;
+  for (char c : prefix) {
+    auto byte = static_cast<unsigned char>(c);
+    hash = extend(hash, byte);
+    node = child_made(node, byte, hash);
+  }
+  return node;
+}
+
+void EntryIndex::lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of) {
   std::vector<Node*> nodes(node_count_);
   nodes[0] = &root_;
   for (Edge& edge : edges_) {

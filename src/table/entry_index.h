@@ -65,8 +65,13 @@ class EntryIndex {
     Node node;
   };
 
+  // The number of the node for `prefix`, made with the nodes before it
+  // where they are missing.
+  std::uint32_t node_made(std::string_view prefix);
   // The child's number, the child made first if there is none.
   std::uint32_t child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
+  // Gives every node its runs in entries_ once all nodes exist.
+  void lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of);
   void grow();
   // The hash of a prefix one byte longer than the one hashed to `hash`.
   static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }

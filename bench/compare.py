@@ -39,6 +39,11 @@ import sys
 import tempfile
 import time
 
+# The template rules of the differential suite: which markers a template
+# holds and how many bytes it places.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "differential"))
+from run_differential import template_markers, template_size  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GNU_TIME = "/usr/bin/time"
 ORIGIN = 0x100
@@ -52,30 +57,6 @@ class Entry:
         self.pattern, self.template = pattern, template
         self.kinds = template_markers(template)
         self.size = template_size(template)
-
-
-def template_markers(template):
-    kinds, i = [], 0
-    while i < len(template):
-        if template[i] in "0123456789ABCDEF":
-            i += 2
-            continue
-        if template[i] in "#$^%":
-            kinds.append(template[i])
-        i += 1
-    return kinds
-
-
-def template_size(template):
-    size, i = 0, 0
-    while i < len(template):
-        c = template[i]
-        if c in "0123456789ABCDEF":
-            size, i = size + 1, i + 2
-            continue
-        size += {"#": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
-        i += 1
-    return size
 
 
 def read_table(path):

@@ -3,7 +3,8 @@
 // 5 the table as "default.dat" without "-f", 6 the table loaded twice); the
 // rest is the data file up to the first "\n==\n" and the source after it.
 // Beyond the common checks, the same input with spaces or debug-piped mode
-// switched must give the same bytes and the same error in the other form.
+// switched must give the same bytes and the same error in the other form,
+// and the indexed choice of an entry must be the plain walk's for every line.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/assembly.h"
+#include "source/line_reader.h"
+#include "table/data_file.h"
+#include "table/matcher.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -47,6 +52,39 @@ tolvar::RunOutput as_debug_piped(tolvar::RunOutput run) {
   run.out = "a\n" + text + "\n\nu\nq\n";
   run.err.erase(0, end + 1);
   return run;
+}
+
+// The text the line assembler looks up for a line: normalised, without its
+// label definition and the spaces after it.
+std::string instruction_of(std::string line) {
+  tolvar::normalize_spaces(line);
+  if (line.starts_with('@') && line.find(':') != std::string::npos) line.erase(0, line.find(':') + 1);
+  line.erase(0, line.find_first_not_of(' '));
+  return line;
+}
+
+void check_matcher(const std::map<std::string, std::string>& files, const std::string& table_name, bool twice,
+                   std::string_view source) {
+  tolvar::Assembly a;
+  tolvar::MemoryOpener opener;
+  opener.files = files;
+  for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a, opener, table_name);
+  std::vector<std::string> texts = {"NOP"};
+  for (std::size_t start = 0; start <= source.size();) {
+    std::size_t end = std::min(source.find('\n', start), source.size());
+    std::string line(source.substr(start, end - start));
+    texts.push_back(line);
+    texts.push_back(instruction_of(line));
+    start = end + 1;
+  }
+  for (const std::string& text : texts) {
+    if (tolvar::find_best_entry(a.table, text) != tolvar::find_best_entry_linear(a.table, text)) {
+      std::fprintf(stderr, "fuzz invariant broken: the index chooses another entry than the plain walk for |%s|\n",
+                   text.c_str());
+      std::abort();
+    }
+  }
+  tolvar::release_all(a);
 }
 
 bool same(const tolvar::RunOutput& a, const tolvar::RunOutput& b) {
@@ -90,5 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tolvar::RunOutput& plain = piped_now ? other : run;
   const tolvar::RunOutput& piped = piped_now ? run : other;
   require(same(as_debug_piped(plain), piped), "debug-piped mode only moves the shown text", piped);
+
+  check_matcher(files, table_name, flags & 64, source);
   return 0;
 }

@@ -125,6 +125,30 @@ class OperandScans {
   Slot slots_[slot_count];
 };
 
+// The two-candidate rule over the matching entries in search order: a
+// marker-free match wins at once, otherwise the lower score of the first two
+// matches wins, the first on a tie.
+class Selection {
+ public:
+  // True once the choice is made.
+  bool consider(const TableEntry& entry, int score) {
+    if (score == 0) return false;
+    if (score == 1 || (chosen_ && score < chosen_score_)) {
+      chosen_ = &entry;
+      return true;
+    }
+    if (chosen_) return true;
+    chosen_ = &entry;
+    chosen_score_ = score;
+    return false;
+  }
+  const TableEntry* chosen() const { return chosen_; }
+
+ private:
+  const TableEntry* chosen_ = nullptr;
+  int chosen_score_ = 0;
+};
+
 }  // namespace
 
 int match_pattern(std::string_view pattern, std::string_view text) {
@@ -134,39 +158,22 @@ int match_pattern(std::string_view pattern, std::string_view text) {
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
   EntryIndex::Candidates candidates(table.search_index(), text);
   OperandScans scans(text);
-  const TableEntry* candidate = nullptr;
-  int candidate_score = 0;
+  Selection selection;
   while (const IndexedEntry* next = candidates.next()) {
     // The prefix is known to begin the text; only the rest is compared.
     int score = match_from(next->entry->pattern, text, next->prefix_length, scans);
-    if (score == 0) continue;
-    if (score == 1) return next->entry;
-    if (!candidate) {
-      candidate = next->entry;
-      candidate_score = score;
-      continue;
-    }
-    return score < candidate_score ? next->entry : candidate;
+    if (selection.consider(*next->entry, score)) break;
   }
-  return candidate;
+  return selection.chosen();
 }
 
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text) {
-  const TableEntry* candidate = nullptr;
-  int candidate_score = 0;
+  Selection selection;
   for (std::size_t rank = 0; rank < table.size(); ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
-    int score = match_pattern(entry.pattern, text);
-    if (score == 0) continue;
-    if (score == 1) return &entry;
-    if (!candidate) {
-      candidate = &entry;
-      candidate_score = score;
-      continue;
-    }
-    return score < candidate_score ? &entry : candidate;
+    if (selection.consider(entry, match_pattern(entry.pattern, text))) break;
   }
-  return candidate;
+  return selection.chosen();
 }
 
 }  // namespace tolvar

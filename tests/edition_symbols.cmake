@@ -3,6 +3,7 @@
 # entry point and the parser (which shows the check can see them; the
 # optimiser may inline single levels of the parser).
 # Run as: cmake -DFULL=<tolvar> -DCOMPACT=<tolvar16> -P edition_symbols.cmake
+cmake_minimum_required(VERSION 3.25)
 set(evaluator_names eval_expression ExpressionParser parse_sum parse_product parse_bitwise parse_primary)
 set(always_in_full eval_expression ExpressionParser)
 

@@ -18,7 +18,10 @@ std::size_t FdSource::read_some(char* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t got = read(fd_, buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
+    if (errno != EINTR) {
+      failed_ = true;
+      return 0;
+    }
   }
 }
 

@@ -13,11 +13,13 @@ namespace tolvar {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to `capacity` bytes; 0 means the end of the input (a read
-  // error counts as the end).
+  // Reads up to `capacity` bytes; 0 means the end of the input or a read
+  // error, which failed() tells apart.
   virtual std::size_t read_some(char* buffer, std::size_t capacity) = 0;
   // Goes back to the first byte if the source can; otherwise stays put.
   virtual void rewind() {}
+  // True once a read has failed (a directory on standard input, an I/O error).
+  virtual bool failed() const { return false; }
 };
 
 // A file descriptor, owned or not.
@@ -29,10 +31,12 @@ class FdSource : public ByteSource {
   FdSource& operator=(const FdSource&) = delete;
   std::size_t read_some(char* buffer, std::size_t capacity) override;
   void rewind() override;
+  bool failed() const override { return failed_; }
 
  private:
   int fd_;
   bool owned_;
+  bool failed_ = false;
 };
 
 // Bytes held in memory (the text is not copied: it must outlive the source).

@@ -33,6 +33,8 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   bool pending_return = false;
   for (;;) {
     if (block_pos_ == block_len_ && !fill()) {
+      // A source that cannot be read is no empty program.
+      if (source_.failed()) diag.fatal("Cannot read standard input");
       if (pending_return) place(diag, "\r", 1, placed);
       end_reported_ = true;
       break;

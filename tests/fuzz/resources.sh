@@ -20,6 +20,7 @@ if [ ! -x "$build_dir/tolvar" ] || [ ! -x "$build_dir/tolvar16" ]; then
   cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build_dir" -j8 --target tolvar tolvar16
 fi
+build_dir="$(cd "$build_dir" && pwd)"  # the runs below work in a temporary directory
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 work="$(mktemp -d)"

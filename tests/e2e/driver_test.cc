@@ -173,7 +173,8 @@ std::vector<E2ECase> image_and_stream_cases() {
   // The pass rewinds a file on standard input; a pipe is read from where it stands.
   E2ECase advanced_file = assemble("source_file_rewound", made_up_dat, "DB 1\nDB 2\n", prints("01 02"));
   advanced_file.stdin_offset = 5;
-  E2ECase closed_stdin = assemble("closed_stdin_reads_as_empty", made_up_dat, "", prints(""));
+  // A closed standard input cannot be read: no program, not an empty one.
+  E2ECase closed_stdin = assemble("closed_stdin_is_an_error", made_up_dat, "", fails("Cannot read standard input"));
   closed_stdin.stdin_mode = StdinMode::Closed;
   E2ECase full_stdout = assemble("stdout_write_error", made_up_dat, "LOAD 5\n", fails("Cannot write standard output"));
   full_stdout.stdout_mode = StdoutMode::DevFull;

@@ -32,10 +32,9 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
   constexpr std::string_view nop = "NOP";
   const TableEntry* entry = find_best_entry(a.table, nop);
   if (!entry) a.diag.fatal_showing(nop, "Illegal opcode");
-  for (std::int64_t k = 0; k < count; ++k) {
-    a.image.require_field(a.diag, position + k, 1);
-    emit_encoding(a, *entry, static_cast<std::int32_t>(position + k), nop);
-  }
+  // Each NOP's stores check the image bound; the pass checks the final
+  // position.
+  for (std::int64_t k = 0; k < count; ++k) emit_encoding(a, *entry, static_cast<std::int32_t>(position + k), nop);
 }
 
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,

@@ -29,16 +29,18 @@ void LabelTable::grow() {
 }
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
-  if (find_label(name)) {
+  name = name.substr(0, Label::name_chars);
+  std::size_t hash = std::hash<std::string_view>{}(name);
+  checked_alloc([&] {
+    if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
+  });
+  // One probe finds the name or the free slot where it goes.
+  Slot& slot = slots_[slot_for(name, hash)];
+  if (slot.label) {
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
     diag.fatal("Redefinition of label");
   }
-  checked_alloc([&] {
-    if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
-    const Label& label = labels_.emplace_back(Label{std::string(name.substr(0, Label::name_chars)), value});
-    std::size_t hash = std::hash<std::string_view>{}(label.name);
-    slots_[slot_for(label.name, hash)] = Slot{hash, &label};
-  });
+  checked_alloc([&] { slot = Slot{hash, &labels_.emplace_back(Label{std::string(name), value})}; });
 }
 
 const Label* LabelTable::find_label(std::string_view name) const {

@@ -721,7 +721,7 @@ def main():
     missing = [t for ref in cfg["refs"] for t in ref.tools if shutil.which(t) is None]
     if missing:
         print("FAIL: reference tools missing: " + ", ".join(missing)
-              + " (tests/differential/install-references.sh installs them)")
+              + " (./setup --tests installs them)")
         return 1
     files = [os.path.join(args.tables, f) for f in cfg["tables"]]
     table = Table(files)

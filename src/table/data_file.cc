@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/streams.h"
+#include "base/diagnostics.h"
+#include "table/instruction_table.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {
@@ -98,12 +99,15 @@ class DataFileReader {
 
 }  // namespace
 
-void load_data_file(Assembly& assembly, DataFileOpener& opener, const std::string& name) {
+void load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener, const std::string& name) {
   std::unique_ptr<ByteSource> file = opener.open(name);
-  if (!file) assembly.diag.fatal("Cannot locate data file");
-  if (assembly.table.table_is_empty()) assembly.table.add_builtin_directives();
+  if (!file) {
+    diag.locate_file(name);
+    diag.fatal("Cannot locate data file");
+  }
+  if (table.table_is_empty()) table.add_builtin_directives();
 
-  DataFileReader reader(assembly.table);
+  DataFileReader reader(table);
   std::vector<char> block(1 << 16);
   while (std::size_t got = file->read_some(block.data(), block.size())) {
     for (std::size_t i = 0; i < got; ++i) reader.take(block[i]);

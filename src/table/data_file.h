@@ -10,10 +10,11 @@
 
 namespace tolvar {
 
-struct Assembly;
 class DataFileOpener;
+class Diagnostics;
+class InstructionTable;
 
 // Ends the run with "Cannot locate data file" when the file cannot be opened.
-void load_data_file(Assembly& assembly, DataFileOpener& opener, const std::string& name);
+void load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener, const std::string& name);
 
 }  // namespace tolvar

@@ -1,6 +1,6 @@
 #include "table/instruction_table.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "table/entry_index.h"
 
 namespace tolvar {

@@ -110,7 +110,7 @@ class EmitEncodingTest : public CoreTest, public ::testing::WithParamInterface<E
     TableEntry entry{"", c.encoding};
     Emitted result;
     try {
-      std::int32_t end = emit_encoding(a, entry, c.position, c.text);
+      std::int32_t end = emit_encoding(a, a.fixups, entry, c.position, c.text);
       result.bytes = image_bytes(a, c.position, end);
     } catch (const FatalError& error) {
       return Emitted{{}, {}, Failure{error.message, a.diag.out, a.diag.err}};
@@ -132,7 +132,7 @@ class EmitBoundsTest : public CoreTest {
  protected:
   std::int32_t emit(const char* encoding, std::string_view text, std::int32_t position) {
     TableEntry entry{"", encoding};
-    return emit_encoding(a, entry, position, text);
+    return emit_encoding(a, a.fixups, entry, position, text);
   }
 };
 

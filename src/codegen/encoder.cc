@@ -12,6 +12,9 @@ namespace {
 constexpr std::uint8_t placeholder = 0xFF;
 
 bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
+// In a file that declares the extended alphabet: takes the next operand and
+// places nothing, so that a digit fixed in the pattern can be stepped over.
+constexpr char skip_marker = '~';
 bool is_hex_digit(char c) { return digit_value(c) >= 0; }
 
 enum class OperandForm { literal, label, expression };
@@ -120,6 +123,9 @@ std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entr
     char c = encoding[k];
     if (is_marker(c)) {
       emitter.operand_field(c, take_operand(a.diag, text, operand_number++, operand_copy_chars));
+      k += 1;
+    } else if (c == skip_marker && entry.origin.extended) {
+      take_operand(a.diag, text, operand_number++, operand_copy_chars);
       k += 1;
     } else if (is_hex_digit(c)) {
       emitter.fixed_byte(hex_pair_value(encoding.substr(k, 2)));

@@ -40,7 +40,8 @@ constexpr ExtensionFlag extension_flag_rows[] = {
 };
 
 std::optional<int> load_named_file(ValueOptionContext& c, const std::string& name) {
-  load_data_file(c.assembly.table, c.assembly.diag, c.opener, name);
+  DataFileDeclaration declared = load_data_file(c.assembly.table, c.assembly.diag, c.opener, name);
+  if (declared.big_endian) c.assembly.settings.big_endian = true;
   return std::nullopt;
 }
 

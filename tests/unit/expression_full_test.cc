@@ -185,7 +185,7 @@ class ExpressionFixupTest : public ExpressionTest {};
 TEST_F(ExpressionFixupTest, EveryFieldKind) {
   define("@V", 300);
   define("@T", 0x110);
-  TableEntry entry{"", "# $ ^ %"};
+  TableEntry entry{"", "# $ ^ %", {}};
   EXPECT_EQ(emit_encoding(a, a.fixups, entry, 0, "X $(@V),$(@V*2),$(@T+1),$(@T-1)"), 6);
   EXPECT_EQ(image_bytes(a, 0, 6), (std::vector<int>{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}));
   resolve_fixups(a, a.fixups, a.labels);

@@ -106,6 +106,8 @@ std::vector<E2ECase> matching_cases() {
                fails_showing("LOAD 1A", "Illegal opcode")),
       assemble("lone_minus_is_zero", made_up_dat, "LOAD -\n", prints("1C 00")),
       assemble("no_operand_where_one_is_due", made_up_dat, "LOAD X\n", fails_showing("LOAD X", "Illegal opcode")),
+      assemble("byte_marker_facing_no_operand", "OUT #,1|D3 #\n", "OUT ,1\n",
+               fails_showing("OUT ,1", "Illegal opcode")),
       assemble("marker_at_end_never_matches_nothing", made_up_dat, "LOAD\n", fails_showing("LOAD", "Illegal opcode")),
       assemble("percent_in_pattern_is_ordinary", "JR %|18 00\n", "JR %\n", prints("18 00")),
       assemble("percent_in_pattern_needs_percent", "JR %|18 00\n", "JR 5\n", fails_showing("JR 5", "Illegal opcode")),

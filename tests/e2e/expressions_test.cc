@@ -92,6 +92,9 @@ std::vector<E2ECase> value_cases() {
                  "ORG -1\n@M:\nORG 65535\nBUILD 1\n@K:\nBUILD 0\nORG $100\n"
                  "DW $(32768*@K/@M>>16)\nDW $(32768*@K%@M+7)\n",
                  prints("00 80 07 00"), "DW $(32768*@K/@M>>16)"),
+      // 2048*1024*1024 wraps to the most negative value too; by 3 it divides as usual.
+      expression("most_negative_remainder_by_three", "LOAD $(2048*1024*1024%3)\n", prints("1C FE"),
+                 "LOAD $(2048*1024*1024%3)"),
   };
 }
 

@@ -45,9 +45,11 @@ def ca65(cpu, *steps):
                         rd.ca65_build(cpu), lambda m, s: re.search(rd.MOS_WARNINGS, m) is not None)
 
 
-# acme warns on every ANE or LXA with an operand other than 0: the unstable
-# "magic constant" makes their result depend on the chip, not the encoding.
-ACME_WARNINGS = rd.MOS_WARNINGS + r"|Assembling unstable (ANE|LXA) #NONZERO instruction"
+# acme warns on every ANE or LXA with an operand other than 0 (the unstable
+# "magic constant" makes their result depend on the chip) and on SED for
+# the 4502 (its decimal SBC bug): both about the program, not the encoding.
+ACME_WARNINGS = (rd.MOS_WARNINGS + r"|Assembling unstable (ANE|LXA) #NONZERO instruction"
+                 r"|Found SED instruction for CPU with known decimal SBC bug")
 
 
 def acme(cpu, *steps):
@@ -88,6 +90,27 @@ def top_as_absolute_nop(force):
         return "NOP " + force + text[4:] if text.startswith("TOP ") else text
     return step
 
+# ---------------------------------------------------------------------------
+# 4510: ca65 and acme write the stack-relative mode (d,SP),Y, 64tass only
+# (d,S),Y, with d a signed byte; 64tass wants the accumulator named, acme
+# wants it left out.
+
+def stack_relative_as_s(text):
+    m = re.fullmatch(r"(\w+) \((\d+),SP?\),Y", text)
+    if not m:
+        return text
+    d = int(m.group(2))
+    return f"{m.group(1)} ({d - 256 if d > 127 else d},S),Y"
+
+
+ACC_NAMED = {"INC": "INC A", "DEC": "DEC A", "INA": "INC A", "DEA": "DEC A"}
+ACC_ALONE_4510 = {"ASR A": "ASR"}
+
+
+def whole_line(names):
+    return lambda text: names.get(text, text)
+
+
 CONFIGS = {
     "6502x": dict(tables=["6502.dat", "6502x.dat"], example="6502x",
                   refs=[ca65("6502X", renamer(X_PRIMARY), top_as_absolute_nop("a:")),
@@ -97,4 +120,9 @@ CONFIGS = {
     "6502x-reversed": dict(tables=["6502x.dat", "6502.dat"], example="6502x",
                            refs=[ca65("6502X", renamer(X_PRIMARY), top_as_absolute_nop("a:"))],
                            lacks={}),
+    "4510": dict(tables=["4510.dat"], example="4510",
+                 refs=[ca65("4510"),
+                       tass("--m4510", stack_relative_as_s, whole_line(ACC_NAMED)),
+                       acme("4502", whole_line(ACC_ALONE_4510))],
+                 lacks={}),
 }

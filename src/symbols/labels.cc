@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "edition.h"
 
 namespace tolvar {
@@ -38,6 +38,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
   Slot& slot = slots_[slot_for(name, hash)];
   if (slot.label) {
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
+    diag.locate(name);
     diag.fatal("Redefinition of label");
   }
   checked_alloc([&] { slot = Slot{hash, &labels_.emplace_back(Label{std::string(name), value})}; });

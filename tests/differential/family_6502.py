@@ -111,6 +111,18 @@ def whole_line(names):
     return lambda text: names.get(text, text)
 
 
+# ---------------------------------------------------------------------------
+# HuC6280: ca65 takes a TMA operand only with a single bit set (TMA reads one
+# mapping register); the other values, which tolvar encodes all the same,
+# reach it as the data bytes of that encoding.
+
+def tma_other_values_as_data(text):
+    m = re.fullmatch(r"TMA #(\d+)", text)
+    if m and bin(int(m.group(1))).count("1") != 1:
+        return f".byte $43,{m.group(1)}"
+    return text
+
+
 CONFIGS = {
     "6502x": dict(tables=["6502.dat", "6502x.dat"], example="6502x",
                   refs=[ca65("6502X", renamer(X_PRIMARY), top_as_absolute_nop("a:")),
@@ -125,4 +137,10 @@ CONFIGS = {
                        tass("--m4510", stack_relative_as_s, whole_line(ACC_NAMED)),
                        acme("4502", whole_line(ACC_ALONE_4510))],
                  lacks={}),
+    "huc6280": dict(tables=["huc6280.dat"], example="huc6280",
+                    refs=[ca65("huc6280", tma_other_values_as_data)], lacks={}),
+    "65c02-bits": dict(tables=["6502.dat", "65c02.dat", "65c02-bits.dat"], example="65c02",
+                       refs=[ca65("65C02"), acme("r65c02")], lacks={}),
+    "65c02-bits-reversed": dict(tables=["65c02-bits.dat", "65c02.dat", "6502.dat"], example="65c02",
+                                refs=[ca65("65C02")], lacks={}),
 }

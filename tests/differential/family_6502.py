@@ -103,6 +103,11 @@ def stack_relative_as_s(text):
     return f"{m.group(1)} ({d - 256 if d > 127 else d},S),Y"
 
 
+# 64tass 1.58 rejects RMB0-7, SMB0-7, BBR0-7 and BBS0-7 for the 4510
+# ("general syntax"); ca65 and acme compare them.
+BIT_LACKS = {f"{m}{n} {form}": "64tass 1.58 rejects the bit operations for the 4510"
+             for m, form in (("RMB", "#"), ("SMB", "#"), ("BBR", "#,$"), ("BBS", "#,$")) for n in range(8)}
+
 ACC_NAMED = {"INC": "INC A", "DEC": "DEC A", "INA": "INC A", "DEA": "DEC A"}
 ACC_ALONE_4510 = {"ASR A": "ASR"}
 
@@ -136,7 +141,7 @@ CONFIGS = {
                  refs=[ca65("4510"),
                        tass("--m4510", stack_relative_as_s, whole_line(ACC_NAMED)),
                        acme("4502", whole_line(ACC_ALONE_4510))],
-                 lacks={}),
+                 lacks={"64tass": BIT_LACKS}),
     "huc6280": dict(tables=["huc6280.dat"], example="huc6280",
                     refs=[ca65("huc6280", tma_other_values_as_data)], lacks={}),
     "65c02-bits": dict(tables=["6502.dat", "65c02.dat", "65c02-bits.dat"], example="65c02",

@@ -482,6 +482,9 @@ CONFIGS = {
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
 
+import family_z80  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_z80.CONFIGS)
+
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
 # was made for.

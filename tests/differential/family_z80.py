@@ -11,10 +11,18 @@ import sys
 rd = sys.modules.get("run_differential") or sys.modules["__main__"]
 
 
+GAS_ARCH = {"gbz80": "gbz80", "z180": "z180", "r800": "r800", "z80n": "z80n"}
+
+
 def gas_march(march):
+    """GNU as with -march=march, linked at $100 by ld with a script that
+    names the object's architecture (ld refuses to mix gbz80 and z80)."""
+    arch = GAS_ARCH.get(march.split("+")[0], "z80")
+
     def build(base):
+        open(base + ".ld", "w").write(f"OUTPUT_ARCH({arch})\nSECTIONS {{ . = 0x100; .text : {{ *(.text) }} }}\n")
         return rd.checked([["z80-unknown-coff-as", f"-march={march}", "-o", base + ".o", base + ".asm"],
-                           ["z80-unknown-coff-ld", "-Ttext=0x100", "--oformat", "binary",
+                           ["z80-unknown-coff-ld", "-T", base + ".ld", "--oformat", "binary",
                             "-o", base + ".bin", base + ".o"]])
     return build
 
@@ -56,3 +64,76 @@ CONFIGS = {
     "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80",
                            refs=Z80_REFS(), lacks={"pasmo": PASMO_Z80_LACKS}),
 }
+
+
+# ---------------------------------------------------------------------------
+# SM83 (Game Boy)
+
+SM83_REGISTER = re.compile(r"^(\(.*\)|[ABCDEHL]|BC|DE|HL|SP|AF|NZ|Z|NC)$")
+SM83_IMMEDIATE = ("LD", "ADD", "ADC", "SUB", "SBC", "AND", "XOR", "OR", "CP", "LDHL")
+SM83_SIGNED = re.compile(r"^(ADD SP|LDHL SP),(\d+)$")
+
+
+def spell_sm83(text, style):
+    """The reference's spelling of an SM83 instruction: parentheses for
+    brackets, the (HL+) and LDH forms both references know, A, before the
+    operand of SUB, signed offsets from SP, # before sdas immediates."""
+    text = text.replace("[", "(").replace("]", ")")
+    text = {"LD (HLI),A": "LD (HL+),A", "LDI (HL),A": "LD (HL+),A",
+            "LD A,(HLI)": "LD A,(HL+)", "LDI A,(HL)": "LD A,(HL+)",
+            "LD (HLD),A": "LD (HL-),A", "LDD (HL),A": "LD (HL-),A",
+            "LD A,(HLD)": "LD A,(HL-)", "LDD A,(HL)": "LD A,(HL-)",
+            "LD (C),A": "LDH (C),A", "LD A,(C)": "LDH A,(C)", "JP HL": "JP (HL)"}.get(text, text)
+    m = re.match(r"^LD HL,SP([+-]\d+)$", text)
+    if m:
+        text = f"LDHL SP,{int(m.group(1))}"
+    m = SM83_SIGNED.match(text)
+    if m:
+        v = int(m.group(2)) & 0xFF
+        text = f"{m.group(1)},{v - 256 if v > 127 else v}"
+    m = re.match(r"^(SUB|AND|XOR|OR|CP) A,(.*)$", text)
+    if m:
+        text = f"{m.group(1)} {m.group(2)}"
+    if text.startswith("SUB "):
+        text = "SUB A," + text[4:]
+    m = re.match(r"^RST (\d\d)H$", text)
+    if m:
+        text = f"RST {int(m.group(1), 16)}"
+    if style != "sdas":
+        return "STOP\n .byte 0" if text == "STOP" else text
+    if text.startswith(("DB ", "DW ")):
+        return "." + text
+    mnemonic, _, args = text.partition(" ")
+    parts = args.split(",")
+    if mnemonic in SM83_IMMEDIATE and args and not SM83_REGISTER.match(parts[-1]):
+        parts[-1] = "#" + parts[-1]
+    return mnemonic + (" " + ",".join(parts) if args else "")
+
+
+def sdasgb_build(base):
+    messages = rd.checked([["sdasgb", "-o", base + ".rel", base + ".asm"],
+                           ["sdldgb", "-n", "-i", base + ".ihx", base + ".rel"]])
+    open(base + ".bin", "wb").write(ihx_image(open(base + ".ihx").read(), 0x100))
+    return messages
+
+
+def ihx_image(text, start):
+    """The bytes of an Intel hex file from address start on."""
+    image = bytearray()
+    for line in text.split():
+        count, address, kind = int(line[1:3], 16), int(line[3:7], 16), int(line[7:9], 16)
+        if kind != 0:
+            continue
+        at = address - start
+        if at < 0:
+            raise rd.Failure(f"Intel hex data below {start:#x}")
+        image.extend(b"\0" * max(0, at + count - len(image)))
+        image[at:at + count] = bytes.fromhex(line[9:9 + 2 * count])
+    return bytes(image)
+
+
+SDASGB = rd.Reference("sdasgb", ["sdasgb", "sdldgb"], "sdas", spell_sm83,
+                      [" .area T (ABS)", " .org 0x100"], sdasgb_build)
+
+CONFIGS["sm83"] = dict(tables=["sm83.dat"], example="sm83",
+                       refs=[gas("gbz80", spell_sm83), SDASGB], lacks={})

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace {
 

@@ -110,7 +110,7 @@ TEST_F(DataFileTest, MultiMegabyteFieldsAreStoredCut) {
 
 TEST_F(DataFileTest, MissingFileEndsTheRunWithoutShowingTheName) {
   MemoryOpener opener;
-  Failure failure = failure_of([&] { load_data_file(a, opener, "nowhere.dat"); });
+  Failure failure = failure_of([&] { load_data_file(a.table, a.diag, opener, "nowhere.dat"); });
   EXPECT_EQ(failure, (Failure{"Cannot locate data file", "", ""}));
 }
 

@@ -5,7 +5,7 @@
 
 #include "support/core_fixture.h"
 #include "table/instruction_table.h"
-#include "table/label_chars.h"
+#include "base/label_chars.h"
 #include "table/matcher.h"
 
 namespace tolvar::test {

@@ -35,7 +35,7 @@ def gas(march, spell, name=None):
 # ---------------------------------------------------------------------------
 # Z80
 
-COPY_FORM = re.compile(r"^(RLC|RRC|RL|RR|SLA|SRA|SLL|SRL|RES \d|SET \d) \(I[XY][-+)].*,[BCDEHLA]$")
+COPY_FORM = re.compile(r"^(RLC |RRC |RL |RR |SLA |SRA |SLL |SRL |RES \d,|SET \d,)\(I[XY][-+)].*,[BCDEHLA]$")
 
 
 class PatternSet(dict):
@@ -63,6 +63,10 @@ CONFIGS = {
     "z80": dict(tables=["z80.dat"], example="z80", refs=Z80_REFS(), lacks={"pasmo": PASMO_Z80_LACKS}),
     "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80",
                            refs=Z80_REFS(), lacks={"pasmo": PASMO_Z80_LACKS}),
+    # The same bit operations as one declared entry per bit, operation and
+    # sign, and RES/SET b,(IX+d),r.
+    "z80-bits-extended": dict(tables=["z80.dat", "z80-bits-extended.dat"], example="z80",
+                              refs=Z80_REFS(), lacks={"pasmo": PASMO_Z80_LACKS}),
 }
 
 

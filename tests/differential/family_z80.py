@@ -141,3 +141,17 @@ SDASGB = rd.Reference("sdasgb", ["sdasgb", "sdldgb"], "sdas", spell_sm83,
 
 CONFIGS["sm83"] = dict(tables=["sm83.dat"], example="sm83",
                        refs=[gas("gbz80", spell_sm83), SDASGB], lacks={})
+
+
+# ---------------------------------------------------------------------------
+# Z80N (Spectrum Next), Z180, R800: additions loaded on top of z80.dat
+
+Z80N_SPELLING = {"MIRROR A": "MIRROR", "MUL": "MUL D,E"}
+
+
+def spell_z80n(text, style):
+    return rd.spell_z80(Z80N_SPELLING.get(text, text), style)
+
+
+CONFIGS["z80n"] = dict(tables=["z80.dat", "z80n.dat"], example="z80",
+                       refs=[gas("z80n", spell_z80n)], lacks={})

@@ -155,3 +155,42 @@ def spell_z80n(text, style):
 
 CONFIGS["z80n"] = dict(tables=["z80.dat", "z80n.dat"], example="z80",
                        refs=[gas("z80n", spell_z80n)], lacks={})
+
+# What z80.dat holds beyond a plain -march=z180 or -march=r800 of GNU as.
+Z180_REJECTS = re.compile(r"^(SLL .*|IN F,\(C\)|IN \(C\)|OUT \(C\),0|.*I[XY][HL].*)$")
+R800_REJECTS = re.compile(r"^(SLL .*|OUT \(C\),0)$")
+
+
+def rejected(rule, reason):
+    return PatternSet({}, lambda p: rule.match(p) or COPY_FORM.match(p), reason)
+
+
+def gas_r800(march):
+    """GNU as for the R800, with its reading of MULUB A,r corrected: it
+    emits ED C5+8r, the R800 decodes MULUB A,r from ED C1+8r. The places
+    come from its own disassembly of the object."""
+    plain = gas_march(march)
+
+    def build(base):
+        messages = plain(base)
+        status, listing, errors = rd.run(["z80-unknown-coff-objdump", "-d", base + ".o"])
+        if status != 0:
+            raise rd.Failure(f"objdump -d {base}.o failed (status {status}): {errors.strip()}")
+        image = bytearray(open(base + ".bin", "rb").read())
+        for offset, second in re.findall(r"^ *([0-9a-f]+):\ted ([0-9a-f]{2}) +\tmulub a,[bcde]$", listing, re.M):
+            at = int(offset, 16) + 1
+            if image[at] != int(second, 16) or (image[at] & 0xC7) != 0xC5:
+                raise rd.Failure(f"{base}.o: MULUB at {offset} is not ED C5+8r")
+            image[at] -= 4
+        open(base + ".bin", "wb").write(bytes(image))
+        return messages
+    return rd.Reference(f"gas-{march}", ["z80-unknown-coff-as", "z80-unknown-coff-ld", "z80-unknown-coff-objdump"],
+                        "z80", rd.spell_z80, [], build)
+
+
+CONFIGS["z180"] = dict(tables=["z80.dat", "z180.dat"], example="z80",
+                       refs=[gas("z180", rd.spell_z80), gas("z180+full", rd.spell_z80)],
+                       lacks={"gas-z180": rejected(Z180_REJECTS, "not a Z180 instruction for GNU as -march=z180")})
+CONFIGS["r800"] = dict(tables=["z80.dat", "r800.dat"], example="z80",
+                       refs=[gas_r800("r800"), gas_r800("r800+full")],
+                       lacks={"gas-r800": rejected(R800_REJECTS, "not an R800 instruction for GNU as -march=r800")})

@@ -11,13 +11,14 @@ import sys
 rd = sys.modules.get("run_differential") or sys.modules["__main__"]
 
 
-GAS_ARCH = {"gbz80": "gbz80", "z180": "z180", "r800": "r800", "z80n": "z80n"}
+GAS_ARCHITECTURES = ("gbz80", "z180", "r800", "z80n")
 
 
 def gas_march(march):
     """GNU as with -march=march, linked at $100 by ld with a script that
     names the object's architecture (ld refuses to mix gbz80 and z80)."""
-    arch = GAS_ARCH.get(march.split("+")[0], "z80")
+    cpu = march.split("+")[0]
+    arch = cpu if cpu in GAS_ARCHITECTURES else "z80"
 
     def build(base):
         open(base + ".ld", "w").write(f"OUTPUT_ARCH({arch})\nSECTIONS {{ . = 0x100; .text : {{ *(.text) }} }}\n")
@@ -27,8 +28,8 @@ def gas_march(march):
     return build
 
 
-def gas(march, spell, name=None):
-    return rd.Reference(name or f"gas-{march}", ["z80-unknown-coff-as", "z80-unknown-coff-ld"], "z80",
+def gas(march, spell):
+    return rd.Reference(f"gas-{march}", ["z80-unknown-coff-as", "z80-unknown-coff-ld"], "z80",
                         spell, [], gas_march(march))
 
 
@@ -47,10 +48,6 @@ class PatternSet(dict):
 
     def __contains__(self, pattern):
         return dict.__contains__(self, pattern) or bool(self.rule(pattern))
-
-    def get(self, pattern, default=None):
-        return self.reason if pattern in self and not dict.__contains__(self, pattern) \
-            else dict.get(self, pattern, default)
 
 
 PASMO_Z80_LACKS = PatternSet(dict(rd.PASMO_LACKS, **{"IN (C)": "pasmo 0.5.3 rejects it (Invalid operand)"}),

@@ -103,9 +103,9 @@ def pattern_operands(pattern):
     out, i = [], 0
     while i < len(pattern):
         c = pattern[i]
-        if c in "#$":
-            out.append("M")
-            i += 1
+        if c in "#$" or pattern[i:i + 2] in ("-#", "-$"):
+            out.append("M")     # a minus sign before a marker is the operand's own
+            i += 1 if c in "#$" else 2
         elif c in "0123456789-@":
             out.append("~")
             i += 1
@@ -527,6 +527,8 @@ CONFIGS = {
 
 import family_6502  # noqa: E402  (needs the helpers above)
 CONFIGS.update(family_6502.CONFIGS)
+import family_z80  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_z80.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it

@@ -366,11 +366,12 @@ def run(cmd, stdin=None, cwd=None):
     return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
 
 
-def tolvar_image(tolvar, files, lines, workdir, tag):
+def tolvar_image(tolvar, files, lines, workdir, tag, options=()):
     src = "\n".join(lines) + "\n"
     name = os.path.join(workdir, f"{tag}-tolvar.asm")
     open(name, "w").write(src)
-    rc, out, err = run([tolvar, "-s"] + sum((["-f", f] for f in files), []), src.encode("latin-1"))
+    rc, out, err = run([tolvar, "-s"] + list(options) + sum((["-f", f] for f in files), []),
+                       src.encode("latin-1"))
     if rc != 0:
         raise Failure(f"tolvar failed on {name} (status {rc}): {err.strip()[-600:]}")
     return bytes.fromhex("".join(out.split()))
@@ -448,6 +449,8 @@ def pasmo_8080_quirk(message, source):
 # program, not the encoding.
 MOS_WARNINGS = r'"jmp \(abs\)" across page border|buggy JMP\(\$xxff\)|Zeropage pointer wraps around'
 
+ORG_SPELLING = {"ca65": " .org ", "acme": "* = "}
+
 GAS = lambda spell: Reference("gas", ["z80-unknown-coff-as", "z80-unknown-coff-ld"], "z80",
                               spell, [], gas_build)
 PASMO = lambda spell, extra: Reference("pasmo", ["pasmo"], "z80", spell, [" ORG 100H"],
@@ -481,6 +484,8 @@ CONFIGS = {
     "65c02-reversed": dict(tables=["65c02.dat", "6502.dat"], example="65c02",
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
+import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
+CONFIGS.update(family_8051.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -524,6 +529,22 @@ WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
 
 
+def branch_text(e, marks, kinds, label, k, cpu):
+    """A branch entry's line for variant k: the label at the "^" marker,
+    any other operand at the k-th of its edge values."""
+    out, last = [], 0
+    for pos, kind in zip(marks, kinds):
+        if kind == "^":
+            value = label
+        elif kind == "#":
+            value = byte_values(e, pos, cpu)[k]
+        else:
+            value = WORD_VALUES[k]
+        out += [e.pattern[last:pos], value]
+        last = pos + 1
+    return "".join(out) + e.pattern[last:]
+
+
 def entry_programs(table, cpu, nop="NOP"):
     """For every entry, snippets of source that exercise it; returns a list of
     (entry, lines) pieces and the problems met."""
@@ -537,9 +558,9 @@ def entry_programs(table, cpu, nop="NOP"):
             got.append([Line(e.pattern, e)])
         elif "^" in kinds:
             size = template_size(e.template)
-            for variant in ("back", "self", "fwd0", "fwd"):
+            for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
-                text = e.pattern.replace("$", lab)
+                text = branch_text(e, marks, kinds, lab, k, cpu)
                 if variant == "back":
                     lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]
                 elif variant == "self":
@@ -675,9 +696,6 @@ def spell_program(table, lines, ref):
     return out
 
 
-ORG_SPELLING = {"ca65": " .org ", "acme": "* = "}
-
-
 def layout(table, lines):
     """(start offset, size, line) of every instruction, from the templates."""
     pos, out = 0, []
@@ -738,7 +756,8 @@ def main():
         lines = [ln for _, ls in chosen for ln in ls]
         tag = f"entries-{ref.name}"
         try:
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
+            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag,
+                                cfg.get("options", []))
             theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
             found = compare(table, lines, ref, mine, theirs, "entries")
         except Failure as f:
@@ -758,7 +777,8 @@ def main():
     for what, tag, make in programs:
         try:
             prog = make()
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in prog], workdir, tag)
+            mine = tolvar_image(args.tolvar, files, [ln.text for ln in prog], workdir, tag,
+                                cfg.get("options", []))
             for ref in cfg["refs"]:
                 theirs = ref.image(spell_program(table, prog, ref), workdir, tag)
                 failures += compare(table, prog, ref, mine, theirs, what)

@@ -140,4 +140,6 @@ core.ORG_SPELLING.setdefault("sdas", " .org ")
 CONFIGS = {
     "8051": dict(tables=["8051.dat"], example="8051", options=["-b"],
                  refs=[AS31, SDAS8051], lacks={}),
+    "stm8": dict(tables=["stm8.dat"], example="stm8", options=["-b"],
+                 refs=[SDASSTM8], lacks={}),
 }

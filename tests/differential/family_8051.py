@@ -68,14 +68,13 @@ def rename_definitions(base):
 
 def start_address(src):
     """The address of the first byte: the last .org before the first
-    instruction or data line."""
-    start = 0
+    instruction or data line, or None."""
+    start = None
     for line in src:
         m = ORG_LINE.match(line)
         if m:
             start = int(m.group(1))
-        elif line.strip() and not LABEL_LINE.fullmatch(line.strip()) \
-                and not line.strip().startswith(".area"):
+        elif line.strip() and not LABEL_LINE.fullmatch(line.strip()):
             break
     return start
 
@@ -102,10 +101,15 @@ def read_ihx(path):
 
 
 def as31_build(base):
+    """as31 -Fbin writes from address 0 and cannot move backwards, so the
+    program starts at 256 only when it sets no address of its own."""
     src = rename_definitions(base)
+    start = start_address(src)
+    if start is None:
+        start, src = 256, [" .org 256"] + src
+        open(base + ".asm", "w").write("\n".join(src))
     messages = core.checked([["as31", "-Fbin", "-O" + base + ".raw", base + ".asm"]])
-    image = open(base + ".raw", "rb").read()[start_address(src):]
-    open(base + ".bin", "wb").write(image)
+    open(base + ".bin", "wb").write(open(base + ".raw", "rb").read()[start:])
     return messages
 
 
@@ -125,7 +129,7 @@ def as31_chatter(message, source):
     return re.fullmatch(r"Begin Pass #[12]", message.strip()) is not None
 
 
-AS31 = core.Reference("as31", ["as31"], "as31", spell_8051, [" .org 256"], as31_build,
+AS31 = core.Reference("as31", ["as31"], "as31", spell_8051, [], as31_build,
                       as31_chatter)
 SDAS8051 = core.Reference("sdas8051", ["sdas8051", "sdld"], "sdas", spell_8051,
                           [" .area CODE (ABS)", " .org 256"],

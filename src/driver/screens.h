@@ -7,5 +7,7 @@ struct Assembly;
 
 void print_help_screen(Assembly& assembly);
 void print_version_screen(Assembly& assembly);
+// The options beyond the classic set, one line each.
+void print_extensions_screen(Assembly& assembly);
 
 }  // namespace tolvar

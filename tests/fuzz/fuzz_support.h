@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace tolvar::fuzz {
 

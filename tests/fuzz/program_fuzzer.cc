@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
+#include "source/assembly.h"
 #include "source/line_reader.h"
 #include "table/data_file.h"
 #include "table/matcher.h"
@@ -68,7 +68,7 @@ void check_matcher(const std::map<std::string, std::string>& files, const std::s
   tolvar::Assembly a;
   tolvar::MemoryOpener opener;
   opener.files = files;
-  for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a, opener, table_name);
+  for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a.table, a.diag, opener, table_name);
   std::vector<std::string> texts = {"NOP"};
   for (std::size_t start = 0; start <= source.size();) {
     std::size_t end = std::min(source.find('\n', start), source.size());

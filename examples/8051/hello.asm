@@ -2,9 +2,6 @@
 // at $40, sort them there in ascending order and add them up: the sum
 // is left in $50 (high byte) and $51 (low byte), then the program
 // stops in the loop at @DONE.
-// R0, R1, R6 and R7 of register bank 0 are also the direct addresses
-// $00, $01, $06 and $07: loading them and counting them down goes
-// through those addresses (MOV $07,=8 stands for MOV R7,#8).
          ORG 0
 @RESET:  LJMP @MAIN          // the reset vector
 @MAIN:   MOV $81,=$2F        // SP: the stack above the bit area
@@ -14,20 +11,22 @@
 @DONE:   SJMP @DONE
 // Copy the table to $40 .. $47.
 @COPY:   MOV DPTR,=@TABLE
-         MOV $00,=$40        // R0: where the next number goes
-         MOV $07,=8          // R7: numbers left
+         MOV R0,=$40         // where the next number goes
+         MOV R7,=8           // numbers left
 @COPY1:  CLR A
          MOVC A,@A+DPTR
          MOV @R0,A
          INC DPTR
          INC R0
-         DJNZ $07,@COPY1
+         DJNZ R7,@COPY1
          RET
-// Bubble sort of $40 .. $47: seven passes of seven neighbour swaps.
-@SORT:   MOV $06,=7          // R6: passes left
-@PASS:   MOV $00,=$40        // R0 and R1: a pair of neighbours
-         MOV $01,=$41
-         MOV $07,=7          // R7: pairs left in this pass
+// Bubble sort of $40 .. $47: seven passes over the neighbour pairs,
+// each one pair shorter than the last.
+@SORT:   MOV R6,=7           // pairs in this pass
+@PASS:   MOV R0,=$40         // R0 and R1: a pair of neighbours
+         MOV R1,=$41
+         MOV A,R6
+         MOV R7,A            // pairs left in this pass
 @PAIR:   MOV A,@R1
          CLR C
          SUBB A,@R0          // borrow: the right one is smaller
@@ -37,14 +36,13 @@
          MOV @R0,A
 @KEEP:   INC R0
          INC R1
-         DJNZ $07,@PAIR
-         DJNZ $06,@PASS
+         DJNZ R7,@PAIR
+         DJNZ R6,@PASS
          RET
 // Add $40 .. $47 into the word at $50 (high) and $51 (low).
 @SUM:    MOV $50,=0
          MOV $51,=0
-         MOV $00,=$40
-         MOV $07,=8
+         MOV R0,=$40
 @ADDUP:  MOV A,@R0
          ADD A,$51
          MOV $51,A
@@ -52,6 +50,6 @@
          ADDC A,$50
          MOV $50,A
          INC R0
-         DJNZ $07,@ADDUP
+         CJNE R0,=$48,@ADDUP // up to the last number
          RET
 @TABLE:  DB 200,17,99,5,250,64,128,3

@@ -2,7 +2,7 @@
 
 References: as31 and sdas8051 (with sdld) for tables/8051.dat, sdasstm8
 (with sdldstm8) for tables/stm8.dat. Both processors keep 16-bit values
-high byte first, so tolvar runs with -b.
+high byte first; both tables declare it.
 
 run_differential.py imports this module after its own definitions and
 adds CONFIGS to its configurations; the helpers used here come from it.
@@ -142,8 +142,8 @@ core.ORG_SPELLING.setdefault("as31", " .org ")
 core.ORG_SPELLING.setdefault("sdas", " .org ")
 
 CONFIGS = {
-    "8051": dict(tables=["8051.dat"], example="8051", options=["-b"],
+    "8051": dict(tables=["8051.dat"], example="8051",
                  refs=[AS31, SDAS8051], lacks={}),
-    "stm8": dict(tables=["stm8.dat"], example="stm8", options=["-b"],
+    "stm8": dict(tables=["stm8.dat"], example="stm8",
                  refs=[SDASSTM8], lacks={}),
 }

@@ -409,12 +409,11 @@ def run(cmd, stdin=None, cwd=None):
     return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
 
 
-def tolvar_image(tolvar, files, lines, workdir, tag, options=()):
+def tolvar_image(tolvar, files, lines, workdir, tag):
     src = "\n".join(lines) + "\n"
     name = os.path.join(workdir, f"{tag}-tolvar.asm")
     open(name, "w").write(src)
-    rc, out, err = run([tolvar, "-s"] + list(options) + sum((["-f", f] for f in files), []),
-                       src.encode("latin-1"))
+    rc, out, err = run([tolvar, "-s"] + sum((["-f", f] for f in files), []), src.encode("latin-1"))
     if rc != 0:
         raise Failure(f"tolvar failed on {name} (status {rc}): {err.strip()[-600:]}")
     return bytes.fromhex("".join(out.split()))
@@ -799,8 +798,7 @@ def main():
         lines = [ln for _, ls in chosen for ln in ls]
         tag = f"entries-{ref.name}"
         try:
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag,
-                                cfg.get("options", []))
+            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
             theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
             found = compare(table, lines, ref, mine, theirs, "entries")
         except Failure as f:
@@ -820,8 +818,7 @@ def main():
     for what, tag, make in programs:
         try:
             prog = make()
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in prog], workdir, tag,
-                                cfg.get("options", []))
+            mine = tolvar_image(args.tolvar, files, [ln.text for ln in prog], workdir, tag)
             for ref in cfg["refs"]:
                 theirs = ref.image(spell_program(table, prog, ref), workdir, tag)
                 failures += compare(table, prog, ref, mine, theirs, what)

@@ -45,7 +45,7 @@ class Failure(Exception):
 
 
 def assemble(tolvar, table, source):
-    p = subprocess.run([tolvar, "-s", "-b", "-f", table], input=source.encode("latin-1"),
+    p = subprocess.run([tolvar, "-s", "-f", table], input=source.encode("latin-1"),
                        capture_output=True)
     if p.returncode != 0:
         raise Failure(f"tolvar failed (status {p.returncode}): {p.stderr.decode('latin-1').strip()}")

@@ -138,6 +138,7 @@ SDASSTM8 = core.Reference("sdasstm8", ["sdasstm8", "sdldstm8"], "sdas", spell_st
                           [" .area CODE (ABS)", " .org 256"],
                           sdas_build("sdasstm8", "sdldstm8", False))
 
+# ORG lines of a program (the examples) as these references write them.
 core.ORG_SPELLING.setdefault("as31", " .org ")
 core.ORG_SPELLING.setdefault("sdas", " .org ")
 

@@ -579,9 +579,10 @@ def branch_text(e, marks, kinds, label, k, cpu):
         if kind == "^":
             value = label
         elif kind == "#":
-            value = byte_values(e, pos, cpu)[k]
+            values = byte_values(e, pos, cpu)
+            value = values[k % len(values)]
         else:
-            value = WORD_VALUES[k]
+            value = WORD_VALUES[k % 4]
         out += [e.pattern[last:pos], value]
         last = pos + 1
     return "".join(out) + e.pattern[last:]

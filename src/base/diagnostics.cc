@@ -85,7 +85,9 @@ void Diagnostics::report_fatal(std::string_view message) {
     err += "Fatal error: " + std::string(message) + "\n";
     return;
   }
-  Place place = place_.value_or(Place{sources_.current()});
+  Place place;
+  place.spot = sources_.current();
+  if (place_) place = *place_;
   if (!place.file.empty()) {
     err += place.file + ": error: " + std::string(message) + "\n";
   } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
@@ -120,7 +122,9 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message) {
   err += where(place, column) + ": error: " + std::string(message) + "\n";
   if (!line.empty() || place.spot.line > 0) {
     err += line;
-    err += "\n" + caret_line(line, column, length) + "\n";
+    err += '\n';
+    err += caret_line(line, column, length);
+    err += '\n';
   }
   for (const std::string& text : notes_) err += where(place, column) + ": note: " + text + "\n";
 }

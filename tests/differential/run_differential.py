@@ -526,6 +526,9 @@ CONFIGS = {
     "65c02-reversed": dict(tables=["65c02.dat", "6502.dat"], example="65c02",
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
+
+import family_6502  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_6502.CONFIGS)
 import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
 
@@ -603,6 +606,8 @@ def entry_programs(table, cpu, nop="NOP"):
             size = template_size(e.template)
             for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
+                # the branch target is the "$" under "^"; the other operands
+                # (a bit test's address) take their edge values in turn
                 text = branch_text(e, marks, kinds, lab, k, cpu)
                 if variant == "back":
                     lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]

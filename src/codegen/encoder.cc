@@ -5,18 +5,13 @@
 #include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/fixups.h"
+#include "table/encoding_steps.h"
 #include "table/instruction_table.h"
 
 namespace tolvar {
 namespace {
 
 constexpr std::uint8_t placeholder = 0xFF;
-
-bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
-// In a file that declares the extended alphabet: takes the next operand and
-// places nothing, so that a digit fixed in the pattern can be stepped over.
-constexpr char skip_marker = '~';
-bool is_hex_digit(char c) { return digit_value(c) >= 0; }
 
 enum class OperandForm { literal, label, expression };
 
@@ -32,7 +27,7 @@ class Emitter {
       : a_(a), fixups_(fixups), position_(position), text_(text) {}
 
   void operand_field(char marker, std::string_view operand);
-  void fixed_byte(int value) { store(static_cast<std::uint8_t>(value)); }
+  void fixed_bytes(const std::uint8_t* bytes, int count);
   std::int32_t position() const { return position_; }
 
  private:
@@ -64,6 +59,17 @@ class Emitter {
   std::int32_t position_;
   std::string_view text_;
 };
+
+void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
+  // A run that the image holds is checked and claimed at once; near either
+  // end of the image, byte by byte, so that the first byte outside fails.
+  if (position_ < 0 || position_ + count > CodeImage::capacity) {
+    for (int k = 0; k < count; ++k) store(bytes[k]);
+    return;
+  }
+  a_.placements.claim(a_, a_.settings.strict, position_, count);
+  for (int k = 0; k < count; ++k) a_.image.poke(position_++, bytes[k]);
+}
 
 void Emitter::operand_field(char marker, std::string_view operand) {
   OperandForm form = form_of(operand);
@@ -124,22 +130,21 @@ std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, s
 
 std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
                            std::string_view text) {
-  std::string_view encoding = entry.encoding;
+  const EncodingSteps& steps = entry.steps;
   Emitter emitter(a, fixups, position, text);
   int operand_number = 1;
-  for (std::size_t k = 0; k < encoding.size();) {
-    char c = encoding[k];
-    if (is_marker(c)) {
-      emitter.operand_field(c, take_operand(a.diag, text, operand_number++, operand_copy_chars));
-      k += 1;
-    } else if (c == skip_marker && entry.origin.extended) {
-      take_operand(a.diag, text, operand_number++, operand_copy_chars);
-      k += 1;
-    } else if (is_hex_digit(c)) {
-      emitter.fixed_byte(hex_pair_value(encoding.substr(k, 2)));
-      k += 2;
-    } else {
-      k += 1;
+  for (std::size_t k = 0; k < steps.step_count; ++k) {
+    const EncodingStep& step = steps.steps[k];
+    switch (step.kind) {
+      case EncodingStep::Kind::fixed:
+        emitter.fixed_bytes(&steps.bytes[step.first], step.count);
+        break;
+      case EncodingStep::Kind::field:
+        emitter.operand_field(step.marker, take_operand(a.diag, text, operand_number++, operand_copy_chars));
+        break;
+      case EncodingStep::Kind::skip:
+        take_operand(a.diag, text, operand_number++, operand_copy_chars);
+        break;
     }
   }
   return emitter.position();

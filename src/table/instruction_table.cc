@@ -19,8 +19,8 @@ const TableEntry& InstructionTable::add_table_entry(std::string_view pattern, st
                                                     EntryOrigin origin) {
   index_.reset();
   return checked_alloc([&]() -> const TableEntry& {
-    return entries_.push_back(TableEntry{std::string(pattern.substr(0, TableEntry::pattern_chars)),
-                                         std::string(encoding.substr(0, TableEntry::encoding_chars)), origin}),
+    return entries_.emplace_back(std::string(pattern.substr(0, TableEntry::pattern_chars)),
+                                 std::string(encoding.substr(0, TableEntry::encoding_chars)), origin),
            entries_.back();
   });
 }

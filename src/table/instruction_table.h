@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "table/encoding_steps.h"
 
 namespace tolvar {
 
@@ -27,9 +30,15 @@ struct EntryOrigin {
 struct TableEntry {
   static constexpr std::size_t pattern_chars = 30;
   static constexpr std::size_t encoding_chars = 15;
+  TableEntry(std::string pattern_text, std::string encoding_text, EntryOrigin made_at)
+      : pattern(std::move(pattern_text)),
+        encoding(std::move(encoding_text)),
+        origin(made_at),
+        steps(compile_encoding(encoding, origin.extended)) {}
   std::string pattern;   // at most 30 characters
   std::string encoding;  // at most 15 characters
   EntryOrigin origin;
+  EncodingSteps steps;   // the template read once, as the encoder carries it out
 };
 
 class InstructionTable {

@@ -30,7 +30,42 @@ void SourceReader::place(Diagnostics& diag, const char* bytes, std::size_t count
   placed += count;
 }
 
+std::string_view SourceReader::cut(std::string_view line) const {
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  if (const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', line.size()))) end = nul;
+  // The first place where the delimiter starts (the empty delimiter: the
+  // beginning, as with find).
+  if (delimiter_.empty()) return {};
+  auto first = static_cast<std::size_t>(end - begin);
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, delimiter_[0], static_cast<std::size_t>(end - p)));
+    if (!p) break;
+    if (std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(delimiter_)) {
+      first = static_cast<std::size_t>(p - begin);
+      break;
+    }
+  }
+  return std::string_view(begin, first);
+}
+
 std::string_view SourceReader::read_source_line(Diagnostics& diag) {
+  // Most lines end inside the block read: their text is taken where it
+  // stands.
+  const char* begin = block_.data() + block_pos_;
+  std::size_t available = block_len_ - block_pos_;
+  if (const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available))) {
+    auto count = static_cast<std::size_t>(newline - begin);
+    std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
+    if (length <= line_chars) {
+      block_pos_ += count + 1;
+      return cut(std::string_view(begin, length));
+    }
+  }
+  return read_line_in_pieces(diag);
+}
+
+std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {
   std::size_t placed = 0;
   // A carriage return at the end of a block: whether it ends the line
   // depends on the first byte of the next block.
@@ -66,8 +101,7 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
     place(diag, begin, count, placed);
     if (newline) break;
   }
-  std::string_view text(line_.data(), strnlen(line_.data(), placed));
-  return text.substr(0, text.find(delimiter_));
+  return cut(std::string_view(line_.data(), placed));
 }
 
 }  // namespace tolvar

@@ -39,6 +39,11 @@ class SourceReader {
 
  private:
   bool fill();
+  // The line copied piece by piece: it crosses the end of a block or is too
+  // long.
+  std::string_view read_line_in_pieces(Diagnostics& diag);
+  // The line up to its first NUL, without its comment.
+  std::string_view cut(std::string_view line) const;
   // Appends `count` bytes to the line; ends the run once it would hold
   // more than 79.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);

@@ -1,11 +1,24 @@
 #include "driver/image_output.h"
 
+#include <array>
+#include <cstring>
+
 #include "source/assembly.h"
 
 namespace tolvar {
+namespace {
+
+// The two hex digits of every byte value.
+constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
+  return pairs;
+}();
+
+}  // namespace
 
 void print_image(Assembly& a) {
-  constexpr char hex_digits[] = "0123456789ABCDEF";
   std::string& out = a.diag.out;
   std::span<const std::uint8_t> bytes = a.image.printed();
   bool spaces = a.settings.spaces;
@@ -14,13 +27,17 @@ void print_image(Assembly& a) {
   std::size_t lines = (bytes.size() + 15) / 16;
   out.resize(start + (spaces ? bytes.size() * 3 + lines + 1 : bytes.size() * 2));
   char* next = out.data() + start;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (spaces && i % 16 == 0) *next++ = '\n';
-    *next++ = hex_digits[bytes[i] >> 4];
-    *next++ = hex_digits[bytes[i] & 0xF];
-    if (spaces) *next++ = ' ';
+  if (!spaces) {
+    for (std::uint8_t byte : bytes) next = static_cast<char*>(std::memcpy(next, hex_pairs[byte].data(), 2)) + 2;
+    return;
   }
-  if (spaces) *next++ = '\n';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 16 == 0) *next++ = '\n';
+    std::memcpy(next, hex_pairs[bytes[i]].data(), 2);
+    next[2] = ' ';
+    next += 3;
+  }
+  *next = '\n';
 }
 
 }  // namespace tolvar

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 
 #include "base/diagnostics.h"
 #include "edition.h"
 
 namespace tolvar {
+namespace {
+
+// FNV-1a over the name's bytes: names are short, and a byte or two apart
+// (@L1, @L2, ...) they still spread over the slots.
+std::size_t name_hash(std::string_view name) {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
 
 std::size_t LabelTable::slot_for(std::string_view name, std::size_t hash) const {
   std::size_t mask = slots_.size() - 1;
@@ -18,7 +28,7 @@ std::size_t LabelTable::slot_for(std::string_view name, std::size_t hash) const 
 }
 
 void LabelTable::grow() {
-  std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+  std::vector<Slot> old(std::max<std::size_t>(first_slots, 2 * slots_.size()));
   old.swap(slots_);
   std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
@@ -31,7 +41,7 @@ void LabelTable::grow() {
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
   name = name.substr(0, Label::name_chars);
-  std::size_t hash = std::hash<std::string_view>{}(name);
+  std::size_t hash = name_hash(name);
   checked_alloc([&] {
     if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
   });
@@ -47,7 +57,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
 
 const Label* LabelTable::find_label(std::string_view name) const {
   if (slots_.empty()) return nullptr;
-  std::size_t hash = std::hash<std::string_view>{}(name);
+  std::size_t hash = name_hash(name);
   return slots_[slot_for(name, hash)].label;
 }
 

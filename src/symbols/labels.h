@@ -44,6 +44,8 @@ class LabelTable {
   // The slot that holds `name`, or the free slot where it would go.
   std::size_t slot_for(std::string_view name, std::size_t hash) const;
   void grow();
+  // Room for 768 labels before the first growth.
+  static constexpr std::size_t first_slots = 1024;
 
   std::deque<Label> labels_;  // in definition order; references stay valid
   std::vector<Slot> slots_;   // a power of two, at most three quarters full

@@ -42,21 +42,64 @@ void EntryIndex::lay_out_runs(const std::vector<IndexedEntry>& in_order, const s
   for (Edge& edge : edges_) {
     if (edge.parent_plus_one != 0) nodes[edge.child] = &edge.node;
   }
-  auto run_of = [&](std::size_t k) -> Run& {
-    Node& node = *nodes[node_of[k]];
-    return in_order[k].prefix_length == in_order[k].entry->pattern.size() ? node.complete : node.continued;
-  };
-  for (std::size_t k = 0; k < in_order.size(); ++k) ++run_of(k).end;  // the sizes, for now
+  auto is_complete = [&](std::size_t k) { return in_order[k].prefix_length == in_order[k].entry->pattern.size(); };
+  for (std::size_t k = 0; k < in_order.size(); ++k) {
+    if (is_complete(k)) ++nodes[node_of[k]]->complete.end;  // the sizes, for now
+  }
   std::uint32_t next = 0;
   for (Node* node : nodes) {
-    for (Run* run : {&node->complete, &node->continued}) {
-      std::uint32_t size = run->end;
-      *run = Run{next, next};
-      next += size;
-    }
+    std::uint32_t size = node->complete.end;
+    node->complete = Run{next, next};
+    next += size;
   }
-  entries_.resize(in_order.size());
-  for (std::size_t k = 0; k < in_order.size(); ++k) entries_[run_of(k).end++] = in_order[k];
+  entries_.resize(next);
+  for (std::size_t k = 0; k < in_order.size(); ++k) {
+    if (is_complete(k)) entries_[nodes[node_of[k]]->complete.end++] = in_order[k];
+  }
+  lay_out_paths(nodes, in_order, node_of);
+}
+
+void EntryIndex::lay_out_paths(const std::vector<Node*>& nodes, const std::vector<IndexedEntry>& in_order,
+                               const std::vector<std::uint32_t>& node_of) {
+  // A node is numbered after its parent.
+  std::vector<std::uint32_t> parent(node_count_, 0);
+  for (const Edge& edge : edges_) {
+    if (edge.parent_plus_one != 0) parent[edge.child] = edge.parent_plus_one - 1;
+  }
+  // Each node's own entries (prefix ends there, a marker follows), side by
+  // side in search order.
+  std::vector<std::uint32_t> own_begin(node_count_ + 1, 0);
+  for (std::size_t k = 0; k < in_order.size(); ++k) {
+    if (in_order[k].prefix_length < in_order[k].entry->pattern.size()) ++own_begin[node_of[k] + 1];
+  }
+  for (std::size_t n = 0; n < node_count_; ++n) own_begin[n + 1] += own_begin[n];
+  std::vector<IndexedEntry> own(own_begin[node_count_]);
+  std::vector<std::uint32_t> own_next(own_begin.begin(), own_begin.end() - 1);
+  for (std::size_t k = 0; k < in_order.size(); ++k) {
+    if (in_order[k].prefix_length < in_order[k].entry->pattern.size()) own[own_next[node_of[k]]++] = in_order[k];
+  }
+  // The stored runs' sizes, then the merges, written behind the complete runs.
+  std::vector<std::uint32_t> path_size(node_count_, 0);
+  std::size_t stored = 0;
+  for (std::size_t n = 0; n < node_count_; ++n) {
+    std::uint32_t own_count = own_begin[n + 1] - own_begin[n];
+    path_size[n] = (n == 0 ? 0 : path_size[parent[n]]) + own_count;
+    if (own_count != 0) stored += path_size[n];
+  }
+  auto next = static_cast<std::uint32_t>(entries_.size());
+  entries_.resize(entries_.size() + stored);
+  auto by_rank = [](const IndexedEntry& x, const IndexedEntry& y) { return x.rank < y.rank; };
+  for (std::size_t n = 0; n < node_count_; ++n) {
+    Run above = n == 0 ? Run{} : nodes[parent[n]]->path;
+    if (own_begin[n + 1] == own_begin[n]) {
+      nodes[n]->path = above;
+      continue;
+    }
+    auto written = std::merge(entries_.begin() + above.begin, entries_.begin() + above.end, own.begin() + own_begin[n],
+                              own.begin() + own_begin[n + 1], entries_.begin() + next, by_rank);
+    nodes[n]->path = Run{next, static_cast<std::uint32_t>(written - entries_.begin())};
+    next = nodes[n]->path.end;
+  }
 }
 
 std::uint32_t EntryIndex::child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash) {
@@ -92,38 +135,38 @@ const EntryIndex::Edge* EntryIndex::edge(std::uint32_t parent, unsigned char byt
 }
 
 EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view text) : index_(index) {
-  auto add = [&](Run run) {
-    if (run.begin != run.end) runs_[run_count_++] = run;
-  };
   std::uint32_t node_number = 0;
   const Node* node = &index.root_;
+  Run above{};  // the path run of the node's parent
   std::uint64_t hash = 0;
   for (std::size_t depth = 0;; ++depth) {
     if (depth == text.size()) {
-      add(node->complete);
+      // A prefix followed by a marker needs at least one more character.
+      longer_ = above;
+      equal_ = node->complete;
       return;
     }
-    // A prefix followed by a marker needs at least one more character.
-    add(node->continued);
     auto byte = static_cast<unsigned char>(text[depth]);
     hash = extend(hash, byte);
     const Edge* edge = index.edge(node_number, byte, hash);
-    if (!edge) return;
+    if (!edge) {
+      longer_ = node->path;
+      return;
+    }
+    above = node->path;
     node_number = edge->child;
     node = &edge->node;
   }
 }
 
 const IndexedEntry* EntryIndex::Candidates::next() {
-  if (run_count_ == 0) return nullptr;
   const std::vector<IndexedEntry>& entries = index_.entries_;
-  std::size_t first = 0;
-  for (std::size_t k = 1; k < run_count_; ++k) {
-    if (entries[runs_[k].begin].rank < entries[runs_[first].begin].rank) first = k;
-  }
-  const IndexedEntry* found = &entries[runs_[first].begin++];
-  if (runs_[first].begin == runs_[first].end) runs_[first] = runs_[--run_count_];
-  return found;
+  bool longer_left = longer_.begin != longer_.end;
+  bool equal_left = equal_.begin != equal_.end;
+  if (!longer_left && !equal_left) return nullptr;
+  bool from_longer = !equal_left || (longer_left && entries[longer_.begin].rank < entries[equal_.begin].rank);
+  Run& run = from_longer ? longer_ : equal_;
+  return &entries[run.begin++];
 }
 
 }  // namespace tolvar

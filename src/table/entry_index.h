@@ -31,7 +31,8 @@ class EntryIndex {
   };
 
   // Walks the entries that can match `text` in search order: the merge of
-  // the runs met on the text's path through the trie.
+  // two runs, the entries of the text's path through the trie that need
+  // more characters than the path holds, and those equal to the text.
   class Candidates {
    public:
     Candidates(const EntryIndex& index, std::string_view text);
@@ -39,19 +40,21 @@ class EntryIndex {
     const IndexedEntry* next();
 
    private:
-    // A prefix is at most 30 characters: one run per depth below the text's
-    // end, and the complete patterns at its end.
-    static constexpr std::size_t max_runs = TableEntry::pattern_chars + 2;
     const EntryIndex& index_;
-    std::array<Run, max_runs> runs_;  // the first run_count_ are in use
-    std::size_t run_count_ = 0;
+    Run longer_{};  // prefix ends on the path, before the text's end
+    Run equal_{};   // marker-free pattern equal to the text
   };
 
  private:
-  // The entries that a trie node owns.
+  // The entries that a trie node owns. A line whose path through the trie
+  // goes on past the node, or stops there with characters left, can match
+  // every entry of `path`: those whose prefix ends at the node or above it
+  // and is followed by a marker. The runs of nodes that add no such entry
+  // are their parent's; only the others are stored, each a merge of the
+  // parent's run and the node's own entries.
   struct Node {
-    Run continued{};  // prefix ends here and a marker follows
-    Run complete{};   // the whole pattern ends here
+    Run path{};      // in search order
+    Run complete{};  // the whole pattern ends here
   };
   // The trie's edges in an open-addressing hash table, placed by a hash of
   // the whole prefix they lead to, each holding the node it leads to: the
@@ -72,13 +75,16 @@ class EntryIndex {
   std::uint32_t child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
   // Gives every node its runs in entries_ once all nodes exist.
   void lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of);
+  // Every node's path run, parents before children.
+  void lay_out_paths(const std::vector<Node*>& nodes, const std::vector<IndexedEntry>& in_order,
+                     const std::vector<std::uint32_t>& node_of);
   void grow();
   // The hash of a prefix one byte longer than the one hashed to `hash`.
   static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }
   // Null when there is none.
   const Edge* edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const;
 
-  std::vector<IndexedEntry> entries_;  // a run for each node and kind, each in search order
+  std::vector<IndexedEntry> entries_;  // the complete runs, then the stored path runs, each in search order
   Node root_;                          // the empty prefix, node number 0
   std::uint32_t node_count_ = 1;
   std::vector<Edge> edges_;  // a power of two, at most half full

@@ -144,6 +144,7 @@ EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view tex
       // A prefix followed by a marker needs at least one more character.
       longer_ = above;
       equal_ = node->complete;
+      if (equal_.begin != equal_.end) kept_choice_ = &node->choice;
       return;
     }
     auto byte = static_cast<unsigned char>(text[depth]);

@@ -38,9 +38,15 @@ class EntryIndex {
     Candidates(const EntryIndex& index, std::string_view text);
     // Null once every candidate has been handed out.
     const IndexedEntry* next();
+    // A text that spells a marker-free pattern whole ends at the pattern's
+    // node, and its candidates are that node's alone: the choice made for
+    // the text once holds for every later time. The place that keeps it
+    // (null until it is made), or null for any other text.
+    const TableEntry** kept_choice() const { return kept_choice_; }
 
    private:
     const EntryIndex& index_;
+    const TableEntry** kept_choice_ = nullptr;
     Run longer_{};  // prefix ends on the path, before the text's end
     Run equal_{};   // marker-free pattern equal to the text
   };
@@ -55,6 +61,7 @@ class EntryIndex {
   struct Node {
     Run path{};      // in search order
     Run complete{};  // the whole pattern ends here
+    mutable const TableEntry* choice = nullptr;  // for the text that ends here, once made
   };
   // The trie's edges in an open-addressing hash table, placed by a hash of
   // the whole prefix they lead to, each holding the node it leads to: the

@@ -157,6 +157,8 @@ int match_pattern(std::string_view pattern, std::string_view text) {
 
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
   EntryIndex::Candidates candidates(table.search_index(), text);
+  const TableEntry** kept = candidates.kept_choice();
+  if (kept && *kept) return *kept;
   OperandScans scans(text);
   Selection selection;
   while (const IndexedEntry* next = candidates.next()) {
@@ -164,6 +166,7 @@ const TableEntry* find_best_entry(const InstructionTable& table, std::string_vie
     int score = match_from(next->entry->pattern, text, next->prefix_length, scans);
     if (selection.consider(*next->entry, score)) break;
   }
+  if (kept) *kept = selection.chosen();
   return selection.chosen();
 }
 

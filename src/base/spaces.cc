@@ -1,5 +1,7 @@
 #include "base/spaces.h"
 
+#include <cstring>
+
 namespace tolvar {
 namespace {
 
@@ -15,14 +17,23 @@ void normalize_spaces(std::string& text) {
   // Through a plain pointer: stores through a char pointer would otherwise
   // force the string's own pointer to be reloaded for every character.
   char* chars = text.data();
-  std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size && chars[i] == ' ') ++i;
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  // Indentation comes in steps of eight spaces mostly: compared eight at a
+  // time first.
+  constexpr std::string_view eight_spaces = "        ";
+  while (end - begin >= 8 && std::memcmp(chars + begin, eight_spaces.data(), 8) == 0) begin += 8;
+  while (begin < end && chars[begin] == ' ') ++begin;
+  while (end > begin && chars[end - 1] == ' ') --end;
+  // Between the first and the last character that is no space, a space is
+  // kept when no space follows it (the character after it is in the text,
+  // since the last one is no space). Every character is stored, and the
+  // count moves past the kept ones only: no branch a character.
   std::size_t count = 0;
-  for (; i < size; ++i) {
+  for (std::size_t i = begin; i < end; ++i) {
     char c = chars[i];
-    if (c == ' ' && (i + 1 == size || chars[i + 1] == ' ')) continue;
-    chars[count++] = c;
+    chars[count] = c;
+    count += static_cast<std::size_t>(c != ' ' || chars[i + 1] != ' ');
   }
   text.resize(count);
 }

@@ -10,10 +10,6 @@ constexpr std::int32_t literal_max = 65535;
 
 }  // namespace
 
-bool starts_expression(std::string_view text) {
-  return edition::has_expressions && text.size() >= 2 && text[0] == '$' && text[1] == '(';
-}
-
 edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
   std::size_t i = 0;
   std::uint32_t base = (!text.empty() && text[0] == '$') ? 16 : 10;

@@ -21,7 +21,9 @@ inline int digit_value(char c) {
 
 // True for an operand written "$(" ... ")" in an edition that has
 // constant expressions.
-bool starts_expression(std::string_view text);
+inline bool starts_expression(std::string_view text) {
+  return edition::has_expressions && text.size() >= 2 && text[0] == '$' && text[1] == '(';
+}
 
 // The value of a literal, computed in 32 bits with wrap-around; values
 // outside -32767..65535 and characters outside the digit table end the run

@@ -18,7 +18,9 @@ class CodeImage {
   // Ends the run unless the `width` bytes from `position` lie in the image:
   // "Program too large for memory" past the end, "Position before start of
   // memory" below offset 0.
-  void require_field(Diagnostics& diag, std::int64_t position, int width) const;
+  void require_field(Diagnostics& diag, std::int64_t position, int width) const {
+    if (position < 0 || position + width > capacity) fail_field(diag, position);
+  }
 
   void store(Diagnostics& diag, std::int64_t position, std::uint8_t byte) {
     require_field(diag, position, 1);
@@ -34,11 +36,16 @@ class CodeImage {
   }
 
  private:
+  // The error of a field that require_field finds outside the image.
+  [[noreturn]] static void fail_field(Diagnostics& diag, std::int64_t position);
   std::vector<std::uint8_t> bytes_ = std::vector<std::uint8_t>(capacity);
 };
 
 // Fails the run unless `position` is a valid position after a line
 // (0..59999).
-void require_position(Diagnostics& diag, std::int64_t position);
+[[noreturn]] void fail_position(Diagnostics& diag, std::int64_t position);
+inline void require_position(Diagnostics& diag, std::int64_t position) {
+  if (position < 0 || position > CodeImage::max_position) fail_position(diag, position);
+}
 
 }  // namespace tolvar

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace tolvar {
@@ -49,6 +51,48 @@ std::unique_ptr<ByteSource> MemoryOpener::open(const std::string& name) {
   auto found = files.find(name);
   if (found == files.end()) return nullptr;
   return std::make_unique<StringSource>(found->second);
+}
+
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// The permissions a new file gets from open(): 0666 less the umask.
+mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string temporary = directory + ".tolvar-XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = fchmod(fd, new_file_mode()) == 0 && write_all(fd, bytes);
+  written = close(fd) == 0 && written;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+bool FileSystemSink::output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }
+
+bool MemorySink::write_file(const std::string& path, std::string_view bytes) {
+  if (path.empty() || unwritable.count(path)) return false;
+  files[path] = std::string(bytes);
+  return true;
 }
 
 }  // namespace tolvar

@@ -25,6 +25,8 @@ class LabelTable {
   void define_label(Diagnostics& diag, std::string_view name, std::int32_t value);
   const Label* find_label(std::string_view name) const;
   const Label* latest_label() const { return labels_.empty() ? nullptr : &labels_.back(); }
+  // Every label, in definition order.
+  const std::deque<Label>& all_labels() const { return labels_; }
   void release_labels();
 
  private:

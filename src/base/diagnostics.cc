@@ -128,7 +128,9 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message, s
   text += where(place, column) + ": error: " + std::string(message) + "\n";
   if (!line.empty() || place.spot.line > 0) {
     text += line;
-    text += "\n" + caret_line(line, column, length) + "\n";
+    text += '\n';
+    text += caret_line(line, column, length);
+    text += '\n';
   }
   for (const std::string& note_text : notes_) text += where(place, column) + ": note: " + note_text + "\n";
 }

@@ -6,6 +6,7 @@
 
 #include "base/code_image.h"
 #include "base/diagnostics.h"
+#include "base/field_check.h"
 #include "base/settings.h"
 #include "base/source_map.h"
 
@@ -16,6 +17,7 @@ struct RunBase {
   SourceMap sources;
   Diagnostics diag{settings, sources};
   CodeImage image;
+  Placements placements;  // strict mode: which line placed each byte
 };
 
 }  // namespace tolvar

@@ -44,10 +44,9 @@ class SourceMap {
   }
 
   // The line being assembled: set by the pass before the line is read.
-  void enter_line(std::uint16_t file, std::uint32_t line) {
-    current_ = SourceSpot{line, file, 0};
-    text_ = {};
-  }
+  // Until enter_text, the previous line's text stays; a report of this
+  // line's reading shows no piece of it.
+  void enter_line(std::uint16_t file, std::uint32_t line) { current_ = SourceSpot{line, file, 0}; }
   // The normalised text of the current line, which offending texts are
   // views of; `offset` is where it starts in the normalised line (a fix-up's
   // operand copy starts at its operand).

@@ -4,6 +4,7 @@
 #include "base/literals.h"
 #include "source/assembly.h"
 #include "source/line_reader.h"
+#include "table/hints.h"
 #include "table/matcher.h"
 
 namespace tolvar {
@@ -69,7 +70,12 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
   if (instruction.empty()) return 0;
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
-  if (!entry) a.diag.fatal_showing(instruction, "Illegal opcode");
+  if (!entry) {
+    if (a.diag.gnu_form()) {
+      for (std::string& hint : unmatched_line_hints(a.table, instruction)) a.diag.note(std::move(hint));
+    }
+    a.diag.fatal_showing(instruction, "Illegal opcode");
+  }
   a.line_entry = entry;
   std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
                                                       : emit_encoding(a, a.fixups, *entry, position, instruction) - position;

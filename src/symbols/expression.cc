@@ -117,6 +117,7 @@ std::int32_t ExpressionParser::label() {
   if (const Label* found = labels_.find_label(name)) return found->value;
   const Label* latest = labels_.latest_label();
   if (a_.settings.quiet && latest) return latest->value;
+  labels_.note_closest(a_.diag, name);
   a_.diag.fatal_showing(name, "Unknown label in constant expression");
 }
 

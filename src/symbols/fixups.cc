@@ -1,6 +1,7 @@
 #include "symbols/fixups.h"
 
 #include "base/literals.h"
+#include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/labels.h"
 #include "edition.h"
@@ -14,6 +15,7 @@ std::int32_t label_value(RunBase& a, const LabelTable& labels, std::string_view 
   // Quiet mode falls back on the latest label; with none defined there is
   // nothing to fall back on and the reference is an error as without -q.
   if (a.settings.quiet && latest) return latest->value;
+  labels.note_closest(a.diag, operand);
   a.diag.fatal_showing(operand, "No match for label");
 }
 
@@ -48,12 +50,14 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
       return;
     }
     case FIXUP_WORD:
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 2);
       write_word(a, fixup.position, static_cast<std::uint32_t>(value));
       return;
     case FIXUP_REL_WORD:
       write_word(a, fixup.position, static_cast<std::uint32_t>(value - (behind + 2)));
       return;
     case FIXUP_BYTE:
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 1);
       a.image.poke(fixup.position, static_cast<std::uint8_t>(value));
       return;
   }

@@ -525,6 +525,9 @@ CONFIGS = {
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
 
+import family_6502  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_6502.CONFIGS)
+
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
 # was made for.
@@ -580,9 +583,12 @@ def entry_programs(table, cpu, nop="NOP"):
             got.append([Line(e.pattern, e)])
         elif "^" in kinds:
             size = template_size(e.template)
-            for variant in ("back", "self", "fwd0", "fwd"):
+            for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
-                text = e.pattern.replace("$", lab)
+                # the branch target is the "$"; a "#" before it (a bit test's
+                # address) takes its edge values in turn
+                text = "".join(lab if c == "$" else byte_values(e, pos, cpu)[k] if c == "#" else c
+                               for pos, c in enumerate(e.pattern))
                 if variant == "back":
                     lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]
                 elif variant == "self":

@@ -74,7 +74,10 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
+namespace {
+
+// A new file beside `path`, renamed over it once complete.
+bool replace_whole(const std::string& path, std::string_view bytes) {
   std::size_t slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string temporary = directory + ".tolvar-XXXXXX";
@@ -85,6 +88,29 @@ bool FileSystemSink::write_file(const std::string& path, std::string_view bytes)
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());
   return false;
+}
+
+// Writes into what `path` already is (a terminal, a pipe, a device).
+bool write_into(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = write_all(fd, bytes);
+  return close(fd) == 0 && written;
+}
+
+}  // namespace
+
+bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return replace_whole(path, bytes);
+  // Something that is not a file is written as it is; a symbolic link
+  // keeps pointing at its file, which is replaced.
+  if (!S_ISREG(info.st_mode)) return write_into(path, bytes);
+  char* target = realpath(path.c_str(), nullptr);
+  if (!target) return false;
+  std::string resolved(target);
+  std::free(target);
+  return replace_whole(resolved, bytes);
 }
 
 bool FileSystemSink::output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }

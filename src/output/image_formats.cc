@@ -1,6 +1,9 @@
 #include "output/image_formats.h"
 
+#include <algorithm>
+
 #include "base/diagnostics.h"
+#include "edition.h"
 #include "output/hex_digits.h"
 
 namespace tolvar {
@@ -25,6 +28,8 @@ const ImageFormat* find_image_format(std::string_view name) {
 }
 
 void require_addresses(const ImageView& image, std::int64_t highest, std::string_view format, Diagnostics& diag) {
+  // The compact build's addresses end at $FFFF.
+  if (edition::sixteen_bit_addresses) highest = std::min<std::int64_t>(highest, 0xFFFF);
   std::int64_t last = image.origin + static_cast<std::int64_t>(image.bytes.size()) - 1;
   if (image.origin >= 0 && last <= highest) return;
   diag.fatal("Image addresses " + dollar_hex(image.origin) + " to " + dollar_hex(std::max(last, image.origin)) +

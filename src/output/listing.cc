@@ -11,7 +11,7 @@ namespace tolvar {
 namespace {
 
 constexpr std::size_t bytes_per_row = 8;
-constexpr std::size_t bytes_column = 3 * bytes_per_row;
+constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
 
 class ListingWriter {
  public:

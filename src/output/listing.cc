@@ -1,6 +1,7 @@
 #include "output/listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "output/hex_digits.h"
@@ -20,6 +21,13 @@ class ListingWriter {
   }
 
   void heading() {
+    // Room for every row at once: the source text and about 40 characters
+    // of columns a line.
+    std::size_t text = 0;
+    for (std::size_t file = 0; file < a_.sources.file_count(); ++file) {
+      text += a_.sources.file_text(static_cast<std::uint16_t>(file)).size();
+    }
+    out_.reserve(text + a_.records.lines.size() * (number_digits_ + address_digits_ + bytes_column + 12));
     out_ += "tolvar listing of ";
     out_ += source_display_name(a_.settings);
     out_ += "\n\n";
@@ -137,7 +145,10 @@ class ListingWriter {
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
     std::int32_t row_end = std::min<std::int32_t>(end, record.start + static_cast<std::int32_t>(bytes_per_row));
     std::size_t mark = out_.size();
-    row_start(std::to_string(record.line), placed, address_of(record, record.start), record.start);
+    char digits[16];
+    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, record.line);
+    row_start(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
+              address_of(record, record.start), record.start);
     std::size_t column = out_.size();
     if (bytes) {
       append_bytes(record, record.start, row_end);

@@ -1,7 +1,7 @@
 #include "output/symbol_files.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "output/hex_digits.h"
@@ -18,25 +18,42 @@ bool vice_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!fir
 bool sym_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!first && (is_digit(c) || c == '.')); }
 bool mlb_allowed(char c, bool first) { return is_letter(c) || c == '_' || c == '@' || (!first && is_digit(c)); }
 
-std::string hex4(std::int64_t value) {
-  std::string text;
-  append_hex(text, static_cast<std::uint64_t>(value), 4);
-  return text;
-}
+void hex4(std::string& out, std::int64_t value) { append_hex(out, static_cast<std::uint64_t>(value), 4); }
 
-std::string plain_line(std::string_view name, std::int64_t value) {
-  return std::string(name) + " " + dollar_hex(value) + "\n";
+void plain_line(std::string& out, std::string_view name, std::int64_t value) {
+  out += name;
+  out += ' ';
+  out += dollar_hex(value);
+  out += '\n';
 }
-std::string vice_line(std::string_view name, std::int64_t value) {
-  return "al C:" + hex4(value) + " ." + std::string(name) + "\n";
+void vice_line(std::string& out, std::string_view name, std::int64_t value) {
+  out += "al C:";
+  hex4(out, value);
+  out += " .";
+  out += name;
+  out += '\n';
 }
-std::string sym_line(std::string_view name, std::int64_t value) {
-  return "00:" + hex4(value) + " " + std::string(name) + "\n";
+void sym_line(std::string& out, std::string_view name, std::int64_t value) {
+  out += "00:";
+  hex4(out, value);
+  out += ' ';
+  out += name;
+  out += '\n';
 }
-std::string mlb_line(std::string_view name, std::int64_t value) {
-  if (value < 0x800) return "R:" + hex4(value) + ":" + std::string(name) + "\n";
-  if (value >= 0x8000) return "P:" + hex4(value - 0x8000) + ":" + std::string(name) + "\n";
-  return "G:" + hex4(value) + ":" + std::string(name) + "\n";
+void mlb_line(std::string& out, std::string_view name, std::int64_t value) {
+  if (value < 0x800) {
+    out += "R:";
+    hex4(out, value);
+  } else if (value >= 0x8000) {
+    out += "P:";
+    hex4(out, value - 0x8000);
+  } else {
+    out += "G:";
+    hex4(out, value);
+  }
+  out += ':';
+  out += name;
+  out += '\n';
 }
 
 constexpr SymbolFormat format_rows[] = {
@@ -82,11 +99,14 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
 std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
   std::vector<Entry> entries;
   std::vector<Entry> escaped;
+  entries.reserve(a.labels.all_labels().size());
   std::size_t order = 0;
   for (const Label& label : a.labels.all_labels()) {
     std::int64_t value = output_address(label.value);
     std::string name = written_name(format, label.name);
-    bool as_written = name == (format.keeps_at || label.name.size() < 2 ? label.name : label.name.substr(1));
+    std::string_view given = label.name;
+    if (!format.keeps_at && given.size() > 1) given.remove_prefix(1);
+    bool as_written = name == given;
     if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
       a.diag.err += "tolvar: note: label " + label.name + " (" + dollar_hex(value) + ") is left out of the " +
                     format.name + " symbols: the format holds addresses $0000 to $FFFF\n";
@@ -96,8 +116,10 @@ std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
   }
   // Names written as they are come first; an escaped name that meets one is
   // left out.
-  std::set<std::string> taken;
-  for (const Entry& entry : entries) taken.insert(entry.name);
+  std::unordered_set<std::string> taken;
+  if (!escaped.empty()) {
+    for (const Entry& entry : entries) taken.insert(entry.name);
+  }
   for (Entry& entry : escaped) {
     if (!taken.insert(entry.name).second) {
       a.diag.err += "tolvar: note: label " + entry.label->name + " is left out of the " + format.name +
@@ -110,7 +132,8 @@ std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
     return x.value != y.value ? x.value < y.value : x.order < y.order;
   });
   std::string text;
-  for (const Entry& entry : entries) text += format.line(entry.name, entry.value);
+  text.reserve(entries.size() * 32);
+  for (const Entry& entry : entries) format.line(text, entry.name, entry.value);
   return text;
 }
 

@@ -24,7 +24,7 @@ struct SymbolFormat {
   bool keeps_at;                      // names keep their "@"
   bool (*allowed)(char c, bool first);  // characters the format's names may hold
   bool sixteen_bit;                   // values must lie in $0000-$FFFF
-  std::string (*line)(std::string_view name, std::int64_t value);
+  void (*line)(std::string& out, std::string_view name, std::int64_t value);
 };
 
 std::span<const SymbolFormat> symbol_formats();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/assembly.h"
+#include "driver/data_file_search.h"
 #include "driver/screens.h"
 #include "table/data_file.h"
 
@@ -30,6 +31,13 @@ constexpr std::size_t comment_delimiter_chars = 4;
 constexpr int status_bad_argument = 1;
 constexpr int status_bad_action = 9;
 
+// What the option's value is, for "Missing ... after <option>".
+std::string value_name(const std::string& option) {
+  if (option == "-f") return "data-file name";
+  if (option == "-I") return "directory";
+  return "comment delimiter";
+}
+
 int report_bad_argument(Assembly& a, const std::string& problem) {
   a.diag.err += problem + "\n\"tolvar -?\" for help\n";
   return status_bad_argument;
@@ -55,7 +63,7 @@ bool apply_action(Settings& settings, const OptionRow& row) {
 
 }  // namespace
 
-std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
+std::optional<int> process_arguments(Assembly& a, DataFileSearch& opener, std::span<const std::string> arguments,
                                      std::span<const OptionRow> options) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -68,13 +76,14 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       }
       continue;
     }
-    bool takes_value = argument == "-f" || argument == "-C" || argument == "--comment";
+    bool takes_value = argument == "-f" || argument == "-I" || argument == "-C" || argument == "--comment";
     if (takes_value && i + 1 == arguments.size()) {
-      return report_bad_argument(a, "Missing " + std::string(argument == "-f" ? "data-file name" : "comment delimiter") +
-                                        " after " + argument);
+      return report_bad_argument(a, "Missing " + value_name(argument) + " after " + argument);
     }
     if (argument == "-f") {
       load_data_file(a, opener, arguments[++i]);
+    } else if (argument == "-I") {
+      opener.add_directory(arguments[++i]);
     } else if (argument == "-C" || argument == "--comment") {
       a.settings.comment_delimiter = arguments[++i].substr(0, comment_delimiter_chars);
     } else if (argument == "-?" || argument == "--help") {
@@ -82,6 +91,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return 0;
     } else if (argument == "-v" || argument == "--version") {
       print_version_screen(a);
+      return 0;
+    } else if (argument == "--version-number") {
+      print_version_number(a);
       return 0;
     } else if (argument.empty()) {
       return report_bad_argument(a, "Unrecognized empty argument");

@@ -14,7 +14,7 @@
 namespace tolvar {
 
 struct Assembly;
-class DataFileOpener;
+class DataFileSearch;
 
 enum OptionAction : int { OPTION_CLEAR = 0, OPTION_SET = 1, OPTION_TOGGLE = 2 };
 
@@ -29,7 +29,7 @@ extern const std::array<OptionRow, 13> option_table;
 // Applies the arguments (the program's name excluded). Returns the exit
 // status when the arguments end the run early (a screen: 0; a bad argument:
 // 1; a row with an unknown action: 9), nothing when the pass should follow.
-std::optional<int> process_arguments(Assembly& assembly, DataFileOpener& opener,
+std::optional<int> process_arguments(Assembly& assembly, DataFileSearch& opener,
                                      std::span<const std::string> arguments,
                                      std::span<const OptionRow> options = option_table);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "driver/assembly.h"
+#include "driver/data_file_search.h"
 #include "driver/image_output.h"
 #include "driver/options.h"
 #include "driver/streams.h"
@@ -20,8 +21,10 @@ void release_all(Assembly& a) {
 
 namespace {
 
-int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<const std::string> arguments) {
-  if (std::optional<int> early = process_arguments(a, files, arguments)) return *early;
+int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<const std::string> arguments,
+             std::span<const std::string> table_dirs) {
+  DataFileSearch search(files, table_dirs);
+  if (std::optional<int> early = process_arguments(a, search, arguments)) return *early;
   if (a.table.table_is_empty()) load_data_file(a, files, "default.dat");
   assemble_source(a, input, 0);
   resolve_fixups(a);
@@ -31,12 +34,13 @@ int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<co
 
 }  // namespace
 
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input) {
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   RunOutput result;
   try {
-    result.status = assemble(a, files, input, arguments);
+    result.status = assemble(a, files, input, arguments, table_dirs);
   } catch (const FatalError& error) {
     a.diag.err += "Fatal error: " + error.message + "\n";
     result.status = 1;

@@ -17,7 +17,10 @@ struct RunOutput {
   int status = 0;
 };
 
-// `arguments` excludes the program's name.
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input);
+// `arguments` excludes the program's name. A data file named by "-f" is also
+// looked for in the "-I" directories, then in `table_dirs`; "default.dat"
+// only by its name.
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs = {});
 
 }  // namespace tolvar

@@ -9,6 +9,9 @@
 #ifndef TOLVAR_COMPILER_NAME
 #define TOLVAR_COMPILER_NAME "unknown"
 #endif
+#ifndef TOLVAR_VERSION
+#define TOLVAR_VERSION "unknown"
+#endif
 
 namespace tolvar {
 namespace {
@@ -47,5 +50,7 @@ void print_version_screen(Assembly& a) {
   out += std::string("  on ") + __DATE__ + "\n";
   out += "  with the " + std::string(edition::memory_model) + " model\n";
 }
+
+void print_version_number(Assembly& a) { a.diag.out += TOLVAR_VERSION "\n"; }
 
 }  // namespace tolvar

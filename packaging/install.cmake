@@ -25,6 +25,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 # Pages and changelog: source -> build/packaging/<name> (version filled in) -> .gz.
 set(TOLVAR_COMPRESSED)
 configure_file(${PROJECT_SOURCE_DIR}/completion/tolvar ${TOLVAR_STAGE}/completion/tolvar @ONLY)
+# In the pages a long installed path may break after any slash ("\:").
+string(REPLACE "/" "/\\:" TOLVAR_MAN_DATADIR "${CMAKE_INSTALL_FULL_DATADIR}")
 foreach(page man/tolvar.1 man/tolvar.dat.5 packaging/changelog)
   get_filename_component(name ${page} NAME)
   configure_file(${PROJECT_SOURCE_DIR}/${page} ${TOLVAR_STAGE}/${name} @ONLY)
@@ -43,3 +45,5 @@ install(FILES ${TOLVAR_STAGE}/tolvar.dat.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 install(FILES ${TOLVAR_STAGE}/changelog.gz DESTINATION ${TOLVAR_DOC_DIR})
 install(FILES ${TOLVAR_STAGE}/completion/tolvar ${TOLVAR_STAGE}/completion/tolvar16
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tolvar)

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/literals.h"
+#include "base/literals.h"
 #include "codegen/operands.h"
-#include "driver/assembly.h"
+#include "source/assembly.h"
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 #include "table/data_file.h"
 #include "table/matcher.h"
 
@@ -63,7 +63,7 @@ struct LoadedTable {
   explicit LoadedTable(const std::string& cpu) {
     MemoryOpener opener;
     opener.files["t.dat"] = table_text(cpu);
-    load_data_file(a, opener, "t.dat");
+    load_data_file(a.table, a.diag, opener, "t.dat");
     lines = lines_for_entries(opener.files["t.dat"]);
   }
   Assembly a;
@@ -101,7 +101,8 @@ BENCHMARK(BM_ScanOperand);
 void BM_ParseLiteral(benchmark::State& state) {
   const std::vector<std::string> literals = {"5", "255", "$FF", "$1234", "-128", "65535", "1A", "-$10"};
   Settings settings;
-  Diagnostics diag(settings);
+  SourceMap sources;
+  Diagnostics diag(settings, sources);
   std::size_t k = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(parse_literal(diag, literals[k]));
@@ -125,7 +126,7 @@ void BM_LoadTable(benchmark::State& state, const char* cpu) {
   opener.files["t.dat"] = table_text(cpu);
   for (auto _ : state) {
     Assembly a;
-    load_data_file(a, opener, "t.dat");
+    load_data_file(a.table, a.diag, opener, "t.dat");
     // The index is built at the first lookup.
     benchmark::DoNotOptimize(find_best_entry(a.table, "NOP"));
   }

@@ -25,25 +25,29 @@ for lib in $(for exe in tolvar tolvar16; do ldd "$root/usr/bin/$exe"; done | awk
 done
 
 failures=0
-check() {  # check EXAMPLE TABLE...
+check() {  # check EXAMPLE TABLE...: EXAMPLE is a path below examples/
   local example=$1 args=() table
   shift
   for table in "$@"; do args+=(-f "$table"); done
-  local want got
-  want=$(cd tables && "$built/tolvar" "${args[@]}" < "../examples/$example/hello.asm" 2>&1)
-  got=$(chroot "$root" /usr/bin/tolvar "${args[@]}" < "$root/usr/share/doc/tolvar/examples/$example/hello.asm" 2>&1) ||
-    true
-  if [ "$got" == "$want" ] && [ -n "$got" ]; then
-    echo "installed tolvar ${args[*]} < examples/$example/hello.asm: the build tree's image"
+  local want got status=0
+  want=$(cd tables && "$built/tolvar" "${args[@]}" < "../examples/$example" 2>&1) || status=$?
+  got=$(chroot "$root" /usr/bin/tolvar "${args[@]}" < "$root/usr/share/doc/tolvar/examples/$example" 2>&1) || status=$?
+  if [ "$status" = 0 ] && [ "$got" == "$want" ]; then
+    echo "installed tolvar ${args[*]} < examples/$example: the build tree's image"
   else
-    echo "FAIL: installed tolvar ${args[*]} < examples/$example/hello.asm: [$got], expected [$want]"
+    echo "FAIL: installed tolvar ${args[*]} < examples/$example: [$got], expected [$want]"
     failures=$((failures + 1))
   fi
 }
-check z80 z80.dat
-check 8080 8080.dat
-check 6502 6502.dat
-check 65c02 6502.dat 65c02.dat
+check z80/hello.asm z80.dat
+check 8080/hello.asm 8080.dat
+check 6502/hello.asm 6502.dat
+check 6502/primes.asm 6502.dat
+check 65c02/hello.asm 6502.dat 65c02.dat
+check 65c02/sort.asm 6502.dat 65c02.dat
+check 6502x/hello.asm 6502.dat 6502x.dat
+check 4510/hello.asm 4510.dat
+check huc6280/hello.asm huc6280.dat
 [ "$(chroot "$root" /usr/bin/tolvar16 --version-number)" == "$(chroot "$root" /usr/bin/tolvar --version-number)" ] ||
   { echo "FAIL: the two executables' version numbers differ"; failures=$((failures + 1)); }
 for page in "$root"/usr/share/man/man*/*; do

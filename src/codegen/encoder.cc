@@ -1,8 +1,11 @@
 #include "codegen/encoder.h"
 
-#include "codegen/literals.h"
+#include "base/literals.h"
 #include "codegen/operands.h"
-#include "driver/assembly.h"
+#include "base/field_check.h"
+#include "base/run_base.h"
+#include "symbols/fixups.h"
+#include "table/instruction_table.h"
 
 namespace tolvar {
 namespace {
@@ -10,6 +13,9 @@ namespace {
 constexpr std::uint8_t placeholder = 0xFF;
 
 bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
+// In a file that declares the extended alphabet: takes the next operand and
+// places nothing, so that a digit fixed in the pattern can be stepped over.
+constexpr char skip_marker = '~';
 bool is_hex_digit(char c) { return digit_value(c) >= 0; }
 
 enum class OperandForm { literal, label, expression };
@@ -22,14 +28,19 @@ OperandForm form_of(std::string_view operand) {
 
 class Emitter {
  public:
-  Emitter(Assembly& a, std::int32_t position, std::string_view text) : a_(a), position_(position), text_(text) {}
+  Emitter(RunBase& a, FixupList& fixups, std::int32_t position, std::string_view text)
+      : a_(a), fixups_(fixups), position_(position), text_(text) {}
 
   void operand_field(char marker, std::string_view operand);
   void fixed_byte(int value) { store(static_cast<std::uint8_t>(value)); }
   std::int32_t position() const { return position_; }
 
  private:
-  void store(std::uint8_t byte) { a_.image.store(a_.diag, position_++, byte); }
+  void store(std::uint8_t byte) {
+    a_.image.require_field(a_.diag, position_, 1);
+    a_.placements.claim(a_, a_.settings.strict, position_, 1);
+    a_.image.poke(position_++, byte);
+  }
   void store_word(std::uint32_t value) {
     auto low = static_cast<std::uint8_t>(value);
     auto high = static_cast<std::uint8_t>(value >> 8);
@@ -39,14 +50,17 @@ class Emitter {
   }
   void defer(std::string_view operand, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
-    a_.fixups.add_fixup(operand, position_, kind);
+    // "^" and "%" fields store their placeholder, which claims them.
+    if (kind == FIXUP_BYTE || kind == FIXUP_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
+    fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand));
   }
   // The address of the byte just behind a field of `width` bytes here.
   std::int64_t address_behind(int width) const {
     return std::int64_t{position_} + a_.settings.origin + width;
   }
 
-  Assembly& a_;
+  RunBase& a_;
+  FixupList& fixups_;
   std::int32_t position_;
   std::string_view text_;
 };
@@ -78,6 +92,7 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   std::int32_t value = parse_literal(a_.diag, operand);
   switch (marker) {
     case '#':
+      require_field_fits(a_, a_.settings.strict, operand, value, 1);
       store(static_cast<std::uint8_t>(value));
       return;
     case '$':
@@ -85,7 +100,10 @@ void Emitter::operand_field(char marker, std::string_view operand) {
       return;
     case '^': {
       auto distance = static_cast<edition::ShortDisplacement>(value - address_behind(1));
-      if (distance > 127 || distance < -127) a_.diag.fatal("Short jump over more than 128 bytes");
+      if (distance > 127 || distance < -127) {
+        a_.diag.locate(operand);
+        a_.diag.fatal("Short jump over more than 128 bytes");
+      }
       store(static_cast<std::uint8_t>(distance));
       return;
     }
@@ -97,21 +115,25 @@ void Emitter::operand_field(char marker, std::string_view operand) {
 
 }  // namespace
 
-std::string_view take_operand(Assembly& a, std::string_view text, int n, std::size_t limit) {
+std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
   std::optional<std::string_view> operand = extract_operand(text, n);
-  if (!operand) a.diag.fatal_showing(text, "Missing operand");
-  if (operand->size() > limit) a.diag.fatal_showing(*operand, "Operand too long");
+  if (!operand) diag.fatal_showing(text, "Missing operand");
+  if (operand->size() > limit) diag.fatal_showing(*operand, "Operand too long");
   return *operand;
 }
 
-std::int32_t emit_encoding(Assembly& a, const TableEntry& entry, std::int32_t position, std::string_view text) {
+std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
+                           std::string_view text) {
   std::string_view encoding = entry.encoding;
-  Emitter emitter(a, position, text);
+  Emitter emitter(a, fixups, position, text);
   int operand_number = 1;
   for (std::size_t k = 0; k < encoding.size();) {
     char c = encoding[k];
     if (is_marker(c)) {
-      emitter.operand_field(c, take_operand(a, text, operand_number++, operand_copy_chars));
+      emitter.operand_field(c, take_operand(a.diag, text, operand_number++, operand_copy_chars));
+      k += 1;
+    } else if (c == skip_marker && entry.origin.extended) {
+      take_operand(a.diag, text, operand_number++, operand_copy_chars);
       k += 1;
     } else if (is_hex_digit(c)) {
       emitter.fixed_byte(hex_pair_value(encoding.substr(k, 2)));

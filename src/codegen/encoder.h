@@ -9,19 +9,21 @@
 
 namespace tolvar {
 
-struct Assembly;
+struct RunBase;
 struct TableEntry;
+class Diagnostics;
+class FixupList;
 
 // The operand copy that is classified, converted and recorded.
 inline constexpr std::size_t operand_copy_chars = 24;
 
 // Returns the position after the last byte placed.
-std::int32_t emit_encoding(Assembly& assembly, const TableEntry& entry, std::int32_t position,
+std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& entry, std::int32_t position,
                            std::string_view text);
 
 // The n-th operand of an instruction or directive; ends the run with
 // "Missing operand" when the text has none, and with "Operand too long" when
 // it holds more than `limit` characters.
-std::string_view take_operand(Assembly& assembly, std::string_view text, int n, std::size_t limit);
+std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
 
 }  // namespace tolvar

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "codegen/literals.h"
-#include "table/label_chars.h"
+#include "base/literals.h"
+#include "base/label_chars.h"
 
 namespace tolvar {
 namespace {

@@ -1,9 +1,11 @@
 #include "driver/data_file_search.h"
 
+#include "base/diagnostics.h"
+
 namespace tolvar {
 
-DataFileSearch::DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs)
-    : files_(files), table_dirs_(table_dirs.begin(), table_dirs.end()) {}
+DataFileSearch::DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs, Diagnostics& diag)
+    : files_(files), diag_(diag), table_dirs_(table_dirs.begin(), table_dirs.end()) {}
 
 void DataFileSearch::add_directory(const std::string& dir) { include_dirs_.push_back(dir); }
 
@@ -21,6 +23,11 @@ std::unique_ptr<ByteSource> DataFileSearch::open(const std::string& name) {
       std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
       if (std::unique_ptr<ByteSource> file = try_path(path)) return file;
     }
+  }
+  if (tried_.size() > 1) {
+    std::string places;
+    for (const std::string& path : tried_) places += (places.empty() ? "" : ", ") + path;
+    diag_.note("looked for it as " + places);
   }
   return nullptr;
 }

@@ -1,7 +1,8 @@
 // Finding a data file named by "-f": the name as given first, then, for a
 // bare name (no "/"), the directories of "-I" options met so far, then the
 // table directories the run starts with (TOLVAR_PATH's, then the installed
-// tables directory). The first file that opens wins.
+// tables directory). The first file that opens wins; when none does, a note
+// (shown with --gnu-errors) lists where it looked.
 #pragma once
 
 #include <memory>
@@ -9,14 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace tolvar {
 
+class Diagnostics;
+
 class DataFileSearch : public DataFileOpener {
  public:
-  // `files` opens the candidates; `table_dirs` are searched after every "-I".
-  DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs);
+  // `files` opens the candidates; `table_dirs` are searched after every "-I";
+  // `diag` takes the note of a search that found nothing.
+  DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs, Diagnostics& diag);
 
   // A directory from "-I": searched after the earlier ones, before the table
   // directories.
@@ -31,6 +35,7 @@ class DataFileSearch : public DataFileOpener {
   std::unique_ptr<ByteSource> try_path(const std::string& path);
 
   DataFileOpener& files_;
+  Diagnostics& diag_;
   std::vector<std::string> include_dirs_;
   std::vector<std::string> table_dirs_;
   std::vector<std::string> tried_;

@@ -1,6 +1,6 @@
 #include "driver/image_output.h"
 
-#include "driver/assembly.h"
+#include "source/assembly.h"
 
 namespace tolvar {
 

@@ -1,5 +1,6 @@
 // tolvar: reads an assembly program on standard input, writes its code
 // image as hexadecimal text on standard output.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 
 #include "driver/data_file_search.h"
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 // Where "cmake --install" puts the tables.
 #ifndef TOLVAR_TABLES_DIR
@@ -19,11 +20,24 @@
 
 namespace {
 
+// A non-blocking descriptor (as some parents leave standard output) that
+// is full for now: waits until it takes more. A reader that has gone away
+// wakes the wait too, and the next write reports it.
+bool wait_until_writable(int fd) {
+  pollfd waiting{fd, POLLOUT, 0};
+  for (;;) {
+    int ready = poll(&waiting, 1, -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 bool write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) continue;
     if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "driver/assembly.h"
 #include "driver/data_file_search.h"
 #include "driver/screens.h"
+#include "source/assembly.h"
 #include "table/data_file.h"
 
 namespace tolvar {
@@ -31,12 +31,52 @@ constexpr std::size_t comment_delimiter_chars = 4;
 constexpr int status_bad_argument = 1;
 constexpr int status_bad_action = 9;
 
-// What the option's value is, for "Missing ... after <option>".
-std::string value_name(const std::string& option) {
-  if (option == "-f") return "data-file name";
-  if (option == "-I") return "directory";
-  return "comment delimiter";
+constexpr ExtensionFlag extension_flag_rows[] = {
+    {{"--gnu-errors", &Settings::gnu_errors, OPTION_SET},
+     "--gnu-errors, --no-gnu-errors: errors as NAME:LINE:COLUMN: error: MESSAGE, with the line and a caret"},
+    {{"--no-gnu-errors", &Settings::gnu_errors, OPTION_CLEAR}, ""},
+    {{"--strict", &Settings::strict, OPTION_SET},
+     "--strict, --no-strict: values cut to fit a field, and bytes placed twice, are errors"},
+    {{"--no-strict", &Settings::strict, OPTION_CLEAR}, ""},
+};
+
+std::optional<int> load_named_file(ValueOptionContext& c, const std::string& name) {
+  DataFileDeclaration declared = load_data_file(c.assembly.table, c.assembly.diag, c.opener, name);
+  if (declared.big_endian) c.assembly.settings.big_endian = true;
+  return std::nullopt;
 }
+
+std::optional<int> set_comment_delimiter(ValueOptionContext& c, const std::string& text) {
+  c.assembly.settings.comment_delimiter = text.substr(0, comment_delimiter_chars);
+  return std::nullopt;
+}
+
+std::optional<int> set_source(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.source_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_source_name(ValueOptionContext& c, const std::string& name) {
+  c.assembly.settings.source_name = name;
+  return std::nullopt;
+}
+
+std::optional<int> add_search_directory(ValueOptionContext& c, const std::string& dir) {
+  c.opener.add_directory(dir);
+  return std::nullopt;
+}
+
+constexpr ValueOption value_option_rows[] = {
+    {"-f", "data-file name", nullptr, load_named_file},
+    {"-C", "comment delimiter", nullptr, set_comment_delimiter},
+    {"--comment", "comment delimiter", nullptr, set_comment_delimiter},
+    {"--source", "file name", "--source FILE: read the program from FILE instead of standard input", set_source},
+    {"--source-name", "name", "--source-name NAME: the program's name in error reports (default: the file, or <stdin>)",
+     set_source_name},
+    {"-I", "directory",
+     "-I DIR: look for the data files of later -f options in DIR too (before TOLVAR_PATH and the installed tables)",
+     add_search_directory},
+};
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
   a.diag.err += problem + "\n\"tolvar -?\" for help\n";
@@ -61,31 +101,46 @@ bool apply_action(Settings& settings, const OptionRow& row) {
   }
 }
 
+const OptionRow* find_flag(std::span<const OptionRow> options, const std::string& argument) {
+  auto row = std::find_if(options.begin(), options.end(),
+                          [&](const OptionRow& r) { return r.name && argument == r.name; });
+  if (row != options.end()) return &*row;
+  for (const ExtensionFlag& flag : extension_flag_rows) {
+    if (argument == flag.row.name) return &flag.row;
+  }
+  return nullptr;
+}
+
+const ValueOption* find_value_option(const std::string& argument) {
+  for (const ValueOption& option : value_option_rows) {
+    if (argument == option.name) return &option;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::optional<int> process_arguments(Assembly& a, DataFileSearch& opener, std::span<const std::string> arguments,
-                                     std::span<const OptionRow> options) {
+std::span<const ExtensionFlag> extension_flags() { return extension_flag_rows; }
+std::span<const ValueOption> value_options() { return value_option_rows; }
+
+std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
+                                     std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
+  DataFileSearch search(opener, table_dirs, a.diag);
+  ValueOptionContext context{a, search};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    auto row = std::find_if(options.begin(), options.end(),
-                            [&](const OptionRow& r) { return r.name && argument == r.name; });
-    if (row != options.end()) {
+    if (const OptionRow* row = find_flag(options, argument)) {
       if (!apply_action(a.settings, *row)) {
         a.diag.err += "Unrecognized action: done\n";
         return status_bad_action;
       }
       continue;
     }
-    bool takes_value = argument == "-f" || argument == "-I" || argument == "-C" || argument == "--comment";
-    if (takes_value && i + 1 == arguments.size()) {
-      return report_bad_argument(a, "Missing " + value_name(argument) + " after " + argument);
-    }
-    if (argument == "-f") {
-      load_data_file(a, opener, arguments[++i]);
-    } else if (argument == "-I") {
-      opener.add_directory(arguments[++i]);
-    } else if (argument == "-C" || argument == "--comment") {
-      a.settings.comment_delimiter = arguments[++i].substr(0, comment_delimiter_chars);
+    if (const ValueOption* option = find_value_option(argument)) {
+      if (i + 1 == arguments.size()) {
+        return report_bad_argument(a, "Missing " + std::string(option->value_name) + " after " + argument);
+      }
+      if (std::optional<int> status = option->apply(context, arguments[++i])) return status;
     } else if (argument == "-?" || argument == "--help") {
       print_help_screen(a);
       return 0;
@@ -94,6 +149,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileSearch& opener, std::s
       return 0;
     } else if (argument == "--version-number") {
       print_version_number(a);
+      return 0;
+    } else if (argument == "--help-extensions") {
+      print_extensions_screen(a);
       return 0;
     } else if (argument.empty()) {
       return report_bad_argument(a, "Unrecognized empty argument");

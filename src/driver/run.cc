@@ -2,32 +2,39 @@
 
 #include <memory>
 
-#include "driver/assembly.h"
-#include "driver/data_file_search.h"
+#include "source/assembly.h"
 #include "driver/image_output.h"
 #include "driver/options.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 #include "source/pass.h"
 #include "symbols/fixups.h"
 #include "table/data_file.h"
 
 namespace tolvar {
 
-void release_all(Assembly& a) {
-  a.fixups.release_fixups();
-  a.labels.release_labels();
-  a.table.release_table();
-}
-
 namespace {
+
+// The program's bytes: standard input, or the file named by --source.
+std::unique_ptr<ByteSource> open_source(Assembly& a, DataFileOpener& files) {
+  const std::string& path = a.settings.source_path;
+  std::unique_ptr<ByteSource> source = files.open(path);
+  if (!source) {
+    a.diag.locate_file(path);
+    a.diag.fatal("Cannot open source file " + path);
+  }
+  return source;
+}
 
 int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<const std::string> arguments,
              std::span<const std::string> table_dirs) {
-  DataFileSearch search(files, table_dirs);
-  if (std::optional<int> early = process_arguments(a, search, arguments)) return *early;
-  if (a.table.table_is_empty()) load_data_file(a, files, "default.dat");
-  assemble_source(a, input, 0);
-  resolve_fixups(a);
+  if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
+  if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
+  // Reports after the pass need the lines again.
+  a.sources.keep_text = a.settings.gnu_errors;
+  std::unique_ptr<ByteSource> named_source;
+  if (!a.settings.source_path.empty()) named_source = open_source(a, files);
+  assemble_source(a, named_source ? *named_source : input, 0);
+  resolve_fixups(a, a.fixups, a.labels);
   print_image(a);
   return 0;
 }
@@ -42,10 +49,10 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
   try {
     result.status = assemble(a, files, input, arguments, table_dirs);
   } catch (const FatalError& error) {
-    a.diag.err += "Fatal error: " + error.message + "\n";
+    a.diag.report_fatal(error.message);
     result.status = 1;
   } catch (const std::bad_alloc&) {
-    a.diag.err += "Fatal error: Not enough memory\n";
+    a.diag.report_fatal("Not enough memory");
     result.status = 1;
   }
   release_all(a);

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/assembly.h"
+#include "driver/options.h"
+#include "source/assembly.h"
 #include "edition.h"
 
 #ifndef TOLVAR_COMPILER_NAME
@@ -52,5 +53,18 @@ void print_version_screen(Assembly& a) {
 }
 
 void print_version_number(Assembly& a) { a.diag.out += TOLVAR_VERSION "\n"; }
+
+void print_extensions_screen(Assembly& a) {
+  std::string& out = a.diag.out;
+  out += "Tolvar: options beyond the classic set (see the README)\n";
+  for (const ValueOption& option : value_options()) {
+    if (option.help) out += std::string("  ") + option.help + "\n";
+  }
+  for (const ExtensionFlag& flag : extension_flags()) {
+    if (*flag.help) out += std::string("  ") + flag.help + "\n";
+  }
+  out += "  --version-number: print the release version alone\n";
+  out += "  --help-extensions: show this screen\n";
+}
 
 }  // namespace tolvar

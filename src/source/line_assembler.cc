@@ -1,9 +1,10 @@
 #include "source/line_assembler.h"
 
 #include "codegen/encoder.h"
-#include "codegen/literals.h"
-#include "driver/assembly.h"
+#include "base/literals.h"
+#include "source/assembly.h"
 #include "source/line_reader.h"
+#include "table/hints.h"
 #include "table/matcher.h"
 
 namespace tolvar {
@@ -34,12 +35,12 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
   if (!entry) a.diag.fatal_showing(nop, "Illegal opcode");
   // Each NOP's stores check the image bound; the pass checks the final
   // position.
-  for (std::int64_t k = 0; k < count; ++k) emit_encoding(a, *entry, static_cast<std::int32_t>(position + k), nop);
+  for (std::int64_t k = 0; k < count; ++k) emit_encoding(a, a.fixups, *entry, static_cast<std::int32_t>(position + k), nop);
 }
 
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
                                std::string_view instruction) {
-  std::string_view operand = take_operand(a, instruction, 1, edition::operand_buffer_chars);
+  std::string_view operand = take_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
   std::int32_t n = parse_literal(a.diag, operand);
   const InstructionTable& table = a.table;
   if (entry == table.build_entry) return std::int64_t{n} - position;
@@ -62,15 +63,21 @@ bool is_directive(const InstructionTable& table, const TableEntry* entry) {
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {
   if (text.empty()) return 0;
   normalize_spaces(text);
+  a.sources.enter_text(text);
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
   if (instruction.empty()) return 0;
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
-  if (!entry) a.diag.fatal_showing(instruction, "Illegal opcode");
+  if (!entry) {
+    if (a.diag.gnu_form()) {
+      for (std::string& hint : unmatched_line_hints(a.table, instruction)) a.diag.note(std::move(hint));
+    }
+    a.diag.fatal_showing(instruction, "Illegal opcode");
+  }
   std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
-                                                      : emit_encoding(a, *entry, position, instruction) - position;
+                                                      : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
   return static_cast<edition::LineAdvance>(advance);
 }
 

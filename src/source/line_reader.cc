@@ -2,17 +2,20 @@
 
 #include <cstring>
 
-#include "driver/diagnostics.h"
-#include "driver/streams.h"
+#include "base/diagnostics.h"
+#include "base/source_map.h"
+#include "base/streams.h"
 
 namespace tolvar {
 
-SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter)
-    : source_(source), delimiter_(comment_delimiter), block_(1 << 16) {}
+SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
+                           std::uint16_t file)
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {}
 
 bool SourceReader::fill() {
   block_pos_ = 0;
   block_len_ = source_.read_some(block_.data(), block_.size());
+  sources_.append_text(file_, std::string_view(block_.data(), block_len_));
   return block_len_ > 0;
 }
 
@@ -20,6 +23,7 @@ void SourceReader::place(Diagnostics& diag, const char* bytes, std::size_t count
   if (count > line_chars - placed) {
     std::memcpy(line_.data() + placed, bytes, line_chars - placed);
     diag.show_line(std::string_view(line_.data(), strnlen(line_.data(), line_chars)));
+    diag.locate_columns(line_chars + 1, 1);
     diag.fatal("Length of input line too long");
   }
   std::memcpy(line_.data() + placed, bytes, count);
@@ -34,7 +38,10 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   for (;;) {
     if (block_pos_ == block_len_ && !fill()) {
       // A source that cannot be read is no empty program.
-      if (source_.failed()) diag.fatal("Cannot read standard input");
+      if (source_.failed()) {
+        diag.locate_file(sources_.file_name(file_));
+        diag.fatal(read_error);
+      }
       if (pending_return) place(diag, "\r", 1, placed);
       end_reported_ = true;
       break;
@@ -61,24 +68,6 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   }
   std::string_view text(line_.data(), strnlen(line_.data(), placed));
   return text.substr(0, text.find(delimiter_));
-}
-
-void normalize_spaces(std::string& text) {
-  // Through a plain pointer: stores through a char pointer would otherwise
-  // force the string's own pointer to be reloaded for every character.
-  char* chars = text.data();
-  std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size && chars[i] == ' ') ++i;
-  std::size_t kept = 0;
-  // Of a run of spaces only the last is kept, and only if a character
-  // follows it.
-  for (; i < size; ++i) {
-    char c = chars[i];
-    if (c == ' ' && (i + 1 == size || chars[i + 1] == ' ')) continue;
-    chars[kept++] = c;
-  }
-  text.resize(kept);
 }
 
 }  // namespace tolvar

@@ -5,20 +5,25 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/spaces.h"
 
 namespace tolvar {
 
 class ByteSource;
 class Diagnostics;
+class SourceMap;
 
 class SourceReader {
  public:
   static constexpr std::size_t line_chars = 79;
 
-  SourceReader(ByteSource& source, std::string_view comment_delimiter);
+  // Every block read is handed to `sources` as the text of `file`.
+  SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources, std::uint16_t file);
 
   // True once a read has met the end of the input.
   bool at_end() const { return end_reported_; }
@@ -29,6 +34,9 @@ class SourceReader {
   // more ends the run with "Length of input line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
+  // The message of a source that cannot be read.
+  std::string read_error = "Cannot read standard input";
+
  private:
   bool fill();
   // Appends `count` bytes to the line; ends the run once it would hold
@@ -36,6 +44,8 @@ class SourceReader {
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
 
   ByteSource& source_;
+  SourceMap& sources_;
+  std::uint16_t file_;
   std::string delimiter_;
   std::vector<char> block_;
   std::size_t block_pos_ = 0;
@@ -43,9 +53,5 @@ class SourceReader {
   bool end_reported_ = false;
   std::array<char, line_chars> line_{};
 };
-
-// Drops leading and trailing spaces and turns every run of spaces into one.
-// Only the space character takes part.
-void normalize_spaces(std::string& text);
 
 }  // namespace tolvar

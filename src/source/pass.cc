@@ -1,20 +1,29 @@
 #include "source/pass.h"
 
-#include "driver/assembly.h"
-#include "driver/streams.h"
+#include "source/assembly.h"
+#include "base/streams.h"
 #include "source/line_assembler.h"
 #include "source/line_reader.h"
 
 namespace tolvar {
 
+std::string source_display_name(const Settings& settings) {
+  if (!settings.source_name.empty()) return settings.source_name;
+  if (!settings.source_path.empty()) return settings.source_path;
+  return "<stdin>";
+}
+
 void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
   std::int32_t position = start_position;
   input.rewind();
-  SourceReader reader(input, a.settings.comment_delimiter);
+  std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
+  SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
+  if (!a.settings.source_path.empty()) reader.read_error = "Cannot read source file " + a.settings.source_path;
   std::string work;
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
-  while (!reader.at_end()) {
+  for (std::uint32_t line = 1; !reader.at_end(); ++line) {
+    a.sources.enter_line(file, line);
     // assemble_line normalises the spaces.
     work.assign(reader.read_source_line(a.diag));
     std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tolvar {
 
 struct Assembly;
+struct Settings;
 class ByteSource;
+
+// The name reports give the program: "--source-name", else the "--source"
+// file, else "<stdin>".
+std::string source_display_name(const Settings& settings);
 
 // Sets the image length to the final position.
 void assemble_source(Assembly& assembly, ByteSource& input, std::int32_t start_position);

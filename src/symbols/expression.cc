@@ -2,16 +2,18 @@
 
 #include <limits>
 
-#include "codegen/literals.h"
-#include "driver/assembly.h"
-#include "table/label_chars.h"
+#include "base/literals.h"
+#include "base/run_base.h"
+#include "symbols/labels.h"
+#include "base/label_chars.h"
 
 namespace tolvar {
 namespace {
 
 class ExpressionParser {
  public:
-  ExpressionParser(Assembly& assembly, std::string_view text) : a_(assembly), text_(text) {}
+  ExpressionParser(RunBase& run, const LabelTable& labels, std::string_view text)
+      : a_(run), labels_(labels), text_(text) {}
 
   std::int32_t parse_sum();
   std::int32_t parse_product();
@@ -40,7 +42,8 @@ class ExpressionParser {
   std::int32_t label();
   std::int32_t apply_product(char op, std::int32_t left, std::int32_t right);
 
-  Assembly& a_;
+  RunBase& a_;
+  const LabelTable& labels_;
   std::string_view text_;
   int depth_ = 0;
 };
@@ -111,9 +114,10 @@ std::int32_t ExpressionParser::label() {
   std::size_t start = cursor++;
   while (!at_end() && is_label_char(here())) ++cursor;
   std::string_view name = text_.substr(start, cursor - start);
-  if (const Label* found = a_.labels.find_label(name)) return found->value;
-  const Label* latest = a_.labels.latest_label();
+  if (const Label* found = labels_.find_label(name)) return found->value;
+  const Label* latest = labels_.latest_label();
   if (a_.settings.quiet && latest) return latest->value;
+  labels_.note_closest(a_.diag, name);
   a_.diag.fatal_showing(name, "Unknown label in constant expression");
 }
 
@@ -147,9 +151,9 @@ std::int32_t ExpressionParser::parse_primary() {
 
 }  // namespace
 
-std::int32_t eval_expression(Assembly& assembly, std::string_view text) {
+std::int32_t eval_expression(RunBase& assembly, const LabelTable& labels, std::string_view text) {
   if (!text.starts_with("$(")) assembly.diag.fatal_showing(text, "Why are we parsing this constant expression?");
-  ExpressionParser parser(assembly, text);
+  ExpressionParser parser(assembly, labels, text);
   std::int32_t value = parser.parse_sum();
   if (parser.at_end() || parser.here() != ')') parser.fail("Mismatched constant expression");
   if (parser.cursor + 1 != text.size()) parser.fail("Unterminated constant expression");

@@ -11,12 +11,13 @@
 
 namespace tolvar {
 
-struct Assembly;
+struct RunBase;
+class LabelTable;
 
 // Deeper nesting of parentheses ends the run; operands of at most 24
 // characters never come near it.
 inline constexpr int max_expression_depth = 64;
 
-std::int32_t eval_expression(Assembly& assembly, std::string_view text);
+std::int32_t eval_expression(RunBase& run, const LabelTable& labels, std::string_view text);
 
 }  // namespace tolvar

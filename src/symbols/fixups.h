@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/source_map.h"
+
 namespace tolvar {
 
-struct Assembly;
+struct RunBase;
+class LabelTable;
 
 enum FixupKind : int {
   FIXUP_REL_BYTE = 0,  // "^": displacement from the byte after the field, -127..127
@@ -23,11 +26,12 @@ struct Fixup {
   std::string operand;
   std::int32_t position;
   FixupKind kind;
+  SourceSpot spot;  // where the operand stands in the source
 };
 
 class FixupList {
  public:
-  void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind);
+  void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {});
   void release_fixups() { records_.clear(); }
   // In recording order; resolution walks it backwards.
   const std::vector<Fixup>& records() const { return records_; }
@@ -36,6 +40,7 @@ class FixupList {
   std::vector<Fixup> records_;
 };
 
-void resolve_fixups(Assembly& assembly);
+// Fills every recorded field from the labels and the expressions.
+void resolve_fixups(RunBase& run, const FixupList& fixups, const LabelTable& labels);
 
 }  // namespace tolvar

@@ -1,9 +1,10 @@
 #include "symbols/labels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "edition.h"
 
 namespace tolvar {
@@ -38,6 +39,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
   Slot& slot = slots_[slot_for(name, hash)];
   if (slot.label) {
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
+    diag.locate(name);
     diag.fatal("Redefinition of label");
   }
   checked_alloc([&] { slot = Slot{hash, &labels_.emplace_back(Label{std::string(name), value})}; });
@@ -52,6 +54,48 @@ const Label* LabelTable::find_label(std::string_view name) const {
 void LabelTable::release_labels() {
   slots_.clear();
   labels_.clear();
+}
+
+namespace {
+
+// Edits (insert, delete, replace; a change of case costs nothing) between
+// two names, counted up to `limit` + 1.
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
+  if (a.size() > b.size() + limit || b.size() > a.size() + limit) return limit + 1;
+  auto same = [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); };
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+const Label* LabelTable::closest_label(std::string_view name) const {
+  constexpr std::size_t most_edits = 2;
+  const Label* best = nullptr;
+  std::size_t best_distance = most_edits + 1;
+  for (const Label& label : labels_) {
+    std::size_t distance = edit_distance(name, label.name, most_edits);
+    if (distance < best_distance) {
+      best = &label;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+void LabelTable::note_closest(Diagnostics& diag, std::string_view name) const {
+  if (!diag.gnu_form()) return;
+  if (const Label* close = closest_label(name)) diag.note("did you mean '" + close->name + "'?");
 }
 
 }  // namespace tolvar

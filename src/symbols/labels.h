@@ -23,8 +23,14 @@ class LabelTable {
  public:
   // Ends the run with "Redefinition of label" when the name is taken.
   void define_label(Diagnostics& diag, std::string_view name, std::int32_t value);
+  // A hint for a reference to `name`, which names no label: "did you mean
+  // '@X'?", or nothing.
+  void note_closest(Diagnostics& diag, std::string_view name) const;
   const Label* find_label(std::string_view name) const;
   const Label* latest_label() const { return labels_.empty() ? nullptr : &labels_.back(); }
+  // The label whose name is closest to `name` (the same but for case, or
+  // one or two characters apart), for a hint; null when none is that close.
+  const Label* closest_label(std::string_view name) const;
   void release_labels();
 
  private:

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/streams.h"
+#include "base/diagnostics.h"
+#include "table/instruction_table.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {
@@ -49,11 +50,12 @@ enum class Reading { entry_start, comment, pattern, encoding };
 
 class DataFileReader {
  public:
-  explicit DataFileReader(InstructionTable& table) : table_(table) {}
+  DataFileReader(InstructionTable& table, EntryOrigin origin) : table_(table), origin_(origin) {}
 
   void take(char c) {
     switch (state_) {
       case Reading::entry_start:
+        origin_.line = line_;
         if (c == '*') {
           state_ = Reading::comment;
           return;
@@ -61,19 +63,26 @@ class DataFileReader {
         state_ = Reading::pattern;
         [[fallthrough]];
       case Reading::pattern:
-        if (c == '|')
+        if (c == '|') {
           state_ = Reading::encoding;
-        else
-          pattern_.push(c);
+          return;
+        }
+        if (c == '\n') ++line_;
+        pattern_.push(c);
         return;
       case Reading::encoding:
-        if (c == '\n')
+        if (c == '\n') {
+          ++line_;
           finish_entry();
-        else
+        } else {
           encoding_.push(c);
+        }
         return;
       case Reading::comment:
-        if (c == '\n') state_ = Reading::entry_start;
+        if (c == '\n') {
+          ++line_;
+          state_ = Reading::entry_start;
+        }
         return;
     }
   }
@@ -82,15 +91,20 @@ class DataFileReader {
     if (state_ == Reading::pattern || state_ == Reading::encoding) finish_entry();
   }
 
+  void set_extended(bool extended) { origin_.extended = extended; }
+
  private:
+
   void finish_entry() {
-    table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed());
+    table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
     pattern_.clear();
     encoding_.clear();
     state_ = Reading::entry_start;
   }
 
   InstructionTable& table_;
+  EntryOrigin origin_;
+  std::uint32_t line_ = 1;
   Reading state_ = Reading::entry_start;
   FieldText pattern_{TableEntry::pattern_chars};
   FieldText encoding_{TableEntry::encoding_chars};
@@ -98,17 +112,61 @@ class DataFileReader {
 
 }  // namespace
 
-void load_data_file(Assembly& assembly, DataFileOpener& opener, const std::string& name) {
-  std::unique_ptr<ByteSource> file = opener.open(name);
-  if (!file) assembly.diag.fatal("Cannot locate data file");
-  if (assembly.table.table_is_empty()) assembly.table.add_builtin_directives();
+DataFileDeclaration read_declaration(Diagnostics& diag, std::string_view first_line, const std::string& file_name) {
+  constexpr std::string_view mark = "*tolvar: extended";
+  DataFileDeclaration declaration;
+  if (!first_line.starts_with(mark)) return declaration;
+  std::string_view words = first_line.substr(mark.size());
+  if (!words.empty() && words[0] != ' ') return declaration;
+  declaration.extended = true;
+  while (!words.empty()) {
+    while (words.starts_with(' ')) words.remove_prefix(1);
+    std::string_view word = words.substr(0, words.find(' '));
+    words.remove_prefix(word.size());
+    if (word == "big-endian") {
+      declaration.big_endian = true;
+    } else if (!word.empty()) {
+      diag.locate_file(file_name);
+      diag.fatal("Unknown word in the extended declaration: " + std::string(word));
+    }
+  }
+  return declaration;
+}
 
-  DataFileReader reader(assembly.table);
+DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
+                                   const std::string& name) {
+  std::unique_ptr<ByteSource> file = opener.open(name);
+  if (!file) {
+    diag.locate_file(name);
+    diag.fatal("Cannot locate data file");
+  }
+  if (table.table_is_empty()) table.add_builtin_directives();
+
+  EntryOrigin origin{table.add_data_file(name), false, 0};
+  DataFileReader reader(table, origin);
   std::vector<char> block(1 << 16);
+  // The first line, as far as a declaration reaches, until its line feed
+  // has been read; the declaration applies from the entry after it.
+  constexpr std::size_t first_line_chars = 64;
+  std::string first_line;
+  bool first_line_read = false;
+  DataFileDeclaration declaration;
   while (std::size_t got = file->read_some(block.data(), block.size())) {
-    for (std::size_t i = 0; i < got; ++i) reader.take(block[i]);
+    std::string_view bytes(block.data(), got);
+    if (!first_line_read) {
+      std::size_t end = bytes.find('\n');
+      first_line.append(bytes.substr(0, std::min(end, first_line_chars - std::min(first_line.size(), first_line_chars))));
+      if (end != std::string_view::npos) {
+        if (first_line.ends_with('\r')) first_line.pop_back();
+        declaration = read_declaration(diag, first_line, name);
+        reader.set_extended(declaration.extended);
+        first_line_read = true;
+      }
+    }
+    for (char c : bytes) reader.take(c);
   }
   reader.end_of_file();
+  return declaration;
 }
 
 }  // namespace tolvar

@@ -1,6 +1,6 @@
 #include "table/instruction_table.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "table/entry_index.h"
 
 namespace tolvar {
@@ -15,14 +15,19 @@ const EntryIndex& InstructionTable::search_index() const {
   return *index_;
 }
 
-const TableEntry& InstructionTable::add_table_entry(std::string_view pattern,
-                                                    std::string_view encoding) {
+const TableEntry& InstructionTable::add_table_entry(std::string_view pattern, std::string_view encoding,
+                                                    EntryOrigin origin) {
   index_.reset();
   return checked_alloc([&]() -> const TableEntry& {
     return entries_.push_back(TableEntry{std::string(pattern.substr(0, TableEntry::pattern_chars)),
-                                         std::string(encoding.substr(0, TableEntry::encoding_chars))}),
+                                         std::string(encoding.substr(0, TableEntry::encoding_chars)), origin}),
            entries_.back();
   });
+}
+
+std::uint16_t InstructionTable::add_data_file(std::string name) {
+  checked_alloc([&] { data_files_.push_back(std::move(name)); });
+  return static_cast<std::uint16_t>(data_files_.size() - 1);
 }
 
 void InstructionTable::add_builtin_directives() {
@@ -35,6 +40,7 @@ void InstructionTable::add_builtin_directives() {
 void InstructionTable::release_table() {
   index_.reset();
   entries_.clear();
+  data_files_.clear();
   org_entry = pad_entry = pad_nop_entry = build_entry = nullptr;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 #include <deque>
 #include <memory>
 #include <string>
@@ -13,11 +15,21 @@ namespace tolvar {
 
 class EntryIndex;
 
+// Where an entry was written: a data file of the table and the line its
+// entry starts on (file no_file for the built-in directives).
+struct EntryOrigin {
+  static constexpr std::uint16_t no_file = 0xFFFF;
+  std::uint16_t file = no_file;
+  bool extended = false;  // the file declares the extended template alphabet
+  std::uint32_t line = 0;
+};
+
 struct TableEntry {
   static constexpr std::size_t pattern_chars = 30;
   static constexpr std::size_t encoding_chars = 15;
   std::string pattern;   // at most 30 characters
   std::string encoding;  // at most 15 characters
+  EntryOrigin origin;
 };
 
 class InstructionTable {
@@ -29,7 +41,13 @@ class InstructionTable {
 
   // Stores the first 30 characters of the pattern and the first 15 of the
   // template; the new entry is tried before every earlier one.
-  const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding);
+  const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding, EntryOrigin origin = {});
+
+  // The data files loaded, by the name they were given; entries name them
+  // by number.
+  std::uint16_t add_data_file(std::string name);
+  const std::string& data_file_name(std::uint16_t file) const { return data_files_[file]; }
+  std::size_t data_file_count() const { return data_files_.size(); }
   bool table_is_empty() const { return entries_.empty(); }
   void release_table();
 
@@ -52,7 +70,8 @@ class InstructionTable {
   const TableEntry* build_entry = nullptr;
 
  private:
-  std::deque<TableEntry> entries_;  // in load order; a deque keeps references stable
+  std::deque<TableEntry> entries_;
+  std::vector<std::string> data_files_;  // in load order; a deque keeps references stable
   mutable std::unique_ptr<EntryIndex> index_;  // null while out of date
 };
 

@@ -1,10 +1,10 @@
 #include "table/matcher.h"
 
-#include "codegen/literals.h"
+#include "base/literals.h"
 #include "edition.h"
 #include "table/entry_index.h"
 #include "table/instruction_table.h"
-#include "table/label_chars.h"
+#include "base/label_chars.h"
 
 namespace tolvar {
 namespace {

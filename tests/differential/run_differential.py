@@ -32,7 +32,17 @@ from collections import namedtuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-Entry = namedtuple("Entry", "table line pattern template")
+Entry = namedtuple("Entry", "table line pattern template extended", defaults=[False])
+
+DECLARATION = b"*tolvar: extended"
+
+
+def declaration_of(data):
+    """(extended, big_endian) as the first line of a data file declares them."""
+    first = data.split(b"\n", 1)[0].rstrip(b"\r")
+    if not first.startswith(DECLARATION) or first[len(DECLARATION):len(DECLARATION) + 1] not in (b"", b" "):
+        return False, False
+    return True, b"big-endian" in first[len(DECLARATION):].split()
 
 # ---------------------------------------------------------------------------
 # Reading and checking a table
@@ -45,6 +55,7 @@ def read_table(path):
     data = open(path, "rb").read()
     problems = []
     entries = []
+    extended, _ = declaration_of(data)
     lines = data.split(b"\n")
     if lines and lines[-1] == b"":
         lines.pop()
@@ -73,16 +84,46 @@ def read_table(path):
             problems.append(f"{where}: template longer than 15 characters")
         if pattern != " ".join(pattern.split(" ")) or pattern.strip() != pattern or "  " in pattern:
             problems.append(f"{where}: pattern not in normalised spacing")
-        bad = template_problem(template)
+        bad = template_problem(template, extended)
         if bad:
             problems.append(f"{where}: template {template!r}: {bad}")
-        if len(marker_list(pattern)) != len(template_markers(template)):
+        if extended:
+            if pattern_operands(pattern) != template_fields(template):
+                problems.append(f"{where}: the template's fields ({''.join(template_fields(template))}) do not line "
+                                f"up with the pattern's operands ({''.join(pattern_operands(pattern))}, ~ a fixed one)")
+        elif len(marker_list(pattern)) != len(template_markers(template)):
             problems.append(f"{where}: pattern and template hold different numbers of markers")
-        entries.append(Entry(name, number, pattern, template))
+        entries.append(Entry(name, number, pattern, template, extended))
     return entries, problems
 
 
-def template_problem(template):
+def pattern_operands(pattern):
+    """The operands a line of this pattern holds, in order: "M" for a marker,
+    "~" for one that a fixed character of the pattern starts."""
+    out, i = [], 0
+    while i < len(pattern):
+        c = pattern[i]
+        if c in "#$":
+            out.append("M")
+            i += 1
+        elif c in "0123456789-@":
+            out.append("~")
+            i += 1
+            allowed = LABEL_CHARS if c == "@" else set("0123456789ABCDEF")
+            while i < len(pattern) and pattern[i] in allowed:
+                i += 1
+        else:
+            i += 1
+    return out
+
+
+def template_fields(template):
+    """What each operand-taking field of a declared template takes: "M" for a
+    marker, "~" for the skip character."""
+    return ["~" if c == "~" else "M" for c in template_markers(template, extended=True)]
+
+
+def template_problem(template, extended=False):
     i = 0
     while i < len(template):
         c = template[i]
@@ -90,20 +131,22 @@ def template_problem(template):
             if i + 1 >= len(template) or template[i + 1] not in "0123456789ABCDEF":
                 return "hex digit without a second upper-case hex digit"
             i += 2
-        elif c in "#$^% ":
+        elif c in "#$^% " or (extended and c == "~"):
             i += 1
         else:
             return f"unexpected character {c!r}"
     return None
 
 
-def template_markers(template):
+def template_markers(template, extended=False):
+    """The operand fields of a template in order; with extended, the skip
+    character "~" too."""
     out, i = [], 0
     while i < len(template):
         if template[i] in "0123456789ABCDEF":
             i += 2
             continue
-        if template[i] in "#$^%":
+        if template[i] in "#$^%" or (extended and template[i] == "~"):
             out.append(template[i])
         i += 1
     return out
@@ -482,6 +525,9 @@ CONFIGS = {
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
 
+import family_6502  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_6502.CONFIGS)
+
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
 # was made for.
@@ -537,9 +583,12 @@ def entry_programs(table, cpu, nop="NOP"):
             got.append([Line(e.pattern, e)])
         elif "^" in kinds:
             size = template_size(e.template)
-            for variant in ("back", "self", "fwd0", "fwd"):
+            for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
-                text = e.pattern.replace("$", lab)
+                # the branch target is the "$"; a "#" before it (a bit test's
+                # address) takes its edge values in turn
+                text = "".join(lab if c == "$" else byte_values(e, pos, cpu)[k] if c == "#" else c
+                               for pos, c in enumerate(e.pattern))
                 if variant == "back":
                     lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]
                 elif variant == "self":

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/assembly.h"
+#include "source/assembly.h"
 #include "symbols/expression.h"
 
 namespace {
@@ -54,7 +54,7 @@ Outcome evaluate(std::string_view text, unsigned flags) {
   }
   Outcome outcome;
   try {
-    outcome.value = tolvar::eval_expression(a, text);
+    outcome.value = tolvar::eval_expression(a, a.labels, text);
   } catch (const tolvar::FatalError& error) {
     outcome.message = error.message;
   }

@@ -95,7 +95,11 @@ complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tolvar; printf "%s\n" "${COMPREPLY[@]}"' \
     completion "$prefix/share/bash-completion/completions/tolvar" "$@"
 }
-[ "$(complete_words tolvar --vers)" == $'--version\n--version-number' ] || fail "completion of --vers: $(complete_words tolvar --vers)"
+# Options beyond the classic set come from the executable's --help-extensions.
+[ "$(complete_words "$bin/tolvar" --vers)" == $'--version\n--version-number' ] ||
+  fail "completion of --vers: $(complete_words "$bin/tolvar" --vers)"
+[ "$(complete_words "$bin/tolvar16" -I)" == -I ] || fail "completion of -I: $(complete_words "$bin/tolvar16" -I)"
+complete_words "$bin/tolvar" --gnu | grep -qx -- --gnu-errors || fail "completion of --gnu: $(complete_words "$bin/tolvar" --gnu)"
 [ "$(complete_words tolvar -f z8)" == $'z80-index-bits.dat\nz80.dat' ] || fail "completion of -f z8: $(complete_words tolvar -f z8)"
 [ "$(complete_words tolvar16 -I "$path_dir" -f ma)" == made-up.dat ] ||
   fail "completion of -f ma after -I: $(complete_words tolvar16 -I "$path_dir" -f ma)"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/streams.h"
+#include "source/assembly.h"
+#include "base/streams.h"
 #include "edition.h"
 #include "table/data_file.h"
 
@@ -58,7 +58,7 @@ class CoreTest : public ::testing::Test {
   void load(std::string bytes) {
     MemoryOpener opener;
     opener.files["test.dat"] = std::move(bytes);
-    load_data_file(a, opener, "test.dat");
+    load_data_file(a.table, a.diag, opener, "test.dat");
   }
 
   // Runs a step that must end the run and tells how it ended.

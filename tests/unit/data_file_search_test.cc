@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include "base/diagnostics.h"
+#include "base/settings.h"
+#include "base/source_map.h"
 #include "driver/data_file_search.h"
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {
+
+// What a search reports to.
+struct Reporting {
+  Settings settings;
+  SourceMap sources;
+  Diagnostics diag{settings, sources};
+};
 
 // The first byte of the file that `name` opens, or "" when none does.
 std::string first_byte(DataFileSearch& search, const std::string& name) {
@@ -27,7 +37,8 @@ TEST(DataFileSearch, TriesTheNameThenIncludeThenTableDirectories) {
                  {"path/a.dat", "p"}, {"path/c.dat", "p"}, {"/usr/share/tolvar/d.dat", "s"},
                  {"path/here.dat", "p"}, {"sub/e.dat", "x"},  {"path/sub/e.dat", "p"}};
   const std::vector<std::string> table_dirs = {"path", "/usr/share/tolvar/"};
-  DataFileSearch search(files, table_dirs);
+  Reporting reporting;
+  DataFileSearch search(files, table_dirs, reporting.diag);
   EXPECT_EQ(first_byte(search, "a.dat"), "p");
   search.add_directory("inc1");
   search.add_directory("inc2/");
@@ -49,7 +60,8 @@ TEST(DataFileSearch, TriesTheNameThenIncludeThenTableDirectories) {
 TEST(DataFileSearch, ListsWhereItLooked) {
   MemoryOpener files;
   const std::vector<std::string> table_dirs = {"path", "/usr/share/tolvar"};
-  DataFileSearch search(files, table_dirs);
+  Reporting reporting;
+  DataFileSearch search(files, table_dirs, reporting.diag);
   search.add_directory("inc");
   EXPECT_EQ(search.open("z80.dat"), nullptr);
   EXPECT_EQ(search.places_tried(),
@@ -82,6 +94,21 @@ TEST(DataFileSearch, RunsSearchOnlyForDashF) {
   EXPECT_EQ(no_default.status, 1);
   // Each run starts with no -I directory.
   EXPECT_EQ(run({"-f", "t.dat"}).out, "\n03 \n");
+}
+
+TEST(DataFileSearch, GnuErrorsNoteWhereItLooked) {
+  MemoryOpener files;
+  const std::vector<std::string> table_dirs = {"path", "/usr/share/tolvar"};
+  auto err = [&](std::vector<std::string> arguments) {
+    StringSource input("");
+    return run_tolvar(arguments, files, input, table_dirs).err;
+  };
+  EXPECT_EQ(err({"--gnu-errors", "-I", "inc", "-f", "z80.dat"}),
+            "z80.dat: error: Cannot locate data file\n"
+            "tolvar: note: looked for it as z80.dat, inc/z80.dat, path/z80.dat, /usr/share/tolvar/z80.dat\n");
+  // A name with a slash is only tried as given: nothing to add.
+  EXPECT_EQ(err({"--gnu-errors", "-f", "lib/z80.dat"}), "lib/z80.dat: error: Cannot locate data file\n");
+  EXPECT_EQ(err({"-I", "inc", "-f", "z80.dat"}), "Fatal error: Cannot locate data file\n");
 }
 
 }  // namespace

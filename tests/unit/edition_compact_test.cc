@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/literals.h"
+#include "base/literals.h"
 #include "codegen/operands.h"
 #include "source/line_assembler.h"
 #include "support/core_fixture.h"
-#include "table/label_chars.h"
+#include "base/label_chars.h"
 #include "table/matcher.h"
 
 namespace tolvar::test {
@@ -73,7 +73,7 @@ class CompactAssemblyTest : public CoreTest {
   void SetUp() override { load("LOAD #|1C #\nLOAD $|2C $\n"); }
   std::vector<int> assemble(std::string line) {
     std::int32_t length = assemble_line(a, 0, line);
-    resolve_fixups(a);
+    resolve_fixups(a, a.fixups, a.labels);
     return image_bytes(a, 0, length);
   }
 };

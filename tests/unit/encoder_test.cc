@@ -107,10 +107,10 @@ class EmitEncodingTest : public CoreTest, public ::testing::WithParamInterface<E
   Emitted emit(const EmitCase& c) {
     a.settings.big_endian = c.big_endian;
     a.settings.origin = static_cast<edition::Origin>(c.origin);
-    TableEntry entry{"", c.encoding};
+    TableEntry entry{"", c.encoding, {}};
     Emitted result;
     try {
-      std::int32_t end = emit_encoding(a, entry, c.position, c.text);
+      std::int32_t end = emit_encoding(a, a.fixups, entry, c.position, c.text);
       result.bytes = image_bytes(a, c.position, end);
     } catch (const FatalError& error) {
       return Emitted{{}, {}, Failure{error.message, a.diag.out, a.diag.err}};
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, EmitEncodingTest, ::testing::ValuesIn(emit_c
 class EmitBoundsTest : public CoreTest {
  protected:
   std::int32_t emit(const char* encoding, std::string_view text, std::int32_t position) {
-    TableEntry entry{"", encoding};
-    return emit_encoding(a, entry, position, text);
+    TableEntry entry{"", encoding, {}};
+    return emit_encoding(a, a.fixups, entry, position, text);
   }
 };
 

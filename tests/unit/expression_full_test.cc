@@ -10,7 +10,7 @@
 #include "source/line_assembler.h"
 #include "support/core_fixture.h"
 #include "symbols/expression.h"
-#include "table/label_chars.h"
+#include "base/label_chars.h"
 
 namespace tolvar::test {
 namespace {
@@ -60,13 +60,15 @@ const ValueCase value_cases[] = {
     {"$(32768*32768*2)", int_min},
     {"$(32768*32768*2/(0-1))", int_min},
     {"$(32768*32768*2%(0-1))", 0},
+    {"$(32768*32768*2%3)", -2},
+    {"$(32768*32768*2/3)", -715827882},
     {"$(32768*32768*2>>31)", -1},
     {"$(256*256*256*256-1)", -1},
 };
 
 TEST_F(ExpressionTest, ValuesByPrecedenceAndWrapAround) {
   define_labels();
-  for (const ValueCase& c : value_cases) EXPECT_EQ(eval_expression(a, c.text), c.value) << c.text;
+  for (const ValueCase& c : value_cases) EXPECT_EQ(eval_expression(a, a.labels, c.text), c.value) << c.text;
   EXPECT_EQ(a.diag.err, "");
 }
 
@@ -130,27 +132,27 @@ TEST_F(ExpressionTest, ErrorsShowTheirText) {
   define_labels();
   for (const ErrorCase& c : error_cases) {
     a.diag.err.clear();
-    EXPECT_EQ(failure_of([&] { eval_expression(a, c.text); }), (Failure{c.message, "", shown(c.shown_text)}))
+    EXPECT_EQ(failure_of([&] { eval_expression(a, a.labels, c.text); }), (Failure{c.message, "", shown(c.shown_text)}))
         << c.text;
   }
 }
 
-TEST_F(ExpressionTest, NestingUpToTheLimitIsAccepted) { EXPECT_EQ(eval_expression(a, nested64), 1); }
+TEST_F(ExpressionTest, NestingUpToTheLimitIsAccepted) { EXPECT_EQ(eval_expression(a, a.labels, nested64), 1); }
 
 TEST_F(ExpressionTest, QuietModeTakesTheLatestLabel) {
   a.settings.quiet = true;
-  EXPECT_EQ(failure_of([&] { eval_expression(a, "$(@NOWHERE+1)"); }),
+  EXPECT_EQ(failure_of([&] { eval_expression(a, a.labels, "$(@NOWHERE+1)"); }),
             (Failure{"Unknown label in constant expression", "", shown("@NOWHERE")}));
   a.diag.err.clear();
   define_labels();
-  EXPECT_EQ(eval_expression(a, "$(@NOWHERE+1)"), 0x131);
-  EXPECT_EQ(eval_expression(a, "$(@A-@NOWHERE)"), 0x10 - 0x130);
+  EXPECT_EQ(eval_expression(a, a.labels, "$(@NOWHERE+1)"), 0x131);
+  EXPECT_EQ(eval_expression(a, a.labels, "$(@A-@NOWHERE)"), 0x10 - 0x130);
   EXPECT_EQ(a.diag.err, "");
 }
 
 TEST_F(ExpressionTest, ErrorInDebugPipedModeWritesTheScript) {
   a.settings.debug_piped = true;
-  EXPECT_EQ(failure_of([&] { eval_expression(a, "$(1 2)"); }),
+  EXPECT_EQ(failure_of([&] { eval_expression(a, a.labels, "$(1 2)"); }),
             (Failure{"Mismatched constant expression", "a\n$(1 2)\n\nu\nq\n", ""}));
 }
 
@@ -185,24 +187,24 @@ class ExpressionFixupTest : public ExpressionTest {};
 TEST_F(ExpressionFixupTest, EveryFieldKind) {
   define("@V", 300);
   define("@T", 0x110);
-  TableEntry entry{"", "# $ ^ %"};
-  EXPECT_EQ(emit_encoding(a, entry, 0, "X $(@V),$(@V*2),$(@T+1),$(@T-1)"), 6);
+  TableEntry entry{"", "# $ ^ %", {}};
+  EXPECT_EQ(emit_encoding(a, a.fixups, entry, 0, "X $(@V),$(@V*2),$(@T+1),$(@T-1)"), 6);
   EXPECT_EQ(image_bytes(a, 0, 6), (std::vector<int>{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}));
-  resolve_fixups(a);
+  resolve_fixups(a, a.fixups, a.labels);
   EXPECT_EQ(image_bytes(a, 0, 6), (std::vector<int>{0x2C, 0x58, 0x02, 0x0D, 0x09, 0x00}));
 }
 
 TEST_F(ExpressionFixupTest, ShortJumpOfAnExpression) {
   define("@T", 0x300);
   a.fixups.add_fixup("$(@T+1)", 0, FIXUP_REL_BYTE);
-  EXPECT_EQ(failure_of([&] { resolve_fixups(a); }), (Failure{"Short jump > 128 bytes", "", "|$(@T+1)| 512 bytes\n"}));
+  EXPECT_EQ(failure_of([&] { resolve_fixups(a, a.fixups, a.labels); }), (Failure{"Short jump > 128 bytes", "", "|$(@T+1)| 512 bytes\n"}));
 }
 
 TEST_F(ExpressionFixupTest, ByteFormChosenForAnExpressionWithoutLabels) {
   load("LOAD #|1C #\nLOAD $|2C $\n");
   std::string line = "LOAD $(4*100)";
   EXPECT_EQ(assemble_line(a, 0, line), 2);
-  resolve_fixups(a);
+  resolve_fixups(a, a.fixups, a.labels);
   EXPECT_EQ(image_bytes(a, 0, 2), (std::vector<int>{0x1C, 0x90}));
 }
 

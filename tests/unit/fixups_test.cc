@@ -78,7 +78,7 @@ class ResolveFixupsTest : public CoreTest, public ::testing::WithParamInterface<
     a.settings.debug_piped = c.debug_piped;
     a.fixups.add_fixup(c.operand, c.position, c.kind);
     try {
-      resolve_fixups(a);
+      resolve_fixups(a, a.fixups, a.labels);
     } catch (const FatalError& error) {
       return fails(error.message, a.diag.out, a.diag.err);
     }
@@ -99,7 +99,7 @@ class FixupOrderTest : public CoreTest {};
 
 TEST_F(FixupOrderTest, WithoutFixupsTheImageStaysAsItIs) {
   a.image.poke(0, 0x3E);
-  resolve_fixups(a);
+  resolve_fixups(a, a.fixups, a.labels);
   EXPECT_EQ(image_bytes(a, 0, 2), (std::vector<int>{0x3E, 0x00}));
 }
 
@@ -109,14 +109,14 @@ TEST_F(FixupOrderTest, TheFixupRecordedFirstIsAppliedLast) {
   a.image.poke(0, 0xAA);  // what a later line wrote there during the pass
   a.fixups.add_fixup("@A", 0, FIXUP_WORD);
   a.fixups.add_fixup("@B", 0, FIXUP_WORD);
-  resolve_fixups(a);
+  resolve_fixups(a, a.fixups, a.labels);
   EXPECT_EQ(image_bytes(a, 0, 2), (std::vector<int>{0x11, 0x11}));
 }
 
 TEST_F(FixupOrderTest, TheFixupRecordedLastIsReportedFirst) {
   a.fixups.add_fixup("@FIRST", 0, FIXUP_WORD);
   a.fixups.add_fixup("@SECOND", 2, FIXUP_WORD);
-  EXPECT_EQ(failure_of([&] { resolve_fixups(a); }), (Failure{"No match for label", "", shown("@SECOND")}));
+  EXPECT_EQ(failure_of([&] { resolve_fixups(a, a.fixups, a.labels); }), (Failure{"No match for label", "", shown("@SECOND")}));
 }
 
 TEST_F(FixupOrderTest, RelativeFieldsUseTheOriginAtTheEndOfThePass) {
@@ -124,7 +124,7 @@ TEST_F(FixupOrderTest, RelativeFieldsUseTheOriginAtTheEndOfThePass) {
   a.fixups.add_fixup("@L", 0, FIXUP_REL_BYTE);  // recorded under the origin 0x100
   a.fixups.add_fixup("@L", 1, FIXUP_REL_WORD);
   a.settings.origin = 0x200;
-  resolve_fixups(a);
+  resolve_fixups(a, a.fixups, a.labels);
   EXPECT_EQ(image_bytes(a, 0, 3), (std::vector<int>{0x0F, 0x0D, 0x00}));
 }
 

@@ -32,9 +32,10 @@ class TrickleSource : public ByteSource {
 // The lines read, then the fatal message and what was shown, if any.
 std::vector<std::string> read_in_steps(std::string_view input, std::size_t step) {
   Settings settings;
-  Diagnostics diag(settings);
+  SourceMap sources;
+  Diagnostics diag(settings, sources);
   TrickleSource source(input, step);
-  SourceReader reader(source, "//");
+  SourceReader reader(source, "//", sources, 0);
   std::vector<std::string> lines;
   try {
     while (!reader.at_end()) lines.emplace_back(reader.read_source_line(diag));

@@ -14,7 +14,7 @@ class LineReaderTest : public CoreTest {
   // Every line up to the end of the input, as the pass reads them.
   std::vector<std::string> read_all(std::string_view input, std::string_view delimiter = "//") {
     StringSource source(input);
-    SourceReader reader(source, delimiter);
+    SourceReader reader(source, delimiter, a.sources, 0);
     std::vector<std::string> lines;
     while (!reader.at_end()) lines.emplace_back(reader.read_source_line(a.diag));
     return lines;

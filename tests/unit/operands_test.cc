@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/literals.h"
+#include "base/literals.h"
 #include "codegen/operands.h"
 #include "support/core_fixture.h"
 

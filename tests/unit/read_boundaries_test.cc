@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
-#include "driver/streams.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {

@@ -7,8 +7,9 @@
 #include <string_view>
 
 namespace tolvar {
-struct Assembly;
-using ExpressionEvaluator = std::int32_t (*)(Assembly&, std::string_view);
+struct RunBase;
+class LabelTable;
+using ExpressionEvaluator = std::int32_t (*)(RunBase&, const LabelTable&, std::string_view);
 }  // namespace tolvar
 
 namespace tolvar::edition {

@@ -8,8 +8,9 @@
 #include <string_view>
 
 namespace tolvar {
-struct Assembly;
-std::int32_t eval_expression(Assembly& assembly, std::string_view text);
+struct RunBase;
+class LabelTable;
+std::int32_t eval_expression(RunBase& run, const LabelTable& labels, std::string_view text);
 }  // namespace tolvar
 
 namespace tolvar::edition {

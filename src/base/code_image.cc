@@ -1,6 +1,6 @@
-#include "codegen/code_image.h"
+#include "base/code_image.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace tolvar {
 

@@ -14,6 +14,10 @@ struct Settings {
   bool debug_piped = false;  // "-d": shown lines go to stdout as a debugger script
   bool big_endian = false;   // "-b": 16-bit values high byte first
   std::string comment_delimiter = "//";
+  bool gnu_errors = false;   // "--gnu-errors": errors as NAME:LINE:COLUMN: error: ...
+  bool strict = false;       // "--strict": silent truncations become errors
+  std::string source_path;   // "--source": the program's file; empty for standard input
+  std::string source_name;   // "--source-name": the program's name in reports; empty for the default
   edition::Origin origin = 0x100;
 };
 

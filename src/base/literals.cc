@@ -1,6 +1,6 @@
-#include "codegen/literals.h"
+#include "base/literals.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace tolvar {
 namespace {
@@ -31,6 +31,7 @@ edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
   auto result = static_cast<std::int32_t>(value);
   if (!digits_only || result > literal_max || result < literal_min) {
     if constexpr (edition::literal_error_shows_text) diag.show_line(text);
+    diag.locate(text);
     diag.fatal("Numeric literal too long");
   }
   return static_cast<edition::Literal>(result);

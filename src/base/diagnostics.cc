@@ -1,0 +1,132 @@
+#include "base/diagnostics.h"
+
+#include <algorithm>
+
+#include "base/spaces.h"
+
+namespace tolvar {
+namespace {
+
+// The part of a line as read that became its normalised text: up to a NUL
+// byte, then up to the comment delimiter.
+std::string_view uncommented(std::string_view line, std::string_view delimiter) {
+  line = line.substr(0, line.find('\0'));
+  return line.substr(0, line.find(delimiter));
+}
+
+// Spaces under the text before the column, tabs kept so that the caret
+// lines up, then "^" and a "~" for every further character.
+std::string caret_line(std::string_view line, std::uint32_t column, std::uint32_t length) {
+  std::string marks;
+  for (std::uint32_t i = 0; i + 1 < column && i < line.size(); ++i) marks += line[i] == '\t' ? '\t' : ' ';
+  marks += '^';
+  if (length > 1) marks.append(length - 1, '~');
+  return marks;
+}
+
+}  // namespace
+
+void Diagnostics::show_line(std::string_view text) {
+  if (settings_.debug_piped) {
+    out += "a\n";
+    out += text;
+    out += "\n\nu\nq\n";
+  } else if (!settings_.gnu_errors) {
+    err += "Line: |";
+    err += text;
+    err += "|\n";
+  }
+  if (settings_.gnu_errors) locate(text);
+}
+
+void Diagnostics::locate(std::string_view text) {
+  if (!settings_.gnu_errors) return;
+  Place place;
+  place.spot = sources_.spot_of(text, &place.in_text);
+  place.length = static_cast<std::uint32_t>(text.size());
+  place_ = place;
+}
+
+void Diagnostics::locate_file(std::string_view name) {
+  if (!settings_.gnu_errors) return;
+  Place place;
+  place.file = name;
+  place_ = place;
+}
+
+void Diagnostics::locate_columns(std::uint32_t column, std::uint32_t length) {
+  if (!settings_.gnu_errors) return;
+  Place place;
+  place.spot = sources_.current();
+  place.raw_column = column;
+  place.length = length;
+  place_ = place;
+}
+
+void Diagnostics::note(std::string text) {
+  if (settings_.gnu_errors) notes_.push_back(std::move(text));
+}
+
+std::string Diagnostics::detailed(std::string_view message, std::string_view detail) const {
+  std::string text(message);
+  if (settings_.gnu_errors) text += " (" + std::string(detail) + ")";
+  return text;
+}
+
+void Diagnostics::fatal(std::string_view message) { throw FatalError{std::string(message)}; }
+
+void Diagnostics::fatal_showing(std::string_view text, std::string_view message) {
+  show_line(text);
+  fatal(message);
+}
+
+void Diagnostics::report_fatal(std::string_view message) {
+  if (!settings_.gnu_errors) {
+    err += "Fatal error: " + std::string(message) + "\n";
+    return;
+  }
+  Place place;
+  place.spot = sources_.current();
+  if (place_) place = *place_;
+  if (!place.file.empty()) {
+    err += place.file + ": error: " + std::string(message) + "\n";
+  } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
+    err += "tolvar: error: " + std::string(message) + "\n";
+  } else {
+    report_at_line(place, message);
+    return;
+  }
+  for (const std::string& text : notes_) err += "tolvar: note: " + text + "\n";
+}
+
+std::string Diagnostics::where(const Place& place, std::uint32_t column) const {
+  return sources_.file_name(place.spot.file) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
+}
+
+void Diagnostics::report_at_line(const Place& place, std::string_view message) {
+  std::string_view line = sources_.line_text(place.spot.file, place.spot.line);
+  std::uint32_t column = 1;
+  std::uint32_t length = 1;
+  if (place.raw_column > 0) {
+    column = place.raw_column;
+    length = std::max<std::uint32_t>(place.length, 1);
+  } else {
+    // Back from the normalised text to the line as read.
+    std::vector<std::uint32_t> origins = normalized_origins(uncommented(line, settings_.comment_delimiter));
+    std::size_t last = origins.size() - 1;  // the entry for the end
+    std::size_t first = place.in_text ? std::min<std::size_t>(place.spot.offset, last) : 0;
+    std::size_t end = place.in_text ? std::min<std::size_t>(first + place.length, last) : last;
+    column = origins[first] + 1;
+    length = end > first ? origins[end - 1] + 1 - origins[first] : 1;
+  }
+  err += where(place, column) + ": error: " + std::string(message) + "\n";
+  if (!line.empty() || place.spot.line > 0) {
+    err += line;
+    err += '\n';
+    err += caret_line(line, column, length);
+    err += '\n';
+  }
+  for (const std::string& text : notes_) err += where(place, column) + ": note: " + text + "\n";
+}
+
+}  // namespace tolvar

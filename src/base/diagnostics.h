@@ -1,0 +1,89 @@
+// How a run reports: the offending text (show_line), the fatal error that
+// ends the run, and allocation failure turned into that fatal error.
+// By default an error is "Line: |text|" and "Fatal error: message"; in the
+// gnu form it is "NAME:LINE:COLUMN: error: message", the line as it was
+// read and a caret under the offending text, then any notes.
+// Nothing here writes to a file descriptor: the run collects standard output
+// and standard error, and main writes them when the run is over.
+#pragma once
+
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/source_map.h"
+
+namespace tolvar {
+
+// Thrown by fatal(); caught once, where the run ends.
+struct FatalError {
+  std::string message;
+};
+
+class Diagnostics {
+ public:
+  Diagnostics(const Settings& settings, const SourceMap& sources) : settings_(settings), sources_(sources) {}
+
+  // Shows the text that caused an error: on standard error as "Line: |...|",
+  // or in debug-piped mode as a debugger script on standard output. In the
+  // gnu form the text is where the error points instead.
+  void show_line(std::string_view text);
+
+  // Where the error points in the gnu form, for errors that show no text.
+  void locate(std::string_view text);
+  // An error in a named file rather than in a source line.
+  void locate_file(std::string_view name);
+  // A column range of the current line as it was read (1-based).
+  void locate_columns(std::uint32_t column, std::uint32_t length);
+
+  // A hint shown after a gnu-form error.
+  void note(std::string text);
+  // The message with an extra detail that only the gnu form shows.
+  std::string detailed(std::string_view message, std::string_view detail) const;
+
+  // Ends the run; the message becomes "Fatal error: <message>".
+  [[noreturn]] void fatal(std::string_view message);
+
+  // show_line(text), then fatal(message).
+  [[noreturn]] void fatal_showing(std::string_view text, std::string_view message);
+
+  // Writes the report of the error that ended the run on standard error.
+  void report_fatal(std::string_view message);
+
+  bool gnu_form() const { return settings_.gnu_errors; }
+
+  std::string out;  // what the run writes on standard output
+  std::string err;  // what the run writes on standard error
+
+ private:
+  struct Place {
+    SourceSpot spot;
+    std::uint32_t length = 0;   // characters of the normalised text
+    bool in_text = false;       // the spot lies in the normalised text
+    std::uint32_t raw_column = 0;  // set instead: a column of the line as read
+    std::string file;           // set instead: an error in a named file
+  };
+  std::string where(const Place& place, std::uint32_t column) const;
+  void report_at_line(const Place& place, std::string_view message);
+
+  const Settings& settings_;
+  const SourceMap& sources_;
+  std::optional<Place> place_;
+  std::vector<std::string> notes_;
+};
+
+// Runs an allocating step; running out of memory ends the run with
+// "Not enough memory".
+template <typename Allocate>
+decltype(auto) checked_alloc(Allocate&& allocate) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    throw FatalError{"Not enough memory"};
+  }
+}
+
+}  // namespace tolvar

@@ -1,0 +1,40 @@
+// Strict mode's checks of what the format otherwise cuts without a word: a
+// value too wide for its field, and a byte placed over one that an earlier
+// line placed (after BUILD moved back). Without --strict they cost nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/source_map.h"
+
+namespace tolvar {
+
+struct RunBase;
+
+// Which line placed each byte of the image, kept in strict mode only.
+class Placements {
+ public:
+  // Records that the current line places `width` bytes from `position`
+  // (a field that the image holds); a byte that an earlier line placed ends
+  // the run.
+  void claim(RunBase& run, bool strict, std::int64_t position, int width) {
+    if (strict) claim_strictly(run, position, width);
+  }
+
+ private:
+  void claim_strictly(RunBase& run, std::int64_t position, int width);
+  std::vector<SourceSpot> placed_by_;  // line 0: not placed yet
+};
+
+// A byte field holds -128..255 and a word field -32768..65535 without
+// losing bits. In strict mode a value outside ends the run, pointing at the
+// operand.
+// Inline up to the flag test, so that a run without --strict pays one test.
+void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width);
+inline void require_field_fits(RunBase& run, bool strict, std::string_view operand, std::int64_t value, int width) {
+  if (strict) require_field_fits_strictly(run, operand, value, width);
+}
+
+}  // namespace tolvar

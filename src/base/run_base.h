@@ -1,0 +1,23 @@
+// What every subsystem of a run works on: the options, the reporting, the
+// record of where the text being assembled came from, and the code image.
+// The subsystems' own state (table, labels, fix-ups) sits above this, in the
+// assembly that the pass drives.
+#pragma once
+
+#include "base/code_image.h"
+#include "base/diagnostics.h"
+#include "base/field_check.h"
+#include "base/settings.h"
+#include "base/source_map.h"
+
+namespace tolvar {
+
+struct RunBase {
+  Settings settings;
+  SourceMap sources;
+  Diagnostics diag{settings, sources};
+  CodeImage image;
+  Placements placements;  // strict mode: which line placed each byte
+};
+
+}  // namespace tolvar

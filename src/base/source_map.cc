@@ -1,0 +1,42 @@
+#include "base/source_map.h"
+
+#include <cstring>
+#include <functional>
+
+namespace tolvar {
+
+std::uint16_t SourceMap::add_file(std::string name) {
+  files_.push_back(File{std::move(name), {}});
+  return static_cast<std::uint16_t>(files_.size() - 1);
+}
+
+void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {
+  if (keep_text && file < files_.size()) files_[file].text.append(bytes);
+}
+
+std::string_view SourceMap::line_text(std::uint16_t file, std::uint32_t line) const {
+  if (file >= files_.size() || line == 0) return {};
+  std::string_view text = files_[file].text;
+  std::size_t start = 0;
+  for (std::uint32_t n = 1; n < line; ++n) {
+    std::size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) return {};
+    start = newline + 1;
+  }
+  std::size_t end = text.find('\n', start);
+  std::string_view found = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+  if (end != std::string_view::npos && found.ends_with('\r')) found.remove_suffix(1);
+  return found;
+}
+
+SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
+  SourceSpot spot = current_;
+  std::less_equal<const char*> not_after;
+  bool within = !text_.empty() && piece.data() != nullptr && not_after(text_.data(), piece.data()) &&
+                not_after(piece.data(), text_.data() + text_.size());
+  if (within) spot.offset = static_cast<std::uint16_t>(current_.offset + (piece.data() - text_.data()));
+  if (inside) *inside = within;
+  return spot;
+}
+
+}  // namespace tolvar

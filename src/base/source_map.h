@@ -1,0 +1,74 @@
+// Where the text being assembled comes from. The pass says which line of
+// which file it is on and which normalised text that line became; a report
+// asks where an offending piece of that text lies. Places are kept as
+// numbers (file, line, offset in the normalised line), never as copies of
+// the line, so that a fix-up can carry its own cheaply. When a report may
+// need a line again after it was read (errors found after the pass, the
+// listing), the files' text is kept as well.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvar {
+
+// A point in the source: a file, a 1-based physical line (0 before the
+// first line), and an offset into that line's normalised text.
+struct SourceSpot {
+  std::uint32_t line = 0;
+  std::uint16_t file = 0;
+  std::uint16_t offset = 0;
+};
+
+class SourceMap {
+ public:
+  static constexpr std::uint16_t no_file = 0xFFFF;
+
+  // Registers a file by the name reports use; returns its number.
+  std::uint16_t add_file(std::string name);
+  const std::string& file_name(std::uint16_t file) const { return files_[file].name; }
+  std::size_t file_count() const { return files_.size(); }
+
+  // Keeping the text: the readers hand over every block they read.
+  bool keep_text = false;
+  void append_text(std::uint16_t file, std::string_view bytes);
+  // A physical line as it was read, without its line end (a carriage
+  // return before the line feed included in the end); empty when the text
+  // was not kept or has no such line.
+  std::string_view line_text(std::uint16_t file, std::uint32_t line) const;
+
+  // The line being assembled: set by the pass before the line is read.
+  // Until enter_text, the previous line's text stays; a report of this
+  // line's reading shows no piece of it.
+  void enter_line(std::uint16_t file, std::uint32_t line) { current_ = SourceSpot{line, file, 0}; }
+  // The normalised text of the current line, which offending texts are
+  // views of; `offset` is where it starts in the normalised line (a fix-up's
+  // operand copy starts at its operand).
+  void enter_text(std::string_view text, std::uint16_t offset = 0) {
+    text_ = text;
+    current_.offset = offset;
+  }
+  // A fix-up's place and its operand copy.
+  void enter_spot(const SourceSpot& spot, std::string_view operand) {
+    current_ = spot;
+    text_ = operand;
+  }
+  const SourceSpot& current() const { return current_; }
+
+  // Where `piece` lies: inside the current text, its offset there; else the
+  // start of the current line's text. `inside` tells which.
+  SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
+
+ private:
+  struct File {
+    std::string name;
+    std::string text;
+  };
+  std::vector<File> files_;
+  SourceSpot current_;
+  std::string_view text_;
+};
+
+}  // namespace tolvar

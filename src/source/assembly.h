@@ -1,0 +1,28 @@
+// The state of one run: the common ground (options, reporting, code image)
+// and the instruction table, labels and fix-ups. The pass and the driver
+// work on the run they are given, so a whole run can happen in-process
+// (tests, fuzzers, the browser) as often as needed.
+#pragma once
+
+#include "base/run_base.h"
+#include "symbols/fixups.h"
+#include "symbols/labels.h"
+#include "table/instruction_table.h"
+
+namespace tolvar {
+
+struct Assembly : RunBase {
+  InstructionTable table;
+  LabelTable labels;
+  FixupList fixups;
+};
+
+// Empties the fix-up list, the label table and the instruction table, in
+// that order.
+inline void release_all(Assembly& assembly) {
+  assembly.fixups.release_fixups();
+  assembly.labels.release_labels();
+  assembly.table.release_table();
+}
+
+}  // namespace tolvar

@@ -1,0 +1,32 @@
+// Matching one pattern against one text while saying why it fails: where
+// the two part, or which operand does not fit a byte. The hints of error
+// reports and the table tools read it; it gives the same score as
+// match_pattern (a property test holds the two together).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+
+struct MatchTrace {
+  enum class Failure {
+    none,               // the pattern matches; score says how well
+    differs,            // pattern[pattern_at] is not text[text_at]
+    text_ends,          // the text ends where the pattern goes on
+    text_goes_on,       // the pattern ends where the text goes on
+    no_operand,         // a marker where the text holds no operand
+    byte_does_not_fit,  // a "#" whose operand is outside the byte range (or a label)
+  };
+  int score = 0;  // 0 for no match
+  Failure failure = Failure::none;
+  std::size_t pattern_at = 0;
+  std::size_t text_at = 0;
+  std::string_view operand;  // byte_does_not_fit: the operand's text
+  bool operand_is_label = false;
+};
+
+MatchTrace trace_match(std::string_view pattern, std::string_view text);
+
+}  // namespace tolvar

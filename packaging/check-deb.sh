@@ -48,6 +48,11 @@ check 65c02/sort.asm 6502.dat 65c02.dat
 check 6502x/hello.asm 6502.dat 6502x.dat
 check 4510/hello.asm 4510.dat
 check huc6280/hello.asm huc6280.dat
+check z80/primes.asm z80.dat
+check 8080/primes.asm 8080.dat
+check sm83/hello.asm sm83.dat
+check 8051/hello.asm 8051.dat
+check stm8/hello.asm stm8.dat
 [ "$(chroot "$root" /usr/bin/tolvar16 --version-number)" == "$(chroot "$root" /usr/bin/tolvar --version-number)" ] ||
   { echo "FAIL: the two executables' version numbers differ"; failures=$((failures + 1)); }
 for page in "$root"/usr/share/man/man*/*; do

@@ -162,12 +162,12 @@ inline bool is_known_fatal_message(std::string_view message) {
 // parentheses; the source line, the caret line and notes may follow.
 inline bool is_gnu_failure_report(std::string_view err) {
   constexpr std::string_view error = ": error: ";
-  std::size_t end = err.find('\n');
-  if (end == std::string_view::npos || !err.ends_with('\n')) return false;
-  std::string_view first = err.substr(0, end);
-  // A file name may hold ": error: " itself: any occurrence may be the one.
-  for (std::size_t at = first.find(error); at != std::string_view::npos; at = first.find(error, at + 1)) {
-    std::string_view message = first.substr(at + error.size());
+  if (!err.ends_with('\n')) return false;
+  // A file name may hold ": error: " or a line feed itself: any occurrence
+  // may be the one.
+  for (std::size_t at = err.find(error); at != std::string_view::npos; at = err.find(error, at + 1)) {
+    std::string_view message = err.substr(at + error.size());
+    message = message.substr(0, message.find('\n'));
     if (is_known_fatal_message(message)) return true;
     std::size_t detail = message.rfind(" (");
     if (detail != std::string_view::npos && message.ends_with(')') &&

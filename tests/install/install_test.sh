@@ -100,7 +100,12 @@ complete_words() {
   fail "completion of --vers: $(complete_words "$bin/tolvar" --vers)"
 [ "$(complete_words "$bin/tolvar16" -I)" == -I ] || fail "completion of -I: $(complete_words "$bin/tolvar16" -I)"
 complete_words "$bin/tolvar" --gnu | grep -qx -- --gnu-errors || fail "completion of --gnu: $(complete_words "$bin/tolvar" --gnu)"
-[ "$(complete_words tolvar -f z8)" == $'z80-index-bits.dat\nz80.dat' ] || fail "completion of -f z8: $(complete_words tolvar -f z8)"
+tables_z8=$(complete_words tolvar -f z8)
+for table in "$prefix"/share/tolvar/z8*.dat; do
+  echo "$tables_z8" | grep -qxF "${table##*/}" || fail "completion of -f z8 lacks ${table##*/}: $tables_z8"
+done
+[ "$(echo "$tables_z8" | grep -c .)" = "$(ls "$prefix"/share/tolvar/z8*.dat | wc -l)" ] ||
+  fail "completion of -f z8 offers more than the z8 tables: $tables_z8"
 [ "$(complete_words tolvar16 -I "$path_dir" -f ma)" == made-up.dat ] ||
   fail "completion of -f ma after -I: $(complete_words tolvar16 -I "$path_dir" -f ma)"
 [ "$(complete_words tolvar --format i)" == ihex ] || fail "completion of --format i: $(complete_words tolvar --format i)"

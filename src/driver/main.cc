@@ -5,11 +5,18 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "driver/data_file_search.h"
 #include "driver/run.h"
 #include "base/streams.h"
+
+// Where "cmake --install" puts the tables.
+#ifndef TOLVAR_TABLES_DIR
+#define TOLVAR_TABLES_DIR ""
+#endif
 
 namespace {
 
@@ -45,7 +52,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   tolvar::FileSystemOpener files;
   tolvar::FdSource input(STDIN_FILENO, false);
-  tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input);
+  std::vector<std::string> table_dirs = tolvar::table_directories(std::getenv("TOLVAR_PATH"), TOLVAR_TABLES_DIR);
+  tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, table_dirs);
 
   int status = result.status;
   if (!write_all(STDOUT_FILENO, result.out)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "driver/data_file_search.h"
 #include "driver/screens.h"
 #include "output/image_formats.h"
 #include "output/symbol_files.h"
@@ -98,6 +99,11 @@ std::optional<int> set_symbol_format(ValueOptionContext& c, const std::string& n
   return std::nullopt;
 }
 
+std::optional<int> add_search_directory(ValueOptionContext& c, const std::string& dir) {
+  c.opener.add_directory(dir);
+  return std::nullopt;
+}
+
 constexpr ValueOption value_option_rows[] = {
     {"-f", "data-file name", nullptr, load_named_file},
     {"-C", "comment delimiter", nullptr, set_comment_delimiter},
@@ -117,6 +123,9 @@ constexpr ValueOption value_option_rows[] = {
     {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols},
     {"--symbol-format", "format name", "--symbol-format NAME: the symbol file as plain (default), vice, sym or mlb",
      set_symbol_format},
+    {"-I", "directory",
+     "-I DIR: look for the data files of later -f options in DIR too (before TOLVAR_PATH and the installed tables)",
+     add_search_directory},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
@@ -169,8 +178,9 @@ std::span<const ExtensionFlag> extension_flags() { return extension_flag_rows; }
 std::span<const ValueOption> value_options() { return value_option_rows; }
 
 std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
-                                     std::span<const OptionRow> options) {
-  ValueOptionContext context{a, opener};
+                                     std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
+  DataFileSearch search(opener, table_dirs, a.diag);
+  ValueOptionContext context{a, search};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (const OptionRow* row = find_flag(options, argument)) {
@@ -190,6 +200,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return 0;
     } else if (argument == "-v" || argument == "--version") {
       print_version_screen(a);
+      return 0;
+    } else if (argument == "--version-number") {
+      print_version_number(a);
       return 0;
     } else if (argument == "--help-extensions") {
       print_extensions_screen(a);

@@ -26,8 +26,8 @@ std::unique_ptr<ByteSource> open_source(Assembly& a, DataFileOpener& files) {
 }
 
 int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& sink,
-             std::span<const std::string> arguments) {
-  if (std::optional<int> early = process_arguments(a, files, arguments)) return *early;
+             std::span<const std::string> arguments, std::span<const std::string> table_dirs) {
+  if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
   check_output_settings(a, sink);
   // Reports after the pass and the listing need the lines again.
@@ -52,18 +52,19 @@ void report_failure(Assembly& a, FileSink& sink, const std::string& message) {
 
 }  // namespace
 
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input) {
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs) {
   FileSystemSink sink;
-  return run_tolvar(arguments, files, input, sink);
+  return run_tolvar(arguments, files, input, sink, table_dirs);
 }
 
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink) {
+                     FileSink& sink, std::span<const std::string> table_dirs) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   RunOutput result;
   try {
-    result.status = assemble(a, files, input, sink, arguments);
+    result.status = assemble(a, files, input, sink, arguments, table_dirs);
   } catch (const FatalError& error) {
     report_failure(a, sink, error.message);
     result.status = 1;

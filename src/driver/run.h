@@ -19,9 +19,12 @@ struct RunOutput {
 };
 
 // `arguments` excludes the program's name. Output files (-o, --listing,
-// --symbols) go to `sink`; without one, to the file system.
+// --symbols) go to `sink`; without one, to the file system. A data file
+// named by "-f" is also looked for in the "-I" directories, then, with
+// --search-tables, in `table_dirs`; "default.dat" only by its name.
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink);
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input);
+                     FileSink& sink, std::span<const std::string> table_dirs = {});
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs = {});
 
 }  // namespace tolvar

@@ -10,6 +10,9 @@
 #ifndef TOLVAR_COMPILER_NAME
 #define TOLVAR_COMPILER_NAME "unknown"
 #endif
+#ifndef TOLVAR_VERSION
+#define TOLVAR_VERSION "unknown"
+#endif
 
 namespace tolvar {
 namespace {
@@ -49,6 +52,8 @@ void print_version_screen(Assembly& a) {
   out += "  with the " + std::string(edition::memory_model) + " model\n";
 }
 
+void print_version_number(Assembly& a) { a.diag.out += TOLVAR_VERSION "\n"; }
+
 void print_extensions_screen(Assembly& a) {
   std::string& out = a.diag.out;
   out += "Tolvar: options beyond the classic set (see the README)\n";
@@ -58,6 +63,7 @@ void print_extensions_screen(Assembly& a) {
   for (const ExtensionFlag& flag : extension_flags()) {
     if (*flag.help) out += std::string("  ") + flag.help + "\n";
   }
+  out += "  --version-number: print the release version alone\n";
   out += "  --help-extensions: show this screen\n";
 }
 

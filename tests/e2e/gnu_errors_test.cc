@@ -118,8 +118,12 @@ E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std
 std::vector<E2ECase> file_errors() {
   const CaseFile dat{"t.dat", gnu_dat};
   return {
+      // A bare name is searched for, last among the installed tables: the note says where.
       file_case("data_file_not_found", {}, {"--gnu-errors", "-f", "missing.dat"},
-                Expected{"", "missing.dat: error: Cannot locate data file\n", 1}),
+                Expected{"",
+                         "missing.dat: error: Cannot locate data file\n"
+                         "tolvar: note: looked for it as missing.dat, " TOLVAR_TABLES_DIR "/missing.dat\n",
+                         1}),
       file_case("source_not_found", {dat}, {"-f", "t.dat", "--source", "none.asm"},
                 Expected{"", "Fatal error: Cannot open source file none.asm\n", 1}),
       file_case("source_not_found_gnu", {dat}, {"-f", "t.dat", "--gnu-errors", "--source", "none.asm"},

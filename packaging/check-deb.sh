@@ -31,7 +31,7 @@ check() {  # check EXAMPLE TABLE...: EXAMPLE is a path below examples/
   for table in "$@"; do args+=(-f "$table"); done
   local want got status=0
   want=$(cd tables && "$built/tolvar" "${args[@]}" < "../examples/$example" 2>&1) || status=$?
-  got=$(chroot "$root" /usr/bin/tolvar "${args[@]}" < "$root/usr/share/doc/tolvar/examples/$example" 2>&1) || status=$?
+  got=$(chroot "$root" /usr/bin/tolvar --search-tables "${args[@]}" < "$root/usr/share/doc/tolvar/examples/$example" 2>&1) || status=$?
   if [ "$status" = 0 ] && [ "$got" == "$want" ]; then
     echo "installed tolvar ${args[*]} < examples/$example: the build tree's image"
   else

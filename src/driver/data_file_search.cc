@@ -1,11 +1,13 @@
 #include "driver/data_file_search.h"
 
 #include "base/diagnostics.h"
+#include "base/settings.h"
 
 namespace tolvar {
 
-DataFileSearch::DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs, Diagnostics& diag)
-    : files_(files), diag_(diag), table_dirs_(table_dirs.begin(), table_dirs.end()) {}
+DataFileSearch::DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs,
+                               const Settings& settings, Diagnostics& diag)
+    : files_(files), settings_(settings), diag_(diag), table_dirs_(table_dirs.begin(), table_dirs.end()) {}
 
 void DataFileSearch::add_directory(const std::string& dir) { include_dirs_.push_back(dir); }
 
@@ -19,6 +21,7 @@ std::unique_ptr<ByteSource> DataFileSearch::open(const std::string& name) {
   if (std::unique_ptr<ByteSource> file = try_path(name)) return file;
   if (name.empty() || name.find('/') != std::string::npos) return nullptr;
   for (const auto* dirs : {&include_dirs_, &table_dirs_}) {
+    if (dirs == &table_dirs_ && !settings_.search_tables) break;
     for (const std::string& dir : *dirs) {
       std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
       if (std::unique_ptr<ByteSource> file = try_path(path)) return file;

@@ -15,12 +15,16 @@
 namespace tolvar {
 
 class Diagnostics;
+struct Settings;
 
 class DataFileSearch : public DataFileOpener {
  public:
   // `files` opens the candidates; `table_dirs` are searched after every "-I";
   // `diag` takes the note of a search that found nothing.
-  DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs, Diagnostics& diag);
+  // The table directories are searched while `settings` asks for it
+  // (--search-tables); the "-I" directories always.
+  DataFileSearch(DataFileOpener& files, std::span<const std::string> table_dirs, const Settings& settings,
+                 Diagnostics& diag);
 
   // A directory from "-I": searched after the earlier ones, before the table
   // directories.
@@ -35,6 +39,7 @@ class DataFileSearch : public DataFileOpener {
   std::unique_ptr<ByteSource> try_path(const std::string& path);
 
   DataFileOpener& files_;
+  const Settings& settings_;
   Diagnostics& diag_;
   std::vector<std::string> include_dirs_;
   std::vector<std::string> table_dirs_;

@@ -50,9 +50,13 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error, reported below.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // A TOLVAR_PATH in the environment, even an empty one, asks for the search
+  // of the table directories, as a leading --search-tables would.
+  const char* search_path = std::getenv("TOLVAR_PATH");
+  if (search_path) arguments.insert(arguments.begin(), "--search-tables");
   tolvar::FileSystemOpener files;
   tolvar::FdSource input(STDIN_FILENO, false);
-  std::vector<std::string> table_dirs = tolvar::table_directories(std::getenv("TOLVAR_PATH"), TOLVAR_TABLES_DIR);
+  std::vector<std::string> table_dirs = tolvar::table_directories(search_path, TOLVAR_TABLES_DIR);
   tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, table_dirs);
 
   int status = result.status;

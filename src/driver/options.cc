@@ -40,6 +40,9 @@ constexpr ExtensionFlag extension_flag_rows[] = {
     {{"--strict", &Settings::strict, OPTION_SET},
      "--strict, --no-strict: values cut to fit a field, and bytes placed twice, are errors"},
     {{"--no-strict", &Settings::strict, OPTION_CLEAR}, ""},
+    {{"--search-tables", &Settings::search_tables, OPTION_SET},
+     "--search-tables, --no-search-tables: look for bare -f names in TOLVAR_PATH and the installed tables too"},
+    {{"--no-search-tables", &Settings::search_tables, OPTION_CLEAR}, ""},
 };
 
 std::optional<int> load_named_file(ValueOptionContext& c, const std::string& name) {
@@ -179,7 +182,7 @@ std::span<const ValueOption> value_options() { return value_option_rows; }
 
 std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
                                      std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
-  DataFileSearch search(opener, table_dirs, a.diag);
+  DataFileSearch search(opener, table_dirs, a.settings, a.diag);
   ValueOptionContext context{a, search};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

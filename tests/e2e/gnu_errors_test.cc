@@ -118,8 +118,10 @@ E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std
 std::vector<E2ECase> file_errors() {
   const CaseFile dat{"t.dat", gnu_dat};
   return {
-      // A bare name is searched for, last among the installed tables: the note says where.
       file_case("data_file_not_found", {}, {"--gnu-errors", "-f", "missing.dat"},
+                Expected{"", "missing.dat: error: Cannot locate data file\n", 1}),
+      // With --search-tables a bare name is looked for in the installed tables too: the note says where.
+      file_case("data_file_not_found_after_a_search", {}, {"--gnu-errors", "--search-tables", "-f", "missing.dat"},
                 Expected{"",
                          "missing.dat: error: Cannot locate data file\n"
                          "tolvar: note: looked for it as missing.dat, " TOLVAR_TABLES_DIR "/missing.dat\n",

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs tolvar with "cmake --install" into a scratch prefix and uses it as
 # a user would, from an empty directory:
-#   1. "tolvar -f z80.dat < hello.asm" finds the installed table by name
+#   1. "tolvar --search-tables -f z80.dat < hello.asm" finds the installed table by name
 #      (both executables), and the bytes equal the build tree's with
 #      tables/z80.dat;
 #   2. a table directory of TOLVAR_PATH comes before the installed one, and
@@ -49,8 +49,12 @@ expect() {
 
 bin="$prefix/bin"
 cp "$example" "$input"
-expect "installed table" "$z80_image" "" 0 "$bin/tolvar" -f z80.dat
-expect "installed table, tolvar16" "$z80_image" "" 0 "$bin/tolvar16" -f z80.dat
+unset TOLVAR_PATH
+expect "a bare name without the search: as it always was" "" "Fatal error: Cannot locate data file" 1 \
+  "$bin/tolvar" -f z80.dat
+expect "installed table" "$z80_image" "" 0 "$bin/tolvar" --search-tables -f z80.dat
+expect "installed table, tolvar16" "$z80_image" "" 0 "$bin/tolvar16" --search-tables -f z80.dat
+expect "installed table, an empty TOLVAR_PATH asks for the search" "$z80_image" "" 0 env TOLVAR_PATH= "$bin/tolvar" -f z80.dat
 expect "installed table, TOLVAR_PATH elsewhere" "$z80_image" "" 0 env TOLVAR_PATH=/nonexistent: "$bin/tolvar" -f z80.dat
 
 # Three directories hold a "z80.dat", each with its own NOP.
@@ -59,7 +63,8 @@ echo 'NOP|22' > "$include_dir/z80.dat"
 printf 'LOAD #|1C #\n' > "$path_dir/made-up.dat"
 printf 'LOAD #|AA #\n' > "$path_dir/default.dat"
 printf 'NOP\n' > "$input"
-expect "NOP, installed" $'\n00 ' "" 0 "$bin/tolvar" -f z80.dat
+expect "NOP, installed" $'\n00 ' "" 0 "$bin/tolvar" --search-tables -f z80.dat
+expect "-I alone searches its directory, not the tables" $'\n22 ' "" 0 "$bin/tolvar" -I "$include_dir" -f z80.dat
 expect "TOLVAR_PATH before the installed directory" $'\n11 ' "" 0 \
   env TOLVAR_PATH="$path_dir" "$bin/tolvar" -f z80.dat
 expect "-I before TOLVAR_PATH" $'\n22 ' "" 0 \

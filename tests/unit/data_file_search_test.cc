@@ -38,7 +38,11 @@ TEST(DataFileSearch, TriesTheNameThenIncludeThenTableDirectories) {
                  {"path/here.dat", "p"}, {"sub/e.dat", "x"},  {"path/sub/e.dat", "p"}};
   const std::vector<std::string> table_dirs = {"path", "/usr/share/tolvar/"};
   Reporting reporting;
-  DataFileSearch search(files, table_dirs, reporting.diag);
+  Settings settings;
+  DataFileSearch search(files, table_dirs, settings, reporting.diag);
+  // Without --search-tables only the name as given, and -I directories.
+  EXPECT_EQ(first_byte(search, "a.dat"), "");
+  settings.search_tables = true;
   EXPECT_EQ(first_byte(search, "a.dat"), "p");
   search.add_directory("inc1");
   search.add_directory("inc2/");
@@ -61,7 +65,9 @@ TEST(DataFileSearch, ListsWhereItLooked) {
   MemoryOpener files;
   const std::vector<std::string> table_dirs = {"path", "/usr/share/tolvar"};
   Reporting reporting;
-  DataFileSearch search(files, table_dirs, reporting.diag);
+  Settings settings;
+  settings.search_tables = true;
+  DataFileSearch search(files, table_dirs, settings, reporting.diag);
   search.add_directory("inc");
   EXPECT_EQ(search.open("z80.dat"), nullptr);
   EXPECT_EQ(search.places_tried(),
@@ -88,12 +94,16 @@ TEST(DataFileSearch, RunsSearchOnlyForDashF) {
     return run_tolvar(arguments, files, input, table_dirs);
   };
   EXPECT_EQ(run({"-I", "lib", "-f", "t.dat"}).out, "\n01 \n");
-  EXPECT_EQ(run({"-f", "t.dat", "-I", "lib"}).out, "\n03 \n");
+  // The table directories only with --search-tables, and from then on.
+  EXPECT_EQ(run({"-f", "t.dat", "-I", "lib"}).err, "Fatal error: Cannot locate data file\n");
+  EXPECT_EQ(run({"--search-tables", "-f", "t.dat", "-I", "lib"}).out, "\n03 \n");
+  EXPECT_EQ(run({"-f", "t.dat", "--search-tables"}).status, 1);
+  EXPECT_EQ(run({"--search-tables", "--no-search-tables", "-f", "t.dat"}).status, 1);
   const RunOutput no_default = run({"-I", "lib"});
   EXPECT_EQ(no_default.err, "Fatal error: Cannot locate data file\n");
   EXPECT_EQ(no_default.status, 1);
   // Each run starts with no -I directory.
-  EXPECT_EQ(run({"-f", "t.dat"}).out, "\n03 \n");
+  EXPECT_EQ(run({"--search-tables", "-f", "t.dat"}).out, "\n03 \n");
 }
 
 TEST(DataFileSearch, GnuErrorsNoteWhereItLooked) {
@@ -103,12 +113,14 @@ TEST(DataFileSearch, GnuErrorsNoteWhereItLooked) {
     StringSource input("");
     return run_tolvar(arguments, files, input, table_dirs).err;
   };
-  EXPECT_EQ(err({"--gnu-errors", "-I", "inc", "-f", "z80.dat"}),
+  EXPECT_EQ(err({"--gnu-errors", "--search-tables", "-I", "inc", "-f", "z80.dat"}),
             "z80.dat: error: Cannot locate data file\n"
             "tolvar: note: looked for it as z80.dat, inc/z80.dat, path/z80.dat, /usr/share/tolvar/z80.dat\n");
   // A name with a slash is only tried as given: nothing to add.
   EXPECT_EQ(err({"--gnu-errors", "-f", "lib/z80.dat"}), "lib/z80.dat: error: Cannot locate data file\n");
   EXPECT_EQ(err({"-I", "inc", "-f", "z80.dat"}), "Fatal error: Cannot locate data file\n");
+  EXPECT_EQ(err({"--gnu-errors", "-I", "inc", "-f", "z80.dat"}),
+            "z80.dat: error: Cannot locate data file\ntolvar: note: looked for it as z80.dat, inc/z80.dat\n");
 }
 
 }  // namespace

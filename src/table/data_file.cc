@@ -28,6 +28,10 @@ class FieldText {
     if (c != ' ') trimmed_length_ = length_;
   }
 
+  // Trailing spaces removed, before the cut.
+  std::size_t full_length() const { return trimmed_length_; }
+  bool ended_by_nul() const { return ended_; }
+
   std::string_view trimmed() const {
     return std::string_view(kept_).substr(0, std::min(trimmed_length_, kept_.size()));
   }
@@ -50,11 +54,14 @@ enum class Reading { entry_start, comment, pattern, encoding };
 
 class DataFileReader {
  public:
-  DataFileReader(InstructionTable& table, EntryOrigin origin) : table_(table), origin_(origin) {}
+  DataFileReader(InstructionTable& table, EntryOrigin origin, std::vector<EntryLayout>* layouts)
+      : table_(table), origin_(origin), layouts_(layouts) {}
 
   void take(char c) {
     if (line_ == 1 && first_line_.size() < first_line_chars && c != '\n') first_line_.push_back(c);
     if (state_ == Reading::entry_start) origin_.line = line_;
+    if (state_ == Reading::pattern && c == '|') bar_line_ = line_;
+    last_line_ = line_;
     if (c == '\n') ++line_;
     switch (state_) {
       case Reading::entry_start:
@@ -99,13 +106,25 @@ class DataFileReader {
 
   void finish_entry() {
     table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
+    if (layouts_) record_layout();
     pattern_.clear();
     encoding_.clear();
     state_ = Reading::entry_start;
   }
 
+  void record_layout() {
+    checked_alloc([&] {
+      layouts_->push_back(EntryLayout{origin_.line, state_ == Reading::encoding ? bar_line_ : 0, last_line_,
+                                      pattern_.full_length(), encoding_.full_length(), pattern_.ended_by_nul(),
+                                      encoding_.ended_by_nul()});
+    });
+  }
+
   InstructionTable& table_;
   EntryOrigin origin_;
+  std::vector<EntryLayout>* layouts_;
+  std::uint32_t bar_line_ = 0;
+  std::uint32_t last_line_ = 0;
   std::uint32_t line_ = 1;
   std::string first_line_;
   Reading state_ = Reading::entry_start;
@@ -137,7 +156,7 @@ DataFileDeclaration read_declaration(Diagnostics& diag, std::string_view first_l
 }
 
 DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
-                                   const std::string& name) {
+                                   const std::string& name, std::vector<EntryLayout>* layouts) {
   std::unique_ptr<ByteSource> file = opener.open(name);
   if (!file) {
     diag.locate_file(name);
@@ -146,7 +165,7 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
   if (table.table_is_empty()) table.add_builtin_directives();
 
   EntryOrigin origin{table.add_data_file(name), false, 0};
-  DataFileReader reader(table, origin);
+  DataFileReader reader(table, origin, layouts);
   std::vector<char> block(1 << 16);
   bool declaration_read = false;
   DataFileDeclaration declaration;

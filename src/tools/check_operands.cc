@@ -90,6 +90,8 @@ void report_fixed(const TableEntry& entry, const TemplateField& field, std::size
                                     "operand)";
   }
   findings.add(CheckKind::fixed_operand, entry, text);
+  findings.all().back().operand_number = static_cast<int>(ordinal + 1);
+  findings.all().back().operand_text = std::string(source.text);
 }
 
 }  // namespace

@@ -76,7 +76,12 @@ std::optional<CheckKind> check_kind_named(std::string_view name) {
 }
 
 void Findings::add(CheckKind kind, const TableEntry& entry, std::string text) {
-  all_.push_back(Finding{kind, entry.origin.file, entry.origin.line, std::move(text), {}});
+  Finding finding;
+  finding.kind = kind;
+  finding.file = entry.origin.file;
+  finding.line = entry.origin.line;
+  finding.text = std::move(text);
+  all_.push_back(std::move(finding));
 }
 
 void Findings::note(const TableEntry& entry, std::string text) {

@@ -73,6 +73,9 @@ struct Finding {
   std::uint32_t line;  // where the entry starts
   std::string text;
   std::vector<CheckNote> notes;
+  // fixed-operand: the operand the field takes, by number, and its text.
+  int operand_number = 0;
+  std::string operand_text;
 };
 
 // The findings for every data-file entry of the table, by file (in load

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/label_chars.h"
+#include "base/literals.h"
 #include "base/run_base.h"
 #include "base/spaces.h"
 #include "codegen/encoder.h"
@@ -154,7 +154,7 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   out_ += "  chosen: " + place(entry) + " " + quoted(entry.pattern + "|" + entry.encoding) + "\n";
   list_operands(text);
   if (table_.is_directive(&entry)) {
-    out_ += "  a built-in directive: it takes operand 1 as a number and places no template's bytes\n";
+    out_ += "  a built-in directive, performed with operand 1; it has no template\n";
     return 0;
   }
   RunBase scratch;
@@ -233,7 +233,10 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
     } else {
       line += field.kind == TemplateField::Kind::lone_digit ? " (the last digit, alone)" : "";
     }
-    if (placed && bytes > 0) {
+    bool fixed = field.kind == TemplateField::Kind::pair || field.kind == TemplateField::Kind::lone_digit;
+    if (!placed && fixed) {
+      line += " places " + hex_byte(static_cast<std::uint8_t>(hex_pair_value(chars)));
+    } else if (placed && bytes > 0) {
       const Fixup* fixup = nullptr;
       for (const Fixup& f : fixups.records()) {
         if (f.position == position) fixup = &f;

@@ -4,6 +4,8 @@
 
 #include "driver/screens.h"
 #include "driver/table_tools.h"
+#include "output/image_formats.h"
+#include "output/symbol_files.h"
 #include "source/assembly.h"
 #include "table/data_file.h"
 
@@ -61,6 +63,42 @@ std::optional<int> set_source_name(ValueOptionContext& c, const std::string& nam
   return std::nullopt;
 }
 
+std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& problem);
+
+std::optional<int> set_output(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.output_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_format(ValueOptionContext& c, const std::string& name) {
+  if (!find_image_format(name)) return report_bad_value(c, "Unknown output format: " + name);
+  c.assembly.settings.image_format = name;
+  return std::nullopt;
+}
+
+std::optional<int> set_word_bytes(ValueOptionContext& c, const std::string& count) {
+  if (count != "1" && count != "2") return report_bad_value(c, "--word-bytes takes 1 or 2, not " + count);
+  c.assembly.settings.word_bytes = count == "2" ? 2 : 1;
+  return std::nullopt;
+}
+
+std::optional<int> set_listing(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.listing_path = path;
+  c.assembly.listing_reached = true;
+  return std::nullopt;
+}
+
+std::optional<int> set_symbols(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.symbols_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_symbol_format(ValueOptionContext& c, const std::string& name) {
+  if (!find_symbol_format(name)) return report_bad_value(c, "Unknown symbol format: " + name);
+  c.assembly.settings.symbol_format = name;
+  return std::nullopt;
+}
+
 constexpr ValueOption value_option_rows[] = {
     {"-f", "data-file name", nullptr, load_named_file},
     {"-C", "comment delimiter", nullptr, set_comment_delimiter},
@@ -68,6 +106,18 @@ constexpr ValueOption value_option_rows[] = {
     {"--source", "file name", "--source FILE: read the program from FILE instead of standard input", set_source},
     {"--source-name", "name", "--source-name NAME: the program's name in error reports (default: the file, or <stdin>)",
      set_source_name},
+    {"-o", "output file name", "-o FILE, --output FILE: write the image to FILE (whole, and only when the run succeeds)",
+     set_output},
+    {"--output", "output file name", "", set_output},
+    {"--format", "format name",
+     "--format NAME: the image as hex (default), bin, ihex, srec, memh, mif, logisim or c", set_format},
+    {"--word-bytes", "word width", "--word-bytes N: 1 (default) or 2 bytes a memory word in memh, mif and logisim",
+     set_word_bytes},
+    {"--listing", "listing file name", "--listing FILE: write a listing of the lines, their addresses and bytes to FILE",
+     set_listing},
+    {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols},
+    {"--symbol-format", "format name", "--symbol-format NAME: the symbol file as plain (default), vice, sym or mlb",
+     set_symbol_format},
     {"--check-ignore", "check kind", "--check-ignore KIND: a later --check does not report findings of KIND (repeatable)",
      ignore_check_kind},
     {"--explain", "text", "--explain TEXT: show how the tables loaded so far assemble the line TEXT; no program is read",
@@ -124,6 +174,10 @@ const ValueOption* find_value_option(const std::string& argument) {
     if (argument == option.name) return &option;
   }
   return nullptr;
+}
+
+std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& problem) {
+  return report_bad_argument(c.assembly, problem);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace tolvar {
 
 class ByteSource;
 class DataFileOpener;
+class FileSink;
 
 struct RunOutput {
   std::string out;
@@ -17,7 +18,10 @@ struct RunOutput {
   int status = 0;
 };
 
-// `arguments` excludes the program's name.
+// `arguments` excludes the program's name. Output files (-o, --listing,
+// --symbols) go to `sink`; without one, to the file system.
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     FileSink& sink);
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input);
 
 }  // namespace tolvar

@@ -53,7 +53,7 @@ void print_extensions_screen(Assembly& a) {
   std::string& out = a.diag.out;
   out += "Tolvar: options beyond the classic set (see the README)\n";
   for (const ValueOption& option : value_options()) {
-    if (option.help) out += std::string("  ") + option.help + "\n";
+    if (option.help && *option.help) out += std::string("  ") + option.help + "\n";
   }
   for (const ActionOption& option : action_options()) out += std::string("  ") + option.help + "\n";
   for (const ExtensionFlag& flag : extension_flags()) {

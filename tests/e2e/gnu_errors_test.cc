@@ -107,12 +107,7 @@ std::vector<E2ECase> errors_after_the_pass() {
 }
 
 E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, Expected expected) {
-  E2ECase c;
-  c.name = std::move(name);
-  c.files = std::move(files);
-  c.args = std::move(args);
-  c.expected = std::move(expected);
-  return c;
+  return with_files(std::move(name), std::move(files), std::move(args), "", std::move(expected));
 }
 
 std::vector<E2ECase> file_errors() {
@@ -120,6 +115,12 @@ std::vector<E2ECase> file_errors() {
   return {
       file_case("data_file_not_found", {}, {"--gnu-errors", "-f", "missing.dat"},
                 Expected{"", "missing.dat: error: Cannot locate data file\n", 1}),
+      // With --search-tables a bare name is looked for in the installed tables too: the note says where.
+      file_case("data_file_not_found_after_a_search", {}, {"--gnu-errors", "--search-tables", "-f", "missing.dat"},
+                Expected{"",
+                         "missing.dat: error: Cannot locate data file\n"
+                         "tolvar: note: looked for it as missing.dat, " TOLVAR_TABLES_DIR "/missing.dat\n",
+                         1}),
       file_case("source_not_found", {dat}, {"-f", "t.dat", "--source", "none.asm"},
                 Expected{"", "Fatal error: Cannot open source file none.asm\n", 1}),
       file_case("source_not_found_gnu", {dat}, {"-f", "t.dat", "--gnu-errors", "--source", "none.asm"},

@@ -15,6 +15,7 @@ SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimite
 bool SourceReader::fill() {
   block_pos_ = 0;
   block_len_ = source_.read_some(block_.data(), block_.size());
+  block_has_nul_ = std::memchr(block_.data(), '\0', block_len_) != nullptr;
   sources_.append_text(file_, std::string_view(block_.data(), block_len_));
   return block_len_ > 0;
 }
@@ -33,7 +34,11 @@ void SourceReader::place(Diagnostics& diag, const char* bytes, std::size_t count
 std::string_view SourceReader::cut(std::string_view line) const {
   const char* begin = line.data();
   const char* end = begin + line.size();
-  if (const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', line.size()))) end = nul;
+  // A line copied in pieces may hold a NUL of an earlier block.
+  bool may_hold_nul = block_has_nul_ || begin == line_.data();
+  if (may_hold_nul) {
+    if (const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', line.size()))) end = nul;
+  }
   // The first place where the delimiter starts (the empty delimiter: the
   // beginning, as with find).
   if (delimiter_.empty()) return {};

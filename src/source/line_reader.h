@@ -55,6 +55,7 @@ class SourceReader {
   std::vector<char> block_;
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
+  bool block_has_nul_ = false;  // lines in a block without one need no search
   bool end_reported_ = false;
   std::array<char, line_chars> line_{};
 };

@@ -1,7 +1,9 @@
 #include "output/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "output/hex_digits.h"
@@ -13,6 +15,43 @@ namespace {
 
 constexpr std::size_t bytes_per_row = 8;
 constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
+
+// The columns of a row before its source text, written into a buffer of
+// their own and appended to the listing at once: a row is a few dozen
+// short pieces, and each append to the listing would cost more than the
+// characters it writes. The columns take at most 10 + 2 + 8 + 2 + 4 + 2
+// + 25 characters; a piece that would overflow the buffer is cut.
+class RowColumns {
+ public:
+  void spaces(std::size_t count) {
+    count = std::min(count, room());
+    std::memset(chars_.data() + size_, ' ', count);
+    size_ += count;
+  }
+  void text(std::string_view piece) {
+    std::size_t count = std::min(piece.size(), room());
+    std::memcpy(chars_.data() + size_, piece.data(), count);
+    size_ += count;
+  }
+  void right(std::string_view piece, std::size_t width) {
+    if (piece.size() < width) spaces(width - piece.size());
+    text(piece);
+  }
+  // `digits` upper-case hex digits of the low bits of `value`.
+  void hex(std::uint64_t value, std::size_t digits) {
+    constexpr char alphabet[] = "0123456789ABCDEF";
+    digits = std::min({digits, room(), std::size_t{16}});
+    for (std::size_t k = 0; k < digits; ++k) chars_[size_ + k] = alphabet[(value >> (4 * (digits - 1 - k))) & 0xF];
+    size_ += digits;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(chars_.data(), size_); }
+
+ private:
+  std::size_t room() const { return chars_.size() - size_; }
+  std::array<char, 128> chars_;
+  std::size_t size_ = 0;
+};
 
 class ListingWriter {
  public:
@@ -98,16 +137,16 @@ class ListingWriter {
     address_digits_ = static_cast<std::size_t>(address_digits(low, high));
   }
 
-  void row_start(std::string_view number, bool placed, std::int64_t address, std::int64_t offset) {
-    pad_to(out_, number, number_digits_, true);
-    out_ += "  ";
+  void row_start(RowColumns& row, std::string_view number, bool placed, std::int64_t address, std::int64_t offset) const {
+    row.right(number, number_digits_);
+    row.spaces(2);
     if (placed) {
-      append_hex(out_, static_cast<std::uint64_t>(address), static_cast<int>(address_digits_));
-      out_ += "  ";
-      append_hex(out_, static_cast<std::uint64_t>(offset), 4);
-      out_ += "  ";
+      row.hex(static_cast<std::uint64_t>(address), address_digits_);
+      row.spaces(2);
+      row.hex(static_cast<std::uint64_t>(offset), 4);
+      row.spaces(2);
     } else {
-      out_.append(address_digits_ + 8, ' ');
+      row.spaces(address_digits_ + 8);
     }
   }
 
@@ -125,17 +164,16 @@ class ListingWriter {
     }
   }
 
-  void append_bytes(const LineRecord& record, std::int32_t from, std::int32_t to) {
+  void append_bytes(RowColumns& row, std::int32_t from, std::int32_t to) const {
     for (std::int32_t offset = from; offset < to; ++offset) {
       std::size_t index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {
-        out_ += "??";
+        row.text("??");
       } else {
-        append_hex(out_, a_.image.at(offset), 2);
+        row.hex(a_.image.at(offset), 2);
       }
-      out_ += ' ';
+      row.spaces(1);
     }
-    (void)record;
   }
 
   void line(const LineRecord& record) {
@@ -147,24 +185,28 @@ class ListingWriter {
     std::size_t mark = out_.size();
     char digits[16];
     std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, record.line);
-    row_start(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
+    RowColumns row;
+    row_start(row, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
               address_of(record, record.start), record.start);
-    std::size_t column = out_.size();
+    std::size_t column = row.size();
     if (bytes) {
-      append_bytes(record, record.start, row_end);
+      append_bytes(row, record.start, row_end);
     } else {
-      out_ += effect(record);
+      row.text(effect(record));
     }
     if (!source.empty()) {
-      std::size_t used = out_.size() - column;
-      out_.append(used < bytes_column ? bytes_column - used : 1, ' ');
-      out_ += source;
+      std::size_t used = row.size() - column;
+      row.spaces(used < bytes_column ? bytes_column - used : 1);
     }
+    out_ += row.view();
+    out_ += source;
     trim_row(mark);
     for (std::int32_t from = row_end; from < end; from += static_cast<std::int32_t>(bytes_per_row)) {
       mark = out_.size();
-      row_start("", true, address_of(record, from), from);
-      append_bytes(record, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
+      RowColumns more;
+      row_start(more, "", true, address_of(record, from), from);
+      append_bytes(more, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
+      out_ += more.view();
       trim_row(mark);
     }
   }

@@ -36,13 +36,17 @@ std::string_view LineCursor::line_text(std::uint16_t file, std::uint32_t line) {
     file_ = file;
     line_ = 1;
     start_ = 0;
+    end_ = std::string_view::npos;
   }
   for (; line_ < line; ++line_) {
-    std::size_t newline = text.find('\n', start_);
+    // The line feed of the line read last is known already.
+    std::size_t newline = end_ != std::string_view::npos ? end_ : text.find('\n', start_);
+    end_ = std::string_view::npos;
     if (newline == std::string_view::npos) return {};
     start_ = newline + 1;
   }
   std::size_t end = text.find('\n', start_);
+  end_ = end;
   std::string_view found = text.substr(start_, end == std::string_view::npos ? text.npos : end - start_);
   if (end != std::string_view::npos && found.ends_with('\r')) found.remove_suffix(1);
   return found;

@@ -88,6 +88,7 @@ class LineCursor {
   std::uint16_t file_ = SourceMap::no_file;
   std::uint32_t line_ = 0;    // the line that starts at start_
   std::size_t start_ = 0;
+  std::size_t end_ = std::string_view::npos;  // where that line's line feed was found, once looked for
 };
 
 }  // namespace tolvar

@@ -2,12 +2,22 @@
 // "$"-hex of addresses and label values.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "edition.h"
 
 namespace tolvar {
+
+// The two upper-case hex digits of every byte value.
+inline constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
+  return pairs;
+}();
 
 // `digits` hex digits of the low bits of `value`, upper case unless told.
 void append_hex(std::string& out, std::uint64_t value, int digits, bool lower = false);

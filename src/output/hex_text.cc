@@ -2,23 +2,12 @@
 // 16 bytes, each byte as two upper-case digits and a space, and a final
 // line break (also for an empty image); with spaces off, two digits a byte
 // and nothing else.
-#include <array>
 #include <cstring>
 
+#include "output/hex_digits.h"
 #include "output/image_formats.h"
 
 namespace tolvar {
-namespace {
-
-// The two hex digits of every byte value.
-constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
-  return pairs;
-}();
-
-}  // namespace
 
 void write_hex_text(const ImageView& image, std::string& out, Diagnostics&) {
   std::span<const std::uint8_t> bytes = image.bytes;

@@ -44,6 +44,20 @@ class RowColumns {
     for (std::size_t k = 0; k < digits; ++k) chars_[size_ + k] = alphabet[(value >> (4 * (digits - 1 - k))) & 0xF];
     size_ += digits;
   }
+  // A byte and the space after it.
+  void byte(std::uint8_t value) {
+    if (room() < 3) return;
+    chars_[size_] = hex_pairs[value][0];
+    chars_[size_ + 1] = hex_pairs[value][1];
+    chars_[size_ + 2] = ' ';
+    size_ += 3;
+  }
+  // "$0100" for 0..$FFFF, "$00012345" above, "-$0010" below 0, as dollar_hex.
+  void dollar(std::int64_t value) {
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    text(value < 0 ? "-$" : "$");
+    hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
+  }
   std::size_t size() const { return size_; }
   std::string_view view() const { return std::string_view(chars_.data(), size_); }
 
@@ -168,11 +182,10 @@ class ListingWriter {
     for (std::int32_t offset = from; offset < to; ++offset) {
       std::size_t index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {
-        row.text("??");
+        row.text("?? ");
       } else {
-        row.hex(a_.image.at(offset), 2);
+        row.byte(a_.image.at(offset));
       }
-      row.spaces(1);
     }
   }
 
@@ -225,9 +238,13 @@ class ListingWriter {
     out_ += title;
     out_ += ":\n";
     for (const Label* label : labels) {
-      out_ += "  ";
-      pad_to(out_, label->name, width, false);
-      out_ += "  " + dollar_hex(output_address(label->value)) + "\n";
+      RowColumns row;
+      row.spaces(2);
+      row.text(label->name);
+      row.spaces(width - label->name.size() + 2);
+      row.dollar(output_address(label->value));
+      row.text("\n");
+      out_ += row.view();
     }
   }
 

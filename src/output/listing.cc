@@ -75,12 +75,21 @@ class ListingWriter {
 
   void heading() {
     // Room for every row at once: the source text and about 40 characters
-    // of columns a line.
+    // of columns a line, and the label sections.
     std::size_t text = 0;
     for (std::size_t file = 0; file < a_.sources.file_count(); ++file) {
       text += a_.sources.file_text(static_cast<std::uint16_t>(file)).size();
     }
-    out_.reserve(text + a_.records.lines.size() * (number_digits_ + address_digits_ + bytes_column + 12));
+    // The two label sections: a name, its value ("-$00012345" at most) and
+    // five more characters a row.
+    std::size_t label_rows = 0;
+    std::size_t name_width = 0;
+    for (const Label& label : a_.labels.all_labels()) {
+      ++label_rows;
+      name_width = std::max(name_width, label.name.size());
+    }
+    out_.reserve(text + a_.records.lines.size() * (number_digits_ + address_digits_ + bytes_column + 12) +
+                 2 * label_rows * (name_width + 15) + 64);
     out_ += "tolvar listing of ";
     out_ += source_display_name(a_.settings);
     out_ += "\n\n";

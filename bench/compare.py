@@ -12,7 +12,11 @@ would pick instead, and how its cost grows.
             peak memory, the ratios to tolvar and the goals are printed
             (Z80: at most half the time of GNU as + ld; 6502: at most the
             time of dasm; both: under 4 MB). "+ listing" is tolvar writing
-            its listing and symbol file as well: at most 1.5 times tolvar.
+            its listing and symbol file as well, "+ gnu-errors" tolvar with
+            --gnu-errors: each at most 1.5 times tolvar. "empty" is the
+            executable with the same table on an empty standard input
+            (process start and table loading): a run of the program at most
+            1.5 times that.
   scaling   tolvar alone: the Z80 program with 1x, 10x and 100x its lines
             (the extra lines are comments, or label definitions, which place
             no bytes, so the image stays the same), and generated tables of
@@ -297,9 +301,20 @@ def tolvar_tool(tolvar, work, tag, tables, lines, name="tolvar", extra=()):
     return Tool(name, [args], source, source + ".hex", stdin=source, stdout=source + ".hex")
 
 
-# A run that also writes the listing and the symbol file.
+# A run that also writes the listing and the symbol file, and one that
+# reports in the gnu form: each at most 1.5 times a plain run.
 OUTPUTS = ("--listing", "SOURCE.lst", "--symbols", "SOURCE.sym")
 OUTPUTS_GOAL = 1.5
+GNU_ERRORS = ("--gnu-errors",)
+# A plain run at most 1.5 times the empty run with the same table (standard
+# input /dev/null): starting the process and loading the table.
+EMPTY_GOAL = 1.5
+
+
+def empty_tool(tolvar, work, tag, table, name):
+    """tolvar with the table and no program; its image is empty."""
+    image = os.path.join(work, f"{tag}.hex")
+    return Tool(name, [[tolvar, "-s", "-f", table]], image, image, stdin=os.devnull, stdout=image)
 
 
 LD65_CONFIG = """MEMORY { RAM: start = $100, size = $FF00, file = %O, fill = no; }
@@ -346,13 +361,16 @@ def compare(args, work):
         if os.access(args.tolvar + "16", os.X_OK):
             ours.append(tolvar_tool(args.tolvar + "16", work, f"{cpu}-tolvar16", [table], lines, "tolvar16"))
         listed = tolvar_tool(args.tolvar, work, f"{cpu}-listed", [table], lines, "+ listing", OUTPUTS)
-        tools = ours + [listed] + reference_tools(cpu, program, work)
+        gnu = tolvar_tool(args.tolvar, work, f"{cpu}-gnu", [table], lines, "+ gnu-errors", GNU_ERRORS)
+        empties = [empty_tool(t.steps[0][0], work, f"{cpu}-{t.name}-empty", table, f"{t.name} empty") for t in ours]
+        options = [listed, gnu]
+        tools = ours + options + empties + reference_tools(cpu, program, work)
         results = measure(tools, args.runs)
         reference = ours[0].image()
         print(f"\n{cpu}: {args.instructions} instructions, {len(lines)} lines, {len(reference)} bytes of code, "
               f"median of {args.runs} runs")
         for t in tools:
-            if t.image() != reference:
+            if t not in empties and t.image() != reference:
                 print(f"  FAIL: the image of {t.name} differs from tolvar's ({t.source})")
                 correct = False
         base_wall = results[ours[0].name][0]
@@ -367,10 +385,18 @@ def compare(args, work):
             print(f"  goal: {t.name} at most {goal:g} x {goal_tool} ({ms(limit).strip()}) and under 4 MB: "
                   f"{'met' if met else 'NOT MET'}")
             met_all = met_all and met
-        met = results[listed.name][0] <= OUTPUTS_GOAL * base_wall
-        print(f"  goal: tolvar with --listing and --symbols at most {OUTPUTS_GOAL:g} x tolvar: "
-              f"{'met' if met else 'NOT MET'}")
-        met_all = met_all and met
+        for t, what in ((listed, "--listing and --symbols"), (gnu, "--gnu-errors")):
+            ratio = results[t.name][0] / base_wall
+            met = ratio <= OUTPUTS_GOAL
+            print(f"  goal: tolvar with {what} at most {OUTPUTS_GOAL:g} x tolvar: {ratio:.2f} x, "
+                  f"{'met' if met else 'NOT MET'}")
+            met_all = met_all and met
+        for t, empty in zip(ours, empties):
+            ratio = results[t.name][0] / results[empty.name][0]
+            met = ratio <= EMPTY_GOAL
+            print(f"  goal: {t.name} at most {EMPTY_GOAL:g} x its empty run with the table: {ratio:.2f} x, "
+                  f"{'met' if met else 'NOT MET'}")
+            met_all = met_all and met
     return correct, met_all
 
 

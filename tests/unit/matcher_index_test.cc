@@ -126,6 +126,39 @@ TEST(MatcherIndex, ChoosesWhatThePlainWalkChooses) {
   EXPECT_GT(second_candidate_won, 100);
 }
 
+// The choice for a text that spells a marker-free pattern is kept in the
+// index after the first lookup: asked again, in any order, and after the
+// table has grown, it must stay what the plain walk chooses.
+TEST(MatcherIndex, KeptChoicesStayThePlainWalksChoices) {
+  CaseMaker make(20261223);
+  int exact_texts = 0;
+  for (int table_case = 0; table_case < 300; ++table_case) {
+    InstructionTable table;
+    std::vector<std::string> patterns;
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(table_case % 40); ++k) {
+      patterns.push_back(k % 3 == 2 ? make.sibling(patterns[k - 1]) : make.pattern());
+      // Every pattern read as a line: the marker-free ones spell an entry.
+      lines.push_back(patterns.back());
+      lines.push_back(make.line(patterns));
+    }
+    auto check_all = [&](int round) {
+      for (const std::string& line : lines) {
+        exact_texts += line.find_first_of("#$") == std::string::npos ? 1 : 0;
+        ASSERT_EQ(find_best_entry(table, line), find_best_entry_linear(table, line))
+            << "table case " << table_case << ", round " << round << ", line " << testing::PrintToString(line);
+      }
+    };
+    for (std::size_t k = 0; k < patterns.size(); ++k) table.add_table_entry(patterns[k], std::to_string(k));
+    check_all(0);
+    check_all(1);
+    // A later entry may take a text over: the choices kept are forgotten.
+    if (!patterns.empty()) table.add_table_entry(patterns.front(), "later");
+    check_all(2);
+  }
+  EXPECT_GT(exact_texts, 3000);
+}
+
 TEST(MatcherIndex, FollowsTheTableAsItGrowsAndIsReleased) {
   InstructionTable table;
   table.add_table_entry("LD A,#", "3E #");

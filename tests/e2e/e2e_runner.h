@@ -33,6 +33,9 @@ struct Invocation {
   long stdin_offset = 0;
   StdoutMode stdout_mode = StdoutMode::Capture;
   int timeout_seconds = 60;
+  // The pattern standard output is checked against, where it is one (the
+  // version screen): recorded with the run for the corpus (corpus_export.h).
+  std::optional<std::string> out_pattern = std::nullopt;
 };
 
 struct ProcessResult {

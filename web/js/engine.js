@@ -24,11 +24,11 @@ function encodeRequest({ args = [], files = {}, stdin = '' }) {
   };
   number(args.length);
   args.forEach(text);
-  const names = Object.keys(files);
-  number(names.length);
-  for (const name of names) {
+  const pairs = Array.isArray(files) ? files : Object.entries(files);
+  number(pairs.length);
+  for (const [name, contents] of pairs) {
     text(name);
-    text(files[name]);
+    text(contents);
   }
   text(stdin);
   const size = parts.reduce((sum, p) => sum + p.length, 0);
@@ -86,7 +86,9 @@ export class Engine {
     });
   }
 
-  // One whole run in a new instance. The answer's out, err and files are
+  // One whole run in a new instance: args is a list, files an object or a
+  // list of [name, contents] pairs, stdin one text; every text a string
+  // (sent as UTF-8) or a Uint8Array (sent as it is). The answer's out, err and files are
   // bytes (Uint8Array); outText/errText the same read as UTF-8.
   async run(request) {
     const m = await this.instance();

@@ -5,11 +5,18 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "driver/data_file_search.h"
 #include "driver/run.h"
 #include "base/streams.h"
+
+// Where "cmake --install" puts the tables.
+#ifndef TOLVAR_TABLES_DIR
+#define TOLVAR_TABLES_DIR ""
+#endif
 
 namespace {
 
@@ -43,9 +50,14 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error, reported below.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // A TOLVAR_PATH in the environment, even an empty one, asks for the search
+  // of the table directories, as a leading --search-tables would.
+  const char* search_path = std::getenv("TOLVAR_PATH");
+  if (search_path) arguments.insert(arguments.begin(), "--search-tables");
   tolvar::FileSystemOpener files;
   tolvar::FdSource input(STDIN_FILENO, false);
-  tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input);
+  std::vector<std::string> table_dirs = tolvar::table_directories(search_path, TOLVAR_TABLES_DIR);
+  tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, table_dirs);
 
   int status = result.status;
   if (!write_all(STDOUT_FILENO, result.out)) {

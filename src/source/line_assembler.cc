@@ -76,6 +76,7 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
     }
     a.diag.fatal_showing(instruction, "Illegal opcode");
   }
+  a.line_entry = entry;
   std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
                                                       : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
   return static_cast<edition::LineAdvance>(advance);

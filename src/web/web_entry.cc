@@ -1,5 +1,6 @@
 // The WebAssembly module's one entry point: a whole run, in memory, from
-// the bytes of a request (see web_request.h) to the bytes of its answer.
+// the bytes of a request (see web_request.h) to the bytes of its answer;
+// the files the run writes (-o, --listing, --symbols) are kept in memory.
 // The page makes a new instance of the module for every run.
 #include <emscripten/emscripten.h>
 
@@ -35,6 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* tolvar_web_run(const unsigned cha
   tolvar::MemoryOpener files;
   files.files = std::move(decoded->files);
   tolvar::StringSource input(decoded->input);
-  tolvar::RunOutput output = tolvar::run_tolvar(decoded->arguments, files, input);
-  return copy_out(tolvar::web::encode_answer(output, {}), answer_size);
+  tolvar::MemorySink written;
+  tolvar::RunOutput output = tolvar::run_tolvar(decoded->arguments, files, input, written);
+  return copy_out(tolvar::web::encode_answer(output, written.files), answer_size);
 }

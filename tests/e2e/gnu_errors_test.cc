@@ -120,6 +120,12 @@ std::vector<E2ECase> file_errors() {
   return {
       file_case("data_file_not_found", {}, {"--gnu-errors", "-f", "missing.dat"},
                 Expected{"", "missing.dat: error: Cannot locate data file\n", 1}),
+      // With --search-tables a bare name is looked for in the installed tables too: the note says where.
+      file_case("data_file_not_found_after_a_search", {}, {"--gnu-errors", "--search-tables", "-f", "missing.dat"},
+                Expected{"",
+                         "missing.dat: error: Cannot locate data file\n"
+                         "tolvar: note: looked for it as missing.dat, " TOLVAR_TABLES_DIR "/missing.dat\n",
+                         1}),
       file_case("source_not_found", {dat}, {"-f", "t.dat", "--source", "none.asm"},
                 Expected{"", "Fatal error: Cannot open source file none.asm\n", 1}),
       file_case("source_not_found_gnu", {dat}, {"-f", "t.dat", "--gnu-errors", "--source", "none.asm"},

@@ -68,19 +68,22 @@ class ChunkedOpener : public DataFileOpener {
 
 enum class Reads { whole, chunked };
 
-// One whole run over in-memory files and standard input.
+// One whole run over in-memory files and standard input; output files
+// (-o, --listing, --symbols) are collected in memory, never written.
 inline RunOutput run_in_memory(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& files, std::string_view input,
                                Reads reads = Reads::whole) {
   if (reads == Reads::chunked) {
     ChunkedOpener opener(files);
     ChunkedSource source(input);
-    return run_tolvar(std::span<const std::string>(arguments), opener, source);
+    MemorySink sink;
+    return run_tolvar(std::span<const std::string>(arguments), opener, source, sink);
   }
   MemoryOpener opener;
   opener.files = files;
   StringSource source(input);
-  return run_tolvar(std::span<const std::string>(arguments), opener, source);
+  MemorySink sink;
+  return run_tolvar(std::span<const std::string>(arguments), opener, source, sink);
 }
 
 // The script of show_line in debug-piped mode: "a", the text, "", "u", "q".

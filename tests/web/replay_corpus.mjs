@@ -12,15 +12,16 @@ const [pageDir, corpusDir, root, tolvar, tolvar16] = process.argv.slice(2);
 const engines = await loadEngines(pageDir);
 const latin1 = (text) => new Uint8Array(Buffer.from(text, 'latin1'));
 
-// The files a run may open, by the names its arguments give them: a case
-// file named relative to the case's directory, or an absolute path.
+// The files a run may open: every case file by its path in the case's
+// directory, and under the spelling an argument gives it (./t.dat), or an
+// absolute path an argument names.
 function filesFor(args, caseFiles) {
-  const byPath = new Map(caseFiles.map((f) => [path.posix.normalize(f.path), f]));
-  const files = new Map();
-  for (const name of [...args, 'default.dat']) {
+  const byPath = new Map(caseFiles.filter((f) => !f.directory).map((f) => [path.posix.normalize(f.path), f]));
+  const files = new Map([...byPath].map(([name, f]) => [name, latin1(f.contents)]));
+  for (const name of args) {
     const file = byPath.get(path.posix.normalize(name || '.'));
-    if (file && !file.directory) files.set(name, latin1(file.contents));
-    else if (!file && path.isAbsolute(name) && fs.statSync(name, { throwIfNoEntry: false })?.isFile()) {
+    if (file) files.set(name, latin1(file.contents));
+    else if (path.isAbsolute(name) && fs.statSync(name, { throwIfNoEntry: false })?.isFile()) {
       files.set(name, new Uint8Array(fs.readFileSync(name)));
     }
   }
@@ -36,6 +37,8 @@ function unreplayable(record) {
   if (record.stdout_full) return 'a full standard output';
   const directories = new Set(record.files.filter((f) => f.directory).map((f) => path.posix.normalize(f.path)));
   if (record.args.some((a) => directories.has(path.posix.normalize(a || '.')))) return 'a directory named';
+  if (record.args.includes('--search-tables')) return 'a search of the installed tables';
+  if (record.err.includes('Cannot write output file')) return 'an output file the file system refuses';
   return '';
 }
 
@@ -47,6 +50,7 @@ for (const file of fs.readdirSync(corpusDir).sort()) {
   if (record.out_pattern !== undefined) expected.outPattern = record.out_pattern;
   cases.push({
     name: `${record.test} (${record.edition}, ${file})`, edition: record.edition, skip: unreplayable(record),
+    shown: record.args,
     request: { args: record.args.map(latin1), files: filesFor(record.args, record.files), stdin: latin1(record.stdin) },
     expected,
   });
@@ -65,7 +69,7 @@ for (const example of manifest.examples) {
       const native = spawnSync(executable, args, { cwd: root, input: stdin });
       const files = Object.fromEntries(example.tables.map((t) => [t, new Uint8Array(fs.readFileSync(path.join(root, t)))]));
       cases.push({
-        name: `${example.program} ${args.join(' ')} (${edition})`, edition, skip: '',
+        name: `${example.program} ${args.join(' ')} (${edition})`, edition, skip: '', shown: args,
         request: { args, files, stdin: new Uint8Array(stdin) },
         expected: { out: new Uint8Array(native.stdout), err: new Uint8Array(native.stderr), status: native.status },
       });
@@ -83,7 +87,7 @@ for (const c of cases) {
   const difference = describeDifference(c.expected, await engines[c.edition].run(c.request));
   if (difference) {
     ++failed;
-    console.log(`FAIL ${c.name}\n  tolvar ${c.request.args.join(' ')}\n${difference}`);
+    console.log(`FAIL ${c.name}\n  tolvar ${c.shown.join(' ')}\n${difference}`);
   } else {
     ++passed;
   }

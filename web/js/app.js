@@ -390,7 +390,8 @@ async function share() {
   history.replaceState(null, '', `#${fragment}`);
   $('share').dataset.link = url;
   try {
-    await navigator.clipboard.writeText(url);
+    // A browser that asks the user first must not hold the page up.
+    await Promise.race([navigator.clipboard.writeText(url), new Promise((resolve) => setTimeout(resolve, 1000))]);
   } catch {
     // the address bar holds the link too
   }
@@ -428,6 +429,10 @@ async function loadExample(example) {
 // --- wiring -------------------------------------------------------------------
 
 function wire() {
+  document.querySelector('.skip').addEventListener('click', (event) => {
+    event.preventDefault();
+    programEditor.goTo(1);
+  });
   $('assemble').addEventListener('click', assemble);
   $('share').addEventListener('click', share);
   $('edition').addEventListener('change', (e) => {

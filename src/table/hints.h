@@ -16,6 +16,9 @@ struct TableEntry;
 // "FILE:LINE" of an entry, or "built in" for a directive.
 std::string entry_place(const InstructionTable& table, const TableEntry& entry);
 
+// The hint for a line that holds a tab.
+std::string tab_hint();
+
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,
                                               std::size_t most = 3);
 

@@ -173,6 +173,16 @@ async function main() {
     } else {
       console.log('note  this module has no --check: the finding marks are not checked');
     }
+    if (options.split(' ').includes('--explain')) {
+      await typeProgram(page, 'NOP\nLD A,5\n');
+      await page.keyboard.press('ArrowUp');
+      await page.waitForFunction(() => document.querySelector('#explain-output').textContent.includes("line 'LD A,5'"),
+        { timeout: 10000 }).then(() => check(true, '--explain tells how the line under the cursor is assembled'),
+        async () => check(false, '--explain tells how the line under the cursor is assembled', await text(page, '#explain-output')));
+      await page.screenshot({ path: path.join(shots, 'explain.png') });
+    } else {
+      console.log('note  this module has no --explain: the explanation is not checked');
+    }
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
     await page.close();
 

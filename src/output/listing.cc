@@ -39,9 +39,14 @@ class RowColumns {
   }
   // `digits` upper-case hex digits of the low bits of `value`.
   void hex(std::uint64_t value, std::size_t digits) {
-    constexpr char alphabet[] = "0123456789ABCDEF";
     digits = std::min({digits, room(), std::size_t{16}});
-    for (std::size_t k = 0; k < digits; ++k) chars_[size_ + k] = alphabet[(value >> (4 * (digits - 1 - k))) & 0xF];
+    // Two digits at a time from the right, then an odd one.
+    std::size_t k = digits;
+    for (; k >= 2; k -= 2, value >>= 8) {
+      chars_[size_ + k - 2] = hex_pairs[value & 0xFF][0];
+      chars_[size_ + k - 1] = hex_pairs[value & 0xFF][1];
+    }
+    if (k == 1) chars_[size_] = hex_pairs[value & 0xF][1];
     size_ += digits;
   }
   // A byte and the space after it.

@@ -128,12 +128,17 @@ std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
     }
     entries.push_back(std::move(entry));
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-    return x.value != y.value ? x.value < y.value : x.order < y.order;
+  // Sorted by pointer, so that no name is moved; the order of definition
+  // settles every tie, so the order is the same whatever the sort.
+  std::vector<const Entry*> sorted;
+  sorted.reserve(entries.size());
+  for (const Entry& entry : entries) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(), [](const Entry* x, const Entry* y) {
+    return x->value != y->value ? x->value < y->value : x->order < y->order;
   });
   std::string text;
   text.reserve(entries.size() * 32);
-  for (const Entry& entry : entries) format.line(text, entry.name, entry.value);
+  for (const Entry* entry : sorted) format.line(text, entry->name, entry->value);
   return text;
 }
 

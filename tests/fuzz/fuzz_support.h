@@ -225,8 +225,18 @@ struct Expectation {
   bool screens_possible = false;  // the arguments may print a help or version screen
 };
 
+// "--version-number" prints the release alone: digits and dots.
+inline bool is_version_number(std::string_view out) {
+  if (out.size() < 2 || !out.ends_with('\n')) return false;
+  for (char c : out.substr(0, out.size() - 1))
+    if (!(c == '.' || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// The help and version screens, and what "--explain" shows instead of a run.
 inline bool is_screen(std::string_view out) {
-  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set");
+  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set") ||
+         is_version_number(out) || out.starts_with("line '");
 }
 
 // Runs twice, the second time with every file read in small pieces, and

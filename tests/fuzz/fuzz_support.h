@@ -262,7 +262,10 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     bool explained = expect.screens_possible && run.out.starts_with("line '");
     require(run.out.empty() || explained || (expect.debug_piped != false && is_debug_script(run.out)),
             "a failed run leaves at most the debugger script on standard output", run);
-    require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);
+    // A line that "--explain" finds no entry for fails with the explanation alone.
+    if (!(explained && run.err.empty())) {
+      require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);
+    }
   } else {
     require(run.out.empty(), "status 9 writes nothing on standard output", run);
   }

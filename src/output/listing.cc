@@ -20,7 +20,8 @@ constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and tw
 // their own and appended to the listing at once: a row is a few dozen
 // short pieces, and each append to the listing would cost more than the
 // characters it writes. The columns take at most 10 + 2 + 8 + 2 + 4 + 2
-// + 25 characters; a piece that would overflow the buffer is cut.
+// + 25 characters, the source text of a line at most 79; a piece that
+// would overflow the buffer is cut (end_row appends a longer text itself).
 class RowColumns {
  public:
   void spaces(std::size_t count) {
@@ -63,12 +64,16 @@ class RowColumns {
     text(value < 0 ? "-$" : "$");
     hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
   }
+  // Takes the spaces off the end.
+  void trim() {
+    while (size_ > 0 && chars_[size_ - 1] == ' ') --size_;
+  }
   std::size_t size() const { return size_; }
+  std::size_t room() const { return chars_.size() - size_; }
   std::string_view view() const { return std::string_view(chars_.data(), size_); }
 
  private:
-  std::size_t room() const { return chars_.size() - size_; }
-  std::array<char, 128> chars_;
+  std::array<char, 192> chars_;  // the columns and a source line of 79 characters
   std::size_t size_ = 0;
 };
 
@@ -209,7 +214,6 @@ class ListingWriter {
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
     std::int32_t row_end = std::min<std::int32_t>(end, record.start + static_cast<std::int32_t>(bytes_per_row));
-    std::size_t mark = out_.size();
     char digits[16];
     std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, record.line);
     RowColumns row;
@@ -225,17 +229,29 @@ class ListingWriter {
       std::size_t used = row.size() - column;
       row.spaces(used < bytes_column ? bytes_column - used : 1);
     }
-    out_ += row.view();
-    out_ += source;
-    trim_row(mark);
+    end_row(row, source);
     for (std::int32_t from = row_end; from < end; from += static_cast<std::int32_t>(bytes_per_row)) {
-      mark = out_.size();
       RowColumns more;
       row_start(more, "", true, address_of(record, from), from);
       append_bytes(more, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
-      out_ += more.view();
-      trim_row(mark);
+      end_row(more, "");
     }
+  }
+
+  // Appends the row, its source text and a line feed, without trailing
+  // spaces: through the row's buffer when the text fits there.
+  void end_row(RowColumns& row, std::string_view source) {
+    if (source.size() + 1 <= row.room()) {
+      row.text(source);
+      row.trim();
+      row.text("\n");
+      out_ += row.view();
+      return;
+    }
+    std::size_t mark = out_.size();
+    out_ += row.view();
+    out_ += source;
+    trim_row(mark);
   }
 
   // Ends a row without trailing spaces.

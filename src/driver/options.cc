@@ -37,6 +37,9 @@ constexpr ExtensionFlag extension_flag_rows[] = {
     {{"--strict", &Settings::strict, OPTION_SET},
      "--strict, --no-strict: values cut to fit a field, and bytes placed twice, are errors"},
     {{"--no-strict", &Settings::strict, OPTION_CLEAR}, ""},
+    {{"--extended", &Settings::extended, OPTION_SET},
+     "--extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, tabs as spaces"},
+    {{"--no-extended", &Settings::extended, OPTION_CLEAR}, ""},
 };
 
 std::optional<int> load_named_file(ValueOptionContext& c, const std::string& name) {

@@ -32,7 +32,7 @@ int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<co
   a.sources.keep_text = a.settings.gnu_errors;
   std::unique_ptr<ByteSource> named_source;
   if (!a.settings.source_path.empty()) named_source = open_source(a, files);
-  assemble_source(a, named_source ? *named_source : input, 0);
+  assemble_source(a, named_source ? *named_source : input, 0, &files);
   resolve_fixups(a, a.fixups, a.labels);
   print_image(a);
   return 0;

@@ -4,6 +4,9 @@
 // (tests, fuzzers, the browser) as often as needed.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "base/run_base.h"
 #include "symbols/fixups.h"
 #include "symbols/labels.h"
@@ -15,6 +18,10 @@ struct Assembly : RunBase {
   InstructionTable table;
   LabelTable labels;
   FixupList fixups;
+  // Extended dialect: the file that the line just assembled includes (empty
+  // for none), and the text that its errors show; the pass takes both.
+  std::string include_request;
+  std::string_view include_shown;
 };
 
 // Empties the fix-up list, the label table and the instruction table, in

@@ -67,7 +67,7 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
     if (newline) break;
   }
   std::string_view text(line_.data(), strnlen(line_.data(), placed));
-  return text.substr(0, text.find(delimiter_));
+  return text.substr(0, comment_start(text, delimiter_, rule));
 }
 
 }  // namespace tolvar

@@ -1,5 +1,9 @@
 #include "source/pass.h"
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "source/assembly.h"
 #include "base/streams.h"
 #include "source/line_assembler.h"
@@ -13,24 +17,100 @@ std::string source_display_name(const Settings& settings) {
   return "<stdin>";
 }
 
-void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
-  std::int32_t position = start_position;
-  input.rewind();
-  std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
-  SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
-  if (!a.settings.source_path.empty()) reader.read_error = "Cannot read source file " + a.settings.source_path;
-  std::string work;
+namespace {
+
+// One file being read: the program itself or an included file.
+struct OpenSource {
+  OpenSource(Assembly& a, ByteSource& input, std::string name, std::string path_now)
+      : file(a.sources.add_file(std::move(name))),
+        reader(input, a.settings.comment_delimiter, a.sources, file),
+        path(std::move(path_now)) {
+    if (a.settings.extended) reader.rule = SpaceRule::extended;
+  }
+  std::unique_ptr<ByteSource> owned;  // an included file's bytes
+  std::uint16_t file;
+  SourceReader reader;
+  std::string path;  // empty for standard input
+  std::uint32_t line = 0;
+};
+
+// Reads and assembles lines from a stack of sources, the innermost first.
+class Pass {
+ public:
+  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position) : a_(a), opener_(opener), position_(position) {}
+
+  void push(std::unique_ptr<OpenSource> source) { stack_.push_back(std::move(source)); }
+  void run();
+
+ private:
+  void include();
+  std::string included_path() const;
+
+  Assembly& a_;
+  DataFileOpener* opener_;
+  std::int32_t position_;
+  std::vector<std::unique_ptr<OpenSource>> stack_;
+  std::string work_;
+};
+
+void Pass::run() {
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
-  for (std::uint32_t line = 1; !reader.at_end(); ++line) {
-    a.sources.enter_line(file, line);
+  while (!stack_.empty()) {
+    OpenSource& top = *stack_.back();
+    if (top.reader.at_end()) {
+      stack_.pop_back();
+      continue;
+    }
+    a_.sources.enter_line(top.file, ++top.line);
     // assemble_line normalises the spaces.
-    work.assign(reader.read_source_line(a.diag));
-    std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
-    require_position(a.diag, next);
-    position = static_cast<std::int32_t>(next);
+    work_.assign(top.reader.read_source_line(a_.diag));
+    std::int64_t next = std::int64_t{position_} + assemble_line(a_, position_, work_);
+    require_position(a_.diag, next);
+    position_ = static_cast<std::int32_t>(next);
+    if (!a_.include_request.empty()) include();
   }
-  a.image.length = position;
+  a_.image.length = position_;
+}
+
+// The requested file, relative to the directory of the file that includes
+// it (standard input: the current directory).
+std::string Pass::included_path() const {
+  std::filesystem::path requested(a_.include_request);
+  if (requested.is_relative()) requested = std::filesystem::path(stack_.back()->path).parent_path() / requested;
+  return requested.lexically_normal().string();
+}
+
+void Pass::include() {
+  std::string path = included_path();
+  a_.include_request.clear();
+  for (const auto& open : stack_) {
+    if (!open->path.empty() && std::filesystem::path(open->path).lexically_normal() == path) {
+      a_.diag.fatal_showing(a_.include_shown, "Include cycle: " + path + " includes itself");
+    }
+  }
+  if (stack_.size() > max_include_depth) a_.diag.fatal_showing(a_.include_shown, "Includes nested more than 16 deep");
+  std::unique_ptr<ByteSource> bytes = opener_ ? opener_->open(path) : nullptr;
+  if (!bytes) a_.diag.fatal_showing(a_.include_shown, "Cannot open include file " + path);
+  auto source = std::make_unique<OpenSource>(a_, *bytes, path, path);
+  source->owned = std::move(bytes);
+  source->reader.read_error = "Cannot read include file " + path;
+  push(std::move(source));
+}
+
+}  // namespace
+
+void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
+  assemble_source(a, input, start_position, nullptr);
+}
+
+void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position, DataFileOpener* opener) {
+  input.rewind();
+  Pass pass(a, opener, start_position);
+  auto program = std::make_unique<OpenSource>(a, input, source_display_name(a.settings), a.settings.source_path);
+  if (!a.settings.source_path.empty()) program->reader.read_error = "Cannot read source file " + a.settings.source_path;
+  pass.push(std::move(program));
+  pass.run();
 }
 
 }  // namespace tolvar

@@ -26,7 +26,7 @@ bool request_include(Assembly& a, std::string_view instruction) {
   std::size_t length = 0;
   if (!operand.starts_with('"')) a.diag.fatal_showing(instruction, "INCLUDE needs a file name in quotes");
   std::string name = parse_string(a.diag, operand, length);
-  if (length != operand.size() || name.empty()) a.diag.fatal_showing(instruction, "INCLUDE needs a file name in quotes");
+  if (length != operand.size() || name.empty() || name.find('\0') != std::string::npos) a.diag.fatal_showing(instruction, "INCLUDE needs a file name in quotes");
   a.include_request = std::move(name);
   a.include_shown = operand;
   return true;

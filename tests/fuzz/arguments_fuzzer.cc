@@ -17,6 +17,7 @@ const std::map<std::string, std::string> files = {
     {"-f", "HALT|FF\n"},
     {"b.dat", "* big\nLOAD $|2D $\nWORD $,$|$$\n"},
     {"empty.dat", ""},
+    {"x.dat", "*tolvar: extended big-endian\nIN0 A,(#)|ED 38 ~#\nLOAD #|1D ~#\n"},
 };
 
 const std::string_view program =
@@ -24,7 +25,8 @@ const std::string_view program =
     "@L: LOAD 5 // five ; or a comment after -C ;\n"
     "BACK @TOP\n"
     "PAD 4, NOP\n"
-    "HALT\n";
+    "HALT\n"
+    "IN0 A,(5)\n";
 
 }  // namespace
 

@@ -141,9 +141,31 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Missing operand",
       "Label too long",
       "PAD operand is zero",
+      "Value out of range for a byte field",
+      "Value out of range for a word field",
+      "Byte placed twice",
+      // The extended dialect.
+      "Name not defined on an earlier line",
+      "String without closing quote",
+      "Unknown escape in string",
+      "A string in DW",
+      "Bad data item",
+      "DS count is negative",
+      "DS takes a count and a fill byte",
+      "INCLUDE needs a file name in quotes",
+      "Includes nested more than 16 deep",
   };
   for (std::string_view known : messages)
     if (message == known) return true;
+  // Messages that name a file or a word.
+  static constexpr std::string_view prefixes[] = {
+      "Cannot open include file ",
+      "Cannot read include file ",
+      "Include cycle: ",
+      "Unknown word in the extended declaration: ",
+  };
+  for (std::string_view prefix : prefixes)
+    if (message.starts_with(prefix)) return true;
   return false;
 }
 

@@ -176,9 +176,9 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
   constexpr std::string_view hint = "\"tolvar -?\" for help\n";
   if (err.ends_with(hint)) {
     std::string_view problem = err.substr(0, err.size() - hint.size());
-    return problem == "Unrecognized empty argument\n" || problem == "Missing data-file name after -f\n" ||
-           problem == "Missing comment delimiter after -C\n" ||
-           problem == "Missing comment delimiter after --comment\n" ||
+    // "Missing <value> after <option>" for every option that takes a value.
+    return problem == "Unrecognized empty argument\n" ||
+           (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos) ||
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n'));
   }
   constexpr std::string_view fatal = "Fatal error: ";

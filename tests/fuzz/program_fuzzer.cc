@@ -89,7 +89,11 @@ void check_matcher(const std::map<std::string, std::string>& files, const std::s
   tolvar::Assembly a;
   tolvar::MemoryOpener opener;
   opener.files = files;
-  for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a.table, a.diag, opener, table_name);
+  try {
+    for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a.table, a.diag, opener, table_name);
+  } catch (const tolvar::FatalError&) {
+    return;  // a declaration with an unknown word: no table to compare
+  }
   std::vector<std::string> texts = {"NOP"};
   for (std::size_t start = 0; start <= source.size();) {
     std::size_t end = std::min(source.find('\n', start), source.size());

@@ -159,6 +159,8 @@ inline bool is_known_fatal_message(std::string_view message) {
     if (message == known) return true;
   // Messages that name a file or a word.
   static constexpr std::string_view prefixes[] = {
+      "Cannot open source file ",
+      "Cannot read source file ",
       "Cannot open include file ",
       "Cannot read include file ",
       "Include cycle: ",
@@ -199,7 +201,9 @@ struct Expectation {
   bool screens_possible = false;  // the arguments may print a help or version screen
 };
 
-inline bool is_screen(std::string_view out) { return out.starts_with("Tolvar\n  "); }
+inline bool is_screen(std::string_view out) {
+  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set");
+}
 
 // Runs twice, the second time with every file read in small pieces, and
 // checks that both give the same result and that it is well-formed.

@@ -48,7 +48,9 @@ TEST(ExtendedSpaces, OriginsFollowTheSameRule) {
         char from = text[origins[k]];
         ASSERT_EQ(normal[k], from == '\t' && rule == SpaceRule::extended && normal[k] == ' ' ? ' ' : from)
             << testing::PrintToString(text);
-        if (k > 0) ASSERT_LT(origins[k - 1], origins[k]);
+        if (k > 0) {
+          ASSERT_LT(origins[k - 1], origins[k]);
+        }
       }
       ASSERT_EQ(origins.back(), text.size());
     }

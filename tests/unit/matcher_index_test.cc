@@ -187,7 +187,9 @@ TEST(MatcherIndex, KnownNamesAndByteSelectsScanAsTheirValues) {
     std::size_t index = 0;
     EXPECT_EQ(scan_extended_operand(c.text, index, names), edition::has_expressions || c.text != "<$(@Q)" ? c.size : 0)
         << c.text;
-    if (edition::has_expressions || c.text != "<$(@Q)") EXPECT_EQ(index, c.end) << c.text;
+    if (edition::has_expressions || c.text != "<$(@Q)") {
+      EXPECT_EQ(index, c.end) << c.text;
+    }
   }
 }
 

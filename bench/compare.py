@@ -11,7 +11,8 @@ would pick instead, and how its cost grows.
             several times, the tools taking turns; the median wall time, the
             peak memory, the ratios to tolvar and the goals are printed
             (Z80: at most half the time of GNU as + ld; 6502: at most the
-            time of dasm; both: under 4 MB).
+            time of dasm; both: under 4 MB). "+ listing" is tolvar writing
+            its listing and symbol file as well: at most 1.5 times tolvar.
   scaling   tolvar alone: the Z80 program with 1x, 10x and 100x its lines
             (the extra lines are comments, or label definitions, which place
             no bytes, so the image stays the same), and generated tables of
@@ -287,12 +288,18 @@ def write(path, lines):
     return path
 
 
-def tolvar_tool(tolvar, work, tag, tables, lines, name="tolvar"):
+def tolvar_tool(tolvar, work, tag, tables, lines, name="tolvar", extra=()):
     source = write(os.path.join(work, f"{tag}.asm"), lines)
     args = [tolvar, "-s"]
     for t in tables:
         args += ["-f", t]
+    args += [a.replace("SOURCE", source) for a in extra]
     return Tool(name, [args], source, source + ".hex", stdin=source, stdout=source + ".hex")
+
+
+# A run that also writes the listing and the symbol file.
+OUTPUTS = ("--listing", "SOURCE.lst", "--symbols", "SOURCE.sym")
+OUTPUTS_GOAL = 1.5
 
 
 LD65_CONFIG = """MEMORY { RAM: start = $100, size = $FF00, file = %O, fill = no; }
@@ -338,7 +345,8 @@ def compare(args, work):
         ours = [tolvar_tool(args.tolvar, work, f"{cpu}-tolvar", [table], lines)]
         if os.access(args.tolvar + "16", os.X_OK):
             ours.append(tolvar_tool(args.tolvar + "16", work, f"{cpu}-tolvar16", [table], lines, "tolvar16"))
-        tools = ours + reference_tools(cpu, program, work)
+        listed = tolvar_tool(args.tolvar, work, f"{cpu}-listed", [table], lines, "+ listing", OUTPUTS)
+        tools = ours + [listed] + reference_tools(cpu, program, work)
         results = measure(tools, args.runs)
         reference = ours[0].image()
         print(f"\n{cpu}: {args.instructions} instructions, {len(lines)} lines, {len(reference)} bytes of code, "
@@ -359,6 +367,10 @@ def compare(args, work):
             print(f"  goal: {t.name} at most {goal:g} x {goal_tool} ({ms(limit).strip()}) and under 4 MB: "
                   f"{'met' if met else 'NOT MET'}")
             met_all = met_all and met
+        met = results[listed.name][0] <= OUTPUTS_GOAL * base_wall
+        print(f"  goal: tolvar with --listing and --symbols at most {OUTPUTS_GOAL:g} x tolvar: "
+              f"{'met' if met else 'NOT MET'}")
+        met_all = met_all and met
     return correct, met_all
 
 

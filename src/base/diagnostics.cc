@@ -36,11 +36,11 @@ void Diagnostics::show_line(std::string_view text) {
     err += text;
     err += "|\n";
   }
-  if (settings_.gnu_errors) locate(text);
+  locate(text);
 }
 
 void Diagnostics::locate(std::string_view text) {
-  if (!settings_.gnu_errors) return;
+  if (!tracking()) return;
   Place place;
   place.spot = sources_.spot_of(text, &place.in_text);
   place.length = static_cast<std::uint32_t>(text.size());
@@ -48,14 +48,14 @@ void Diagnostics::locate(std::string_view text) {
 }
 
 void Diagnostics::locate_file(std::string_view name) {
-  if (!settings_.gnu_errors) return;
+  if (!tracking()) return;
   Place place;
   place.file = name;
   place_ = place;
 }
 
 void Diagnostics::locate_columns(std::uint32_t column, std::uint32_t length) {
-  if (!settings_.gnu_errors) return;
+  if (!tracking()) return;
   Place place;
   place.spot = sources_.current();
   place.raw_column = column;
@@ -64,7 +64,7 @@ void Diagnostics::locate_columns(std::uint32_t column, std::uint32_t length) {
 }
 
 void Diagnostics::note(std::string text) {
-  if (settings_.gnu_errors) notes_.push_back(std::move(text));
+  if (tracking()) notes_.push_back(std::move(text));
 }
 
 std::string Diagnostics::detailed(std::string_view message, std::string_view detail) const {
@@ -85,23 +85,31 @@ void Diagnostics::report_fatal(std::string_view message) {
     err += "Fatal error: " + std::string(message) + "\n";
     return;
   }
-  Place place = place_.value_or(Place{sources_.current()});
+  err += gnu_report(message);
+}
+
+std::string Diagnostics::gnu_report(std::string_view message) const {
+  std::string text;
+  Place current;
+  current.spot = sources_.current();
+  Place place = place_.value_or(current);
   if (!place.file.empty()) {
-    err += place.file + ": error: " + std::string(message) + "\n";
+    text += place.file + ": error: " + std::string(message) + "\n";
   } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
-    err += "tolvar: error: " + std::string(message) + "\n";
+    text += "tolvar: error: " + std::string(message) + "\n";
   } else {
-    report_at_line(place, message);
-    return;
+    report_at_line(place, message, text);
+    return text;
   }
-  for (const std::string& text : notes_) err += "tolvar: note: " + text + "\n";
+  for (const std::string& note_text : notes_) text += "tolvar: note: " + note_text + "\n";
+  return text;
 }
 
 std::string Diagnostics::where(const Place& place, std::uint32_t column) const {
   return sources_.file_name(place.spot.file) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
 }
 
-void Diagnostics::report_at_line(const Place& place, std::string_view message) {
+void Diagnostics::report_at_line(const Place& place, std::string_view message, std::string& text) const {
   std::string_view line = sources_.line_text(place.spot.file, place.spot.line);
   std::uint32_t column = 1;
   std::uint32_t length = 1;
@@ -118,12 +126,14 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message) {
     column = origins[first] + 1;
     length = end > first ? origins[end - 1] + 1 - origins[first] : 1;
   }
-  err += where(place, column) + ": error: " + std::string(message) + "\n";
+  text += where(place, column) + ": error: " + std::string(message) + "\n";
   if (!line.empty() || place.spot.line > 0) {
-    err += line;
-    err += "\n" + caret_line(line, column, length) + "\n";
+    text += line;
+    text += '\n';
+    text += caret_line(line, column, length);
+    text += '\n';
   }
-  for (const std::string& text : notes_) err += where(place, column) + ": note: " + text + "\n";
+  for (const std::string& note_text : notes_) text += where(place, column) + ": note: " + note_text + "\n";
 }
 
 }  // namespace tolvar

@@ -52,8 +52,15 @@ class Diagnostics {
 
   // Writes the report of the error that ended the run on standard error.
   void report_fatal(std::string_view message);
+  // The gnu-form report of the error that ended the run (the listing of a
+  // failed run holds it whatever form standard error uses).
+  std::string gnu_report(std::string_view message) const;
 
   bool gnu_form() const { return settings_.gnu_errors; }
+  // The error points at a named file rather than at a source line.
+  bool points_at_file() const { return place_ && !place_->file.empty(); }
+  // Places are kept for the gnu form and for the listing.
+  bool tracking() const { return settings_.gnu_errors || !settings_.listing_path.empty(); }
 
   std::string out;  // what the run writes on standard output
   std::string err;  // what the run writes on standard error
@@ -67,7 +74,7 @@ class Diagnostics {
     std::string file;           // set instead: an error in a named file
   };
   std::string where(const Place& place, std::uint32_t column) const;
-  void report_at_line(const Place& place, std::string_view message);
+  void report_at_line(const Place& place, std::string_view message, std::string& text) const;
 
   const Settings& settings_;
   const SourceMap& sources_;

@@ -6,8 +6,7 @@
 
 namespace tolvar {
 
-void require_field_fits(RunBase& run, std::string_view operand, std::int64_t value, int width) {
-  if (!run.settings.strict) return;
+void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width) {
   bool word = width == 2;
   std::int64_t low = word ? -32768 : -128;
   std::int64_t high = word ? 65535 : 255;
@@ -18,8 +17,7 @@ void require_field_fits(RunBase& run, std::string_view operand, std::int64_t val
   run.diag.fatal_showing(operand, word ? "Value out of range for a word field" : "Value out of range for a byte field");
 }
 
-void Placements::claim(RunBase& run, std::int64_t position, int width) {
-  if (!run.settings.strict) return;
+void Placements::claim_strictly(RunBase& run, std::int64_t position, int width) {
   if (placed_by_.empty()) placed_by_ = checked_alloc([] { return std::vector<SourceSpot>(CodeImage::capacity); });
   const SourceSpot& now = run.sources.current();
   for (std::int64_t p = position; p < position + width; ++p) {

@@ -19,15 +19,22 @@ class Placements {
   // Records that the current line places `width` bytes from `position`
   // (a field that the image holds); a byte that an earlier line placed ends
   // the run.
-  void claim(RunBase& run, std::int64_t position, int width);
+  void claim(RunBase& run, bool strict, std::int64_t position, int width) {
+    if (strict) claim_strictly(run, position, width);
+  }
 
  private:
+  void claim_strictly(RunBase& run, std::int64_t position, int width);
   std::vector<SourceSpot> placed_by_;  // line 0: not placed yet
 };
 
 // A byte field holds -128..255 and a word field -32768..65535 without
 // losing bits. In strict mode a value outside ends the run, pointing at the
 // operand.
-void require_field_fits(RunBase& run, std::string_view operand, std::int64_t value, int width);
+// Inline up to the flag test, so that a run without --strict pays one test.
+void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width);
+inline void require_field_fits(RunBase& run, bool strict, std::string_view operand, std::int64_t value, int width) {
+  if (strict) require_field_fits_strictly(run, operand, value, width);
+}
 
 }  // namespace tolvar

@@ -17,8 +17,15 @@ struct Settings {
   bool gnu_errors = false;   // "--gnu-errors": errors as NAME:LINE:COLUMN: error: ...
   bool strict = false;       // "--strict": silent truncations become errors
   bool extended = false;     // "--extended": the extended source dialect
+  bool search_tables = false;  // "--search-tables": bare -f names are looked for in the table directories
   std::string source_path;   // "--source": the program's file; empty for standard input
   std::string source_name;   // "--source-name": the program's name in reports; empty for the default
+  std::string output_path;   // "-o": the image's file; empty for standard output
+  std::string image_format = "hex";   // "--format"
+  int word_bytes = 1;                 // "--word-bytes": bytes a memory word holds (memh, mif, logisim)
+  std::string listing_path;           // "--listing": the listing's file; empty for none
+  std::string symbols_path;           // "--symbols": the symbol file; empty for none
+  std::string symbol_format = "plain";  // "--symbol-format"
   edition::Origin origin = 0x100;
 };
 

@@ -29,6 +29,25 @@ std::string_view SourceMap::line_text(std::uint16_t file, std::uint32_t line) co
   return found;
 }
 
+std::string_view LineCursor::line_text(std::uint16_t file, std::uint32_t line) {
+  std::string_view text = sources_.file_text(file);
+  if (line == 0) return {};
+  if (file != file_ || line < line_ || line_ == 0) {
+    file_ = file;
+    line_ = 1;
+    start_ = 0;
+  }
+  for (; line_ < line; ++line_) {
+    std::size_t newline = text.find('\n', start_);
+    if (newline == std::string_view::npos) return {};
+    start_ = newline + 1;
+  }
+  std::size_t end = text.find('\n', start_);
+  std::string_view found = text.substr(start_, end == std::string_view::npos ? text.npos : end - start_);
+  if (end != std::string_view::npos && found.ends_with('\r')) found.remove_suffix(1);
+  return found;
+}
+
 SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
   SourceSpot spot = current_;
   std::less_equal<const char*> not_after;

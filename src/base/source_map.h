@@ -38,12 +38,15 @@ class SourceMap {
   // return before the line feed included in the end); empty when the text
   // was not kept or has no such line.
   std::string_view line_text(std::uint16_t file, std::uint32_t line) const;
+  // All of a file's kept text.
+  std::string_view file_text(std::uint16_t file) const {
+    return file < files_.size() ? std::string_view(files_[file].text) : std::string_view();
+  }
 
   // The line being assembled: set by the pass before the line is read.
-  void enter_line(std::uint16_t file, std::uint32_t line) {
-    current_ = SourceSpot{line, file, 0};
-    text_ = {};
-  }
+  // Until enter_text, the previous line's text stays; a report of this
+  // line's reading shows no piece of it.
+  void enter_line(std::uint16_t file, std::uint32_t line) { current_ = SourceSpot{line, file, 0}; }
   // The normalised text of the current line, which offending texts are
   // views of; `offset` is where it starts in the normalised line (a fix-up's
   // operand copy starts at its operand).
@@ -70,6 +73,21 @@ class SourceMap {
   std::vector<File> files_;
   SourceSpot current_;
   std::string_view text_;
+};
+
+// Reads kept lines one after another: each line is found from the one read
+// before it, so reading a whole file this way costs one scan of its text.
+class LineCursor {
+ public:
+  explicit LineCursor(const SourceMap& sources) : sources_(sources) {}
+  // As SourceMap::line_text.
+  std::string_view line_text(std::uint16_t file, std::uint32_t line);
+
+ private:
+  const SourceMap& sources_;
+  std::uint16_t file_ = SourceMap::no_file;
+  std::uint32_t line_ = 0;    // the line that starts at start_
+  std::size_t start_ = 0;
 };
 
 }  // namespace tolvar

@@ -4,10 +4,9 @@ namespace tolvar {
 namespace {
 
 // Of a run of spaces only the last is kept, and only if a character that is
-// no space follows it; leading spaces go too.
-inline bool kept(const char* chars, std::size_t size, std::size_t i, bool leading) {
-  if (chars[i] != ' ') return true;
-  return !leading && i + 1 < size && chars[i + 1] != ' ';
+// no space follows it (normalize_spaces applies the same rule in place).
+bool kept(std::string_view text, std::size_t i) {
+  return text[i] != ' ' || (i + 1 < text.size() && text[i + 1] != ' ');
 }
 
 // Walks a line by the extended rule: a space or tab outside a string is
@@ -67,7 +66,9 @@ void normalize_spaces(std::string& text) {
   while (i < size && chars[i] == ' ') ++i;
   std::size_t count = 0;
   for (; i < size; ++i) {
-    if (kept(chars, size, i, false)) chars[count++] = chars[i];
+    char c = chars[i];
+    if (c == ' ' && (i + 1 == size || chars[i + 1] == ' ')) continue;
+    chars[count++] = c;
   }
   text.resize(count);
 }
@@ -90,7 +91,7 @@ std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule r
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   for (; i < text.size(); ++i) {
-    if (kept(text.data(), text.size(), i, false)) origins.push_back(static_cast<std::uint32_t>(i));
+    if (kept(text, i)) origins.push_back(static_cast<std::uint32_t>(i));
   }
   origins.push_back(static_cast<std::uint32_t>(text.size()));
   return origins;

@@ -1,12 +1,15 @@
-// Byte sources for the source program and the data files, and the opener
-// that finds data files by name. Real runs read file descriptors in large
-// blocks; tests and fuzzers read strings held in memory.
+// Byte sources for the source program and the data files, the opener that
+// finds data files by name, and the sink that output files go to. Real runs
+// read file descriptors in large blocks and write files of the file system;
+// tests and fuzzers read strings held in memory and collect files there.
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace tolvar {
 
@@ -69,6 +72,37 @@ class MemoryOpener : public DataFileOpener {
  public:
   std::map<std::string, std::string> files;
   std::unique_ptr<ByteSource> open(const std::string& name) override;
+};
+
+// Where a run's output files (the image, the listing, the symbols) go.
+class FileSink {
+ public:
+  virtual ~FileSink() = default;
+  // Replaces the file at `path` with `bytes` as a whole: a reader sees the
+  // old file or the complete new one, never a part. Returns false when the
+  // file cannot be written; it is then as it was.
+  virtual bool write_file(const std::string& path, std::string_view bytes) = 0;
+  // True when the run's standard output is a terminal (binary images are
+  // not written there).
+  virtual bool output_is_terminal() const { return false; }
+};
+
+// Files of the file system: the bytes go to a new file in the same
+// directory, which is then renamed over `path`.
+class FileSystemSink : public FileSink {
+ public:
+  bool write_file(const std::string& path, std::string_view bytes) override;
+  bool output_is_terminal() const override;
+};
+
+// Files collected in memory, by path.
+class MemorySink : public FileSink {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> unwritable;  // paths whose writing fails
+  bool terminal = false;
+  bool write_file(const std::string& path, std::string_view bytes) override;
+  bool output_is_terminal() const override { return terminal; }
 };
 
 }  // namespace tolvar

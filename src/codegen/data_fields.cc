@@ -45,7 +45,7 @@ class DataWriter {
     single_operand(item);
     std::optional<std::int32_t> value = value_known_now(a_, c_.names, item);
     if (!value) return defer(item, FIXUP_BYTE, 1);
-    require_field_fits(a_, item, *value, 1);
+    require_field_fits(a_, a_.settings.strict, item, *value, 1);
     store(static_cast<std::uint8_t>(*value));
   }
 
@@ -54,7 +54,7 @@ class DataWriter {
     single_operand(item);
     std::optional<std::int32_t> value = value_known_now(a_, c_.names, item);
     if (!value) return defer(item, FIXUP_WORD, 2);
-    require_field_fits(a_, item, *value, 2);
+    require_field_fits(a_, a_.settings.strict, item, *value, 2);
     auto bits = static_cast<std::uint32_t>(*value);
     auto low = static_cast<std::uint8_t>(bits);
     auto high = static_cast<std::uint8_t>(bits >> 8);
@@ -85,12 +85,12 @@ class DataWriter {
   }
   void store(std::uint8_t byte) {
     a_.image.require_field(a_.diag, position_, 1);
-    a_.placements.claim(a_, position_, 1);
+    a_.placements.claim(a_, a_.settings.strict, position_, 1);
     a_.image.poke(position_++, byte);
   }
   void defer(std::string_view item, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
-    a_.placements.claim(a_, position_, width);
+    a_.placements.claim(a_, a_.settings.strict, position_, width);
     c_.fixups.add_fixup(item, position_, kind, a_.sources.spot_of(item));
     position_ += width;
   }
@@ -107,7 +107,7 @@ std::int64_t reserve(DataContext& c, DataWriter& writer, std::string_view instru
   if (count < 0) c.run.diag.fatal_showing(items[0], "DS count is negative");
   if (items.size() == 1) return count;
   std::int32_t byte = value_required_now(c.run, c.names, c.labels, items[1]);
-  require_field_fits(c.run, items[1], byte, 1);
+  require_field_fits(c.run, c.run.settings.strict, items[1], byte, 1);
   writer.fill(count, static_cast<std::uint8_t>(byte));
   return count;
 }

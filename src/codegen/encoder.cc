@@ -43,7 +43,7 @@ class Emitter {
  private:
   void store(std::uint8_t byte) {
     a_.image.require_field(a_.diag, position_, 1);
-    a_.placements.claim(a_, position_, 1);
+    a_.placements.claim(a_, a_.settings.strict, position_, 1);
     a_.image.poke(position_++, byte);
   }
   void store_word(std::uint32_t value) {
@@ -56,7 +56,7 @@ class Emitter {
   void defer(std::string_view operand, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
     // "^" and "%" fields store their placeholder, which claims them.
-    if (kind == FIXUP_BYTE || kind == FIXUP_WORD) a_.placements.claim(a_, position_, width);
+    if (kind == FIXUP_BYTE || kind == FIXUP_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
     fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand));
   }
   // The address of the byte just behind a field of `width` bytes here.
@@ -121,7 +121,7 @@ void Emitter::deferred_field(char marker, std::string_view operand) {
 void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
   switch (marker) {
     case '#':
-      require_field_fits(a_, operand, value, 1);
+      require_field_fits(a_, a_.settings.strict, operand, value, 1);
       store(static_cast<std::uint8_t>(value));
       return;
     case '$':

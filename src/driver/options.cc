@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "driver/data_file_search.h"
 #include "driver/screens.h"
+#include "output/image_formats.h"
+#include "output/symbol_files.h"
 #include "source/assembly.h"
 #include "table/data_file.h"
 
@@ -40,6 +43,9 @@ constexpr ExtensionFlag extension_flag_rows[] = {
     {{"--extended", &Settings::extended, OPTION_SET},
      "--extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, tabs as spaces"},
     {{"--no-extended", &Settings::extended, OPTION_CLEAR}, ""},
+    {{"--search-tables", &Settings::search_tables, OPTION_SET},
+     "--search-tables, --no-search-tables: look for bare -f names in TOLVAR_PATH and the installed tables too"},
+    {{"--no-search-tables", &Settings::search_tables, OPTION_CLEAR}, ""},
 };
 
 std::optional<int> load_named_file(ValueOptionContext& c, const std::string& name) {
@@ -63,6 +69,47 @@ std::optional<int> set_source_name(ValueOptionContext& c, const std::string& nam
   return std::nullopt;
 }
 
+std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& problem);
+
+std::optional<int> set_output(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.output_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_format(ValueOptionContext& c, const std::string& name) {
+  if (!find_image_format(name)) return report_bad_value(c, "Unknown output format: " + name);
+  c.assembly.settings.image_format = name;
+  return std::nullopt;
+}
+
+std::optional<int> set_word_bytes(ValueOptionContext& c, const std::string& count) {
+  if (count != "1" && count != "2") return report_bad_value(c, "--word-bytes takes 1 or 2, not " + count);
+  c.assembly.settings.word_bytes = count == "2" ? 2 : 1;
+  return std::nullopt;
+}
+
+std::optional<int> set_listing(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.listing_path = path;
+  c.assembly.listing_reached = true;
+  return std::nullopt;
+}
+
+std::optional<int> set_symbols(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.symbols_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_symbol_format(ValueOptionContext& c, const std::string& name) {
+  if (!find_symbol_format(name)) return report_bad_value(c, "Unknown symbol format: " + name);
+  c.assembly.settings.symbol_format = name;
+  return std::nullopt;
+}
+
+std::optional<int> add_search_directory(ValueOptionContext& c, const std::string& dir) {
+  c.opener.add_directory(dir);
+  return std::nullopt;
+}
+
 constexpr ValueOption value_option_rows[] = {
     {"-f", "data-file name", nullptr, load_named_file},
     {"-C", "comment delimiter", nullptr, set_comment_delimiter},
@@ -70,6 +117,21 @@ constexpr ValueOption value_option_rows[] = {
     {"--source", "file name", "--source FILE: read the program from FILE instead of standard input", set_source},
     {"--source-name", "name", "--source-name NAME: the program's name in error reports (default: the file, or <stdin>)",
      set_source_name},
+    {"-o", "output file name", "-o FILE, --output FILE: write the image to FILE (whole, and only when the run succeeds)",
+     set_output},
+    {"--output", "output file name", "", set_output},
+    {"--format", "format name",
+     "--format NAME: the image as hex (default), bin, ihex, srec, memh, mif, logisim or c", set_format},
+    {"--word-bytes", "word width", "--word-bytes N: 1 (default) or 2 bytes a memory word in memh, mif and logisim",
+     set_word_bytes},
+    {"--listing", "listing file name", "--listing FILE: write a listing of the lines, their addresses and bytes to FILE",
+     set_listing},
+    {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols},
+    {"--symbol-format", "format name", "--symbol-format NAME: the symbol file as plain (default), vice, sym or mlb",
+     set_symbol_format},
+    {"-I", "directory",
+     "-I DIR: look for the data files of later -f options in DIR too (before TOLVAR_PATH and the installed tables)",
+     add_search_directory},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
@@ -112,14 +174,19 @@ const ValueOption* find_value_option(const std::string& argument) {
   return nullptr;
 }
 
+std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& problem) {
+  return report_bad_argument(c.assembly, problem);
+}
+
 }  // namespace
 
 std::span<const ExtensionFlag> extension_flags() { return extension_flag_rows; }
 std::span<const ValueOption> value_options() { return value_option_rows; }
 
 std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
-                                     std::span<const OptionRow> options) {
-  ValueOptionContext context{a, opener};
+                                     std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
+  DataFileSearch search(opener, table_dirs, a.settings, a.diag);
+  ValueOptionContext context{a, search};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (const OptionRow* row = find_flag(options, argument)) {
@@ -139,6 +206,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return 0;
     } else if (argument == "-v" || argument == "--version") {
       print_version_screen(a);
+      return 0;
+    } else if (argument == "--version-number") {
+      print_version_number(a);
       return 0;
     } else if (argument == "--help-extensions") {
       print_extensions_screen(a);

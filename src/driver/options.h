@@ -16,6 +16,7 @@ namespace tolvar {
 
 struct Assembly;
 class DataFileOpener;
+class DataFileSearch;
 
 enum OptionAction : int { OPTION_CLEAR = 0, OPTION_SET = 1, OPTION_TOGGLE = 2 };
 
@@ -38,7 +39,7 @@ std::span<const ExtensionFlag> extension_flags();
 // Options that take the next argument as their value.
 struct ValueOptionContext {
   Assembly& assembly;
-  DataFileOpener& opener;
+  DataFileSearch& opener;
 };
 struct ValueOption {
   const char* name;
@@ -52,8 +53,11 @@ std::span<const ValueOption> value_options();
 // Applies the arguments (the program's name excluded). Returns the exit
 // status when the arguments end the run early (a screen: 0; a bad argument:
 // 1; a row with an unknown action: 9), nothing when the pass should follow.
+// A bare "-f" name not found as given is looked for in the "-I" directories
+// met so far, then in `table_dirs` (data_file_search.h).
 std::optional<int> process_arguments(Assembly& assembly, DataFileOpener& opener,
                                      std::span<const std::string> arguments,
-                                     std::span<const OptionRow> options = option_table);
+                                     std::span<const OptionRow> options = option_table,
+                                     std::span<const std::string> table_dirs = {});
 
 }  // namespace tolvar

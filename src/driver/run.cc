@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "source/assembly.h"
-#include "driver/image_output.h"
 #include "driver/options.h"
 #include "base/streams.h"
+#include "output/run_outputs.h"
 #include "source/pass.h"
 #include "symbols/fixups.h"
 #include "table/data_file.h"
@@ -25,32 +25,51 @@ std::unique_ptr<ByteSource> open_source(Assembly& a, DataFileOpener& files) {
   return source;
 }
 
-int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, std::span<const std::string> arguments) {
-  if (std::optional<int> early = process_arguments(a, files, arguments)) return *early;
+int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& sink,
+             std::span<const std::string> arguments, std::span<const std::string> table_dirs) {
+  if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
-  // Reports after the pass need the lines again.
-  a.sources.keep_text = a.settings.gnu_errors;
+  check_output_settings(a, sink);
+  // Reports after the pass and the listing need the lines again.
+  a.sources.keep_text = a.settings.gnu_errors || !a.settings.listing_path.empty();
+  a.records.wanted = !a.settings.listing_path.empty();
   std::unique_ptr<ByteSource> named_source;
   if (!a.settings.source_path.empty()) named_source = open_source(a, files);
   assemble_source(a, named_source ? *named_source : input, 0, &files);
   resolve_fixups(a, a.fixups, a.labels);
-  print_image(a);
+  write_outputs(a, sink);
   return 0;
+}
+
+// The report of the error that ended the run, and the listing of the
+// failed run when one was asked for.
+void report_failure(Assembly& a, FileSink& sink, const std::string& message) {
+  a.diag.report_fatal(message);
+  if (!a.listing_reached || write_failed_listing(a, sink, message)) return;
+  std::string problem = "Cannot write output file " + a.settings.listing_path;
+  if (message != problem) a.diag.err += "Fatal error: " + problem + "\n";
 }
 
 }  // namespace
 
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input) {
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs) {
+  FileSystemSink sink;
+  return run_tolvar(arguments, files, input, sink, table_dirs);
+}
+
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     FileSink& sink, std::span<const std::string> table_dirs) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   RunOutput result;
   try {
-    result.status = assemble(a, files, input, arguments);
+    result.status = assemble(a, files, input, sink, arguments, table_dirs);
   } catch (const FatalError& error) {
-    a.diag.report_fatal(error.message);
+    report_failure(a, sink, error.message);
     result.status = 1;
   } catch (const std::bad_alloc&) {
-    a.diag.report_fatal("Not enough memory");
+    report_failure(a, sink, "Not enough memory");
     result.status = 1;
   }
   release_all(a);

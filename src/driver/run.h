@@ -10,6 +10,7 @@ namespace tolvar {
 
 class ByteSource;
 class DataFileOpener;
+class FileSink;
 
 struct RunOutput {
   std::string out;
@@ -17,7 +18,13 @@ struct RunOutput {
   int status = 0;
 };
 
-// `arguments` excludes the program's name.
-RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input);
+// `arguments` excludes the program's name. Output files (-o, --listing,
+// --symbols) go to `sink`; without one, to the file system. A data file
+// named by "-f" is also looked for in the "-I" directories, then, with
+// --search-tables, in `table_dirs`; "default.dat" only by its name.
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     FileSink& sink, std::span<const std::string> table_dirs = {});
+RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
+                     std::span<const std::string> table_dirs = {});
 
 }  // namespace tolvar

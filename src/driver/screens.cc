@@ -10,6 +10,9 @@
 #ifndef TOLVAR_COMPILER_NAME
 #define TOLVAR_COMPILER_NAME "unknown"
 #endif
+#ifndef TOLVAR_VERSION
+#define TOLVAR_VERSION "unknown"
+#endif
 
 namespace tolvar {
 namespace {
@@ -49,15 +52,18 @@ void print_version_screen(Assembly& a) {
   out += "  with the " + std::string(edition::memory_model) + " model\n";
 }
 
+void print_version_number(Assembly& a) { a.diag.out += TOLVAR_VERSION "\n"; }
+
 void print_extensions_screen(Assembly& a) {
   std::string& out = a.diag.out;
   out += "Tolvar: options beyond the classic set (see the README)\n";
   for (const ValueOption& option : value_options()) {
-    if (option.help) out += std::string("  ") + option.help + "\n";
+    if (option.help && *option.help) out += std::string("  ") + option.help + "\n";
   }
   for (const ExtensionFlag& flag : extension_flags()) {
     if (*flag.help) out += std::string("  ") + flag.help + "\n";
   }
+  out += "  --version-number: print the release version alone\n";
   out += "  --help-extensions: show this screen\n";
 }
 

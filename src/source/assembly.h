@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/run_base.h"
+#include "source/line_record.h"
 #include "symbols/fixups.h"
 #include "symbols/labels.h"
 #include "table/instruction_table.h"
@@ -22,6 +23,13 @@ struct Assembly : RunBase {
   // for none), and the text that its errors show; the pass takes both.
   std::string include_request;
   std::string_view include_shown;
+  LineRecords records;
+  // The arguments asked for a listing and were all read: a failed run from
+  // here on still writes its listing.
+  bool listing_reached = false;
+  // The entry that the line being assembled chose (null for none), for the
+  // line's record.
+  const TableEntry* line_entry = nullptr;
 };
 
 // Empties the fix-up list, the label table and the instruction table, in

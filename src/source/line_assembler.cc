@@ -104,6 +104,7 @@ edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, 
 
   KnownLabels names(a.labels, own_name);
   const TableEntry* entry = find_best_entry(a.table, instruction, names);
+  a.line_entry = entry;
   std::int64_t advance;
   if (!entry) {
     advance = extended_directive(a, names, position, instruction);
@@ -129,6 +130,7 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
   if (!entry) reject_line(a, instruction);
+  a.line_entry = entry;
   std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
                                                       : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
   return static_cast<edition::LineAdvance>(advance);

@@ -19,6 +19,26 @@ std::string source_display_name(const Settings& settings) {
 
 namespace {
 
+// A line that chose no entry but placed bytes is a data directive of the
+// extended dialect.
+LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start, std::int32_t end) {
+  const TableEntry* entry = a.line_entry;
+  const InstructionTable& table = a.table;
+  if (!entry && start != end) return LineKind::code;
+  if (!entry) return text.empty() ? LineKind::blank : LineKind::label;
+  if (entry == table.org_entry) return LineKind::org;
+  if (entry == table.pad_entry) return LineKind::pad;
+  if (entry == table.pad_nop_entry) return LineKind::pad_nop;
+  if (entry == table.build_entry) return LineKind::build;
+  return LineKind::code;
+}
+
+void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32_t start, std::int32_t end,
+                 edition::Origin origin, const std::string& text) {
+  a.records.lines.push_back(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
+                                       std::int32_t{a.settings.origin}});
+}
+
 // One file being read: the program itself or an included file.
 struct OpenSource {
   OpenSource(Assembly& a, ByteSource& input, std::string name, std::string path_now)
@@ -65,8 +85,13 @@ void Pass::run() {
     a_.sources.enter_line(top.file, ++top.line);
     // assemble_line normalises the spaces.
     work_.assign(top.reader.read_source_line(a_.diag));
+    edition::Origin origin = a_.settings.origin;
+    a_.line_entry = nullptr;
     std::int64_t next = std::int64_t{position_} + assemble_line(a_, position_, work_);
     require_position(a_.diag, next);
+    if (a_.records.wanted) {
+      record_line(a_, top.file, top.line, position_, static_cast<std::int32_t>(next), origin, work_);
+    }
     position_ = static_cast<std::int32_t>(next);
     if (!a_.include_request.empty()) include();
   }

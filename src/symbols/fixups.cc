@@ -51,14 +51,14 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
       return;
     }
     case FIXUP_WORD:
-      require_field_fits(a, fixup.operand, value, 2);
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 2);
       write_word(a, fixup.position, static_cast<std::uint32_t>(value));
       return;
     case FIXUP_REL_WORD:
       write_word(a, fixup.position, static_cast<std::uint32_t>(value - (behind + 2)));
       return;
     case FIXUP_BYTE:
-      require_field_fits(a, fixup.operand, value, 1);
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 1);
       a.image.poke(fixup.position, static_cast<std::uint8_t>(value));
       return;
   }

@@ -28,6 +28,8 @@ class LabelTable {
   void note_closest(Diagnostics& diag, std::string_view name) const;
   const Label* find_label(std::string_view name) const;
   const Label* latest_label() const { return labels_.empty() ? nullptr : &labels_.back(); }
+  // Every label, in definition order.
+  const std::deque<Label>& all_labels() const { return labels_; }
   // The label whose name is closest to `name` (the same but for case, or
   // one or two characters apart), for a hint; null when none is that close.
   const Label* closest_label(std::string_view name) const;

@@ -53,11 +53,9 @@ class DataFileReader {
   DataFileReader(InstructionTable& table, EntryOrigin origin) : table_(table), origin_(origin) {}
 
   void take(char c) {
-    if (line_ == 1 && first_line_.size() < first_line_chars && c != '\n') first_line_.push_back(c);
-    if (state_ == Reading::entry_start) origin_.line = line_;
-    if (c == '\n') ++line_;
     switch (state_) {
       case Reading::entry_start:
+        origin_.line = line_;
         if (c == '*') {
           state_ = Reading::comment;
           return;
@@ -65,19 +63,26 @@ class DataFileReader {
         state_ = Reading::pattern;
         [[fallthrough]];
       case Reading::pattern:
-        if (c == '|')
+        if (c == '|') {
           state_ = Reading::encoding;
-        else
-          pattern_.push(c);
+          return;
+        }
+        if (c == '\n') ++line_;
+        pattern_.push(c);
         return;
       case Reading::encoding:
-        if (c == '\n')
+        if (c == '\n') {
+          ++line_;
           finish_entry();
-        else
+        } else {
           encoding_.push(c);
+        }
         return;
       case Reading::comment:
-        if (c == '\n') state_ = Reading::entry_start;
+        if (c == '\n') {
+          ++line_;
+          state_ = Reading::entry_start;
+        }
         return;
     }
   }
@@ -86,16 +91,9 @@ class DataFileReader {
     if (state_ == Reading::pattern || state_ == Reading::encoding) finish_entry();
   }
 
-  // The first line, without a carriage return at its end, as far as a
-  // declaration can reach.
-  std::string_view first_line() const {
-    std::string_view line = first_line_;
-    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
-  }
   void set_extended(bool extended) { origin_.extended = extended; }
 
  private:
-  static constexpr std::size_t first_line_chars = 64;
 
   void finish_entry() {
     table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
@@ -107,7 +105,6 @@ class DataFileReader {
   InstructionTable& table_;
   EntryOrigin origin_;
   std::uint32_t line_ = 1;
-  std::string first_line_;
   Reading state_ = Reading::entry_start;
   FieldText pattern_{TableEntry::pattern_chars};
   FieldText encoding_{TableEntry::encoding_chars};
@@ -148,18 +145,25 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
   EntryOrigin origin{table.add_data_file(name), false, 0};
   DataFileReader reader(table, origin);
   std::vector<char> block(1 << 16);
-  bool declaration_read = false;
+  // The first line, as far as a declaration reaches, until its line feed
+  // has been read; the declaration applies from the entry after it.
+  constexpr std::size_t first_line_chars = 64;
+  std::string first_line;
+  bool first_line_read = false;
   DataFileDeclaration declaration;
   while (std::size_t got = file->read_some(block.data(), block.size())) {
-    for (std::size_t i = 0; i < got; ++i) {
-      // The declaration applies from the entry after its line on.
-      if (!declaration_read && block[i] == '\n') {
-        declaration = read_declaration(diag, reader.first_line(), name);
+    std::string_view bytes(block.data(), got);
+    if (!first_line_read) {
+      std::size_t end = bytes.find('\n');
+      first_line.append(bytes.substr(0, std::min(end, first_line_chars - std::min(first_line.size(), first_line_chars))));
+      if (end != std::string_view::npos) {
+        if (first_line.ends_with('\r')) first_line.pop_back();
+        declaration = read_declaration(diag, first_line, name);
         reader.set_extended(declaration.extended);
-        declaration_read = true;
+        first_line_read = true;
       }
-      reader.take(block[i]);
     }
+    for (char c : bytes) reader.take(c);
   }
   reader.end_of_file();
   return declaration;

@@ -105,9 +105,9 @@ def pattern_operands(pattern):
     out, i = [], 0
     while i < len(pattern):
         c = pattern[i]
-        if c in "#$":
-            out.append("M")
-            i += 1
+        if c in "#$" or pattern[i:i + 2] in ("-#", "-$"):
+            out.append("M")     # a minus sign before a marker is the operand's own
+            i += 1 if c in "#$" else 2
         elif c in "0123456789-@":
             out.append("~")
             i += 1
@@ -501,6 +501,8 @@ def pasmo_8080_quirk(message, source):
 # program, not the encoding.
 MOS_WARNINGS = r'"jmp \(abs\)" across page border|buggy JMP\(\$xxff\)|Zeropage pointer wraps around'
 
+ORG_SPELLING = {"ca65": " .org ", "acme": "* = "}
+
 GAS = lambda spell: Reference("gas", ["z80-unknown-coff-as", "z80-unknown-coff-ld"], "z80",
                               spell, [], gas_build)
 PASMO = lambda spell, extra: Reference("pasmo", ["pasmo"], "z80", spell, [" ORG 100H"],
@@ -534,6 +536,13 @@ CONFIGS = {
     "65c02-reversed": dict(tables=["65c02.dat", "6502.dat"], example="65c02",
                            refs=[CA65("65C02"), ACME("65c02")], lacks={}),
 }
+
+import family_6502  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_6502.CONFIGS)
+import family_z80  # noqa: E402  (needs the helpers above)
+CONFIGS.update(family_z80.CONFIGS)
+import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
+CONFIGS.update(family_8051.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -577,6 +586,23 @@ WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
 
 
+def branch_text(e, marks, kinds, label, k, cpu):
+    """A branch entry's line for variant k: the label at the "^" marker,
+    any other operand at the k-th of its edge values."""
+    out, last = [], 0
+    for pos, kind in zip(marks, kinds):
+        if kind == "^":
+            value = label
+        elif kind == "#":
+            values = byte_values(e, pos, cpu)
+            value = values[k % len(values)]
+        else:
+            value = WORD_VALUES[k % 4]
+        out += [e.pattern[last:pos], value]
+        last = pos + 1
+    return "".join(out) + e.pattern[last:]
+
+
 def entry_programs(table, cpu, nop="NOP"):
     """For every entry, snippets of source that exercise it; returns a list of
     (entry, lines) pieces and the problems met."""
@@ -590,9 +616,11 @@ def entry_programs(table, cpu, nop="NOP"):
             got.append([Line(e.pattern, e)])
         elif "^" in kinds:
             size = template_size(e.template)
-            for variant in ("back", "self", "fwd0", "fwd"):
+            for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
-                text = e.pattern.replace("$", lab)
+                # the branch target is the "$" under "^"; the other operands
+                # (a bit test's address) take their edge values in turn
+                text = branch_text(e, marks, kinds, lab, k, cpu)
                 if variant == "back":
                     lines = [Line(lab + ":", None)] + [Line(nop, None)] * (127 - size) + [Line(text, e)]
                 elif variant == "self":
@@ -726,9 +754,6 @@ def spell_program(table, lines, ref):
             raise Failure(f"no entry matches {instr!r}")
         out.append(" " + render(entry, ops, ref.spell, ref.style))
     return out
-
-
-ORG_SPELLING = {"ca65": " .org ", "acme": "* = "}
 
 
 def layout(table, lines):

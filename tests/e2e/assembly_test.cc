@@ -104,8 +104,15 @@ std::vector<E2ECase> matching_cases() {
       assemble("lower_case_hex_is_no_number", made_up_dat, "LOAD $ff\n", fails_showing("LOAD $ff", "Illegal opcode")),
       assemble("letters_after_decimal_break_the_match", made_up_dat, "LOAD 1A\n",
                fails_showing("LOAD 1A", "Illegal opcode")),
+      // A decimal number ends at its first letter: suffixes and prefixes are
+      // left over, and no pattern takes them.
+      assemble("hex_suffix_breaks_the_match", made_up_dat, "DB 0FFH\n", fails_showing("DB 0FFH", "Illegal opcode")),
+      assemble("hex_prefix_breaks_the_match", made_up_dat, "DW 0x12\n", fails_showing("DW 0x12", "Illegal opcode")),
+      assemble("letter_in_a_directive_operand", made_up_dat, "ORG 1A\n", fails_showing("ORG 1A", "Illegal opcode")),
       assemble("lone_minus_is_zero", made_up_dat, "LOAD -\n", prints("1C 00")),
       assemble("no_operand_where_one_is_due", made_up_dat, "LOAD X\n", fails_showing("LOAD X", "Illegal opcode")),
+      assemble("byte_marker_facing_no_operand", "OUT #,1|D3 #\n", "OUT ,1\n",
+               fails_showing("OUT ,1", "Illegal opcode")),
       assemble("marker_at_end_never_matches_nothing", made_up_dat, "LOAD\n", fails_showing("LOAD", "Illegal opcode")),
       assemble("percent_in_pattern_is_ordinary", "JR %|18 00\n", "JR %\n", prints("18 00")),
       assemble("percent_in_pattern_needs_percent", "JR %|18 00\n", "JR 5\n", fails_showing("JR 5", "Illegal opcode")),

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,17 @@ ProcessResult run_process(const Invocation& invocation) {
   if (writer.joinable()) writer.join();
   result.out = read_file(capture / "stdout");
   result.err = read_file(capture / "stderr");
+  for (const std::string& path : invocation.collect) {
+    if (fs::exists(work / path)) {
+      result.collected.push_back(read_file(work / path));
+    } else {
+      result.collected.push_back(std::nullopt);
+    }
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+    result.names_after.push_back(entry.path().filename().string());
+  }
+  std::sort(result.names_after.begin(), result.names_after.end());
   return result;
 }
 

@@ -33,6 +33,8 @@ struct Invocation {
   long stdin_offset = 0;
   StdoutMode stdout_mode = StdoutMode::Capture;
   int timeout_seconds = 60;
+  // Paths (relative to the working directory) read back after the run.
+  std::vector<std::string> collect = {};
 };
 
 struct ProcessResult {
@@ -41,6 +43,10 @@ struct ProcessResult {
   int status = -1;  // exit status when the child exited normally
   int signal = 0;   // the signal that ended it, else 0
   bool timed_out = false;
+  // Each collected path's contents, or nothing when it does not exist.
+  std::vector<std::optional<std::string>> collected;
+  // Every name in the working directory after the run, sorted.
+  std::vector<std::string> names_after;
 };
 
 // Runs one invocation in a new temporary directory, removed afterwards.

@@ -83,6 +83,7 @@ std::vector<E2ECase> value_cases() {
       word_value("shift_count_modulo_32", "$(1>>32)", "01 00"),
       word_value("hex_literal", "$($1F)", "1F 00"),
       word_value("decimal_with_letter", "$(1F)", "19 00"),
+      word_value("decimal_with_two_letters", "$(0FF)", "A5 00"),
       word_value("product_wraps", "$(65535*65535>>16)", "FE FF"),
       word_value("nested_parentheses", "$((2+3)*4)", "14 00"),
       word_value("spaces_around_operands", "$( 2 * ( 3 + 4 ) )", "0E 00"),
@@ -92,6 +93,9 @@ std::vector<E2ECase> value_cases() {
                  "ORG -1\n@M:\nORG 65535\nBUILD 1\n@K:\nBUILD 0\nORG $100\n"
                  "DW $(32768*@K/@M>>16)\nDW $(32768*@K%@M+7)\n",
                  prints("00 80 07 00"), "DW $(32768*@K/@M>>16)"),
+      // 2048*1024*1024 wraps to the most negative value too; by 3 it divides as usual.
+      expression("most_negative_remainder_by_three", "LOAD $(2048*1024*1024%3)\n", prints("1C FE"),
+                 "LOAD $(2048*1024*1024%3)"),
   };
 }
 
@@ -103,6 +107,7 @@ std::vector<E2ECase> error_cases() {
       word_error("lower_case_hex", "$($ff)", "$($ff)", mismatched),
       word_error("single_greater_than", "$(1>2)", "$(1>2)", mismatched),
       word_error("left_shift", "$(1<<2)", "$(1<<2)", mismatched),
+      word_error("hex_suffix", "$(0FFH)", "$(0FFH)", mismatched),
       word_error("two_operands_no_operator", "$(1 2)", "$(1 2)", mismatched),
       word_error("inner_group_unclosed", "$((1+2)", "$((1+2)", mismatched),
       word_error("tab_inside", "$(1\t+2)", "$(1\t+2)", mismatched),

@@ -208,21 +208,21 @@ std::vector<E2ECase> include_cases() {
   };
 }
 
-std::vector<E2ECase> screen_cases() {
-  E2ECase screen;
-  screen.name = "help_extensions_lists_the_dialect";
-  screen.args = {"--help-extensions"};
-  screen.expected = {
-      "Tolvar: options beyond the classic set (see the README)\n"
-      "  --source FILE: read the program from FILE instead of standard input\n"
-      "  --source-name NAME: the program's name in error reports (default: the file, or <stdin>)\n"
-      "  --gnu-errors, --no-gnu-errors: errors as NAME:LINE:COLUMN: error: MESSAGE, with the line and a caret\n"
-      "  --strict, --no-strict: values cut to fit a field, and bytes placed twice, are errors\n"
-      "  --extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, tabs as "
-      "spaces\n"
-      "  --help-extensions: show this screen\n",
-      "", 0};
-  return {screen};
+// The screen lists the dialect's pair of options on one line, whatever
+// other options it lists.
+TEST(ExtendedScreen, HelpExtensionsListsTheDialect) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"--help-extensions"};
+    ProcessResult result = run_process(invocation);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("\n  --extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and "
+                              ">X, INCLUDE, tabs as spaces\n"),
+              std::string::npos)
+        << result.out;
+  }
 }
 
 class Extended : public testing::TestWithParam<E2ECase> {};
@@ -240,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(KnownNames, Extended, testing::ValuesIn(known_name_case
 INSTANTIATE_TEST_SUITE_P(ByteSelect, Extended, testing::ValuesIn(byte_select_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Data, Extended, testing::ValuesIn(data_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Include, Extended, testing::ValuesIn(include_cases()), CaseName());
-INSTANTIATE_TEST_SUITE_P(Screen, Extended, testing::ValuesIn(screen_cases()), CaseName());
 
 }  // namespace
 }  // namespace tolvar::e2e

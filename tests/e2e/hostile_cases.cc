@@ -2,14 +2,18 @@
 // arguments, lines at the 79-character limit, carriage returns, texts at and
 // past every buffer, deep "$(" nesting, positions pushed below 0 or past the
 // image, empty and unreadable data files, and a standard output that cannot
-// be written. Every case ends cleanly with its exact result on both builds.
+// be written or is a non-blocking pipe read late. Every case ends cleanly
+// with its exact result on both builds.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -314,6 +318,92 @@ TEST(ClosedPipe, EveryKindOfOutputFailsWithStatusOne) {
       EXPECT_EQ(run.signal, 0);
       EXPECT_EQ(run.err, c.err);
       EXPECT_EQ(run.status, 1);
+    }
+  }
+}
+
+// Standard output is a pipe whose writing end is non-blocking (as some
+// parents leave it) and whose reader starts late: a full pipe is no error,
+// the run waits for the reader and the whole image arrives.
+struct LateReadRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+  int signal = 0;
+};
+
+// Waits until the pipe holds as much as it can take (the writer then meets
+// a full pipe) or the child has ended, then half a second more.
+void wait_until_full_or_ended(int read_end, pid_t pid, int& wait_status, bool& ended) {
+  const int capacity = fcntl(read_end, F_GETPIPE_SZ);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int held = 0; held < capacity && std::chrono::steady_clock::now() < deadline;) {
+    if (waitpid(pid, &wait_status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    if (ioctl(read_end, FIONREAD, &held) != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+LateReadRun run_into_late_nonblocking_pipe(const char* executable, std::vector<std::string> args,
+                                           const std::string& source) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  if (write(in[1], source.data(), source.size()) != static_cast<ssize_t>(source.size())) return {};
+  close(in[1]);
+  if (fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK) != 0) return {};
+  args.insert(args.begin(), executable);
+  std::vector<char*> argv = argv_of(args);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  int wait_status = 0;
+  bool ended = false;
+  wait_until_full_or_ended(out[0], pid, wait_status, ended);
+  LateReadRun run;
+  run.out = read_to_end(out[0]);
+  run.err = read_to_end(err[0]);
+  close(out[0]);
+  close(err[0]);
+  while (!ended && waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) run.signal = WTERMSIG(wait_status);
+  return run;
+}
+
+TEST(NonBlockingPipe, ReadLateTheWholeImageArrives) {
+  const std::string made_up = std::string(TOLVAR_SOURCE_DIR) + "/examples/made-up/made-up.dat";
+  // 59999 bytes: about 180 kB spaced, 120 kB unspaced, well past a pipe's 64 kB.
+  const std::string source = "BUILD 30000\nBUILD 59999\n";
+  const std::string hex_bytes = times("00 ", 59999);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", made_up}, image(hex_bytes)},
+      {{"-s", "-f", made_up}, image_unspaced(hex_bytes)},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(executable) + " " + c.args.front());
+      LateReadRun run = run_into_late_nonblocking_pipe(executable, c.args, source);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out.size(), c.out.size());
+      EXPECT_TRUE(run.out == c.out) << "standard output differs from the expected image";
     }
   }
 }

@@ -68,19 +68,22 @@ class ChunkedOpener : public DataFileOpener {
 
 enum class Reads { whole, chunked };
 
-// One whole run over in-memory files and standard input.
+// One whole run over in-memory files and standard input; output files
+// (-o, --listing, --symbols) are collected in memory, never written.
 inline RunOutput run_in_memory(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& files, std::string_view input,
                                Reads reads = Reads::whole) {
   if (reads == Reads::chunked) {
     ChunkedOpener opener(files);
     ChunkedSource source(input);
-    return run_tolvar(std::span<const std::string>(arguments), opener, source);
+    MemorySink sink;
+    return run_tolvar(std::span<const std::string>(arguments), opener, source, sink);
   }
   MemoryOpener opener;
   opener.files = files;
   StringSource source(input);
-  return run_tolvar(std::span<const std::string>(arguments), opener, source);
+  MemorySink sink;
+  return run_tolvar(std::span<const std::string>(arguments), opener, source, sink);
 }
 
 // The script of show_line in debug-piped mode: "a", the text, "", "u", "q".
@@ -155,9 +158,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "INCLUDE needs a file name in quotes",
       "Includes nested more than 16 deep",
   };
-  for (std::string_view known : messages)
-    if (message == known) return true;
-  // Messages that name a file or a word.
+  // Messages that name a file or a word of the input.
   static constexpr std::string_view prefixes[] = {
       "Cannot open source file ",
       "Cannot read source file ",
@@ -166,9 +167,41 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Include cycle: ",
       "Unknown word in the extended declaration: ",
   };
+  for (std::string_view known : messages)
+    if (message == known) return true;
   for (std::string_view prefix : prefixes)
     if (message.starts_with(prefix)) return true;
   return false;
+}
+
+// The gnu form: "PLACE: error: MESSAGE", where MESSAGE may carry a detail in
+// parentheses; the source line, the caret line and notes may follow.
+inline bool is_gnu_failure_report(std::string_view err) {
+  constexpr std::string_view error = ": error: ";
+  if (!err.ends_with('\n')) return false;
+  // A file name may hold ": error: " or a line feed itself: any occurrence
+  // may be the one.
+  for (std::size_t at = err.find(error); at != std::string_view::npos; at = err.find(error, at + 1)) {
+    std::string_view message = err.substr(at + error.size());
+    message = message.substr(0, message.find('\n'));
+    if (is_known_fatal_message(message)) return true;
+    std::size_t detail = message.rfind(" (");
+    if (detail != std::string_view::npos && message.ends_with(')') &&
+        is_known_fatal_message(message.substr(0, detail)))
+      return true;
+  }
+  return false;
+}
+
+// A classic report whose "Fatal error: " line starts at `at`.
+inline bool is_classic_failure_report(std::string_view err, std::size_t at, std::optional<bool> debug_piped) {
+  constexpr std::string_view fatal = "Fatal error: ";
+  if (!is_known_fatal_message(err.substr(at + fatal.size(), err.size() - at - fatal.size() - 1))) return false;
+  std::string_view before = err.substr(0, at);
+  if (before.empty()) return true;
+  if (before.find('\n') != before.size() - 1) return false;
+  if (before.starts_with("Line: |")) return debug_piped != true && before.ends_with("|\n");
+  return before.starts_with("|") && before.ends_with(" bytes\n");
 }
 
 // Standard error of a failed run: at most one "Line: |...|" line (not in
@@ -178,20 +211,20 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
   constexpr std::string_view hint = "\"tolvar -?\" for help\n";
   if (err.ends_with(hint)) {
     std::string_view problem = err.substr(0, err.size() - hint.size());
-    // "Missing <value> after <option>" for every option that takes a value.
     return problem == "Unrecognized empty argument\n" ||
-           (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos) ||
+           (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos &&
+            problem.ends_with('\n') && problem.find('\n') == problem.size() - 1) ||
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n'));
   }
+  if (is_gnu_failure_report(err)) return true;
+  if (!err.ends_with('\n')) return false;
+  // The shown text or a file name may hold "Fatal error: " itself: any
+  // occurrence may begin the last line.
   constexpr std::string_view fatal = "Fatal error: ";
-  std::size_t last = err.rfind(fatal);
-  if (last == std::string_view::npos || !err.ends_with('\n')) return false;
-  if (!is_known_fatal_message(err.substr(last + fatal.size(), err.size() - last - fatal.size() - 1))) return false;
-  std::string_view before = err.substr(0, last);
-  if (before.empty()) return true;
-  if (before.find('\n') != before.size() - 1) return false;
-  if (before.starts_with("Line: |")) return debug_piped != true && before.ends_with("|\n");
-  return before.starts_with("|") && before.ends_with(" bytes\n");
+  for (std::size_t at = err.find(fatal); at != std::string_view::npos; at = err.find(fatal, at + 1)) {
+    if (is_classic_failure_report(err, at, debug_piped)) return true;
+  }
+  return false;
 }
 
 // What is known about a run's arguments when checking its output.

@@ -5,7 +5,9 @@
 // source after it. The source can also be included as "inc.asm".
 // Beyond the common checks, the same input with spaces or debug-piped mode
 // switched must give the same bytes and the same error in the other form,
-// and the indexed choice of an entry must be the plain walk's for every line.
+// and the indexed choice of an entry must be the plain walk's for every line;
+// --gnu-errors changes only standard error, and --strict only turns a
+// complete run into an error, never changes its bytes.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -153,6 +155,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tolvar::RunOutput& plain = piped_now ? other : run;
   const tolvar::RunOutput& piped = piped_now ? run : other;
   require(same(as_debug_piped(plain), piped), "debug-piped mode only moves the shown text", piped);
+
+  // The gnu form changes only standard error, and only of a failed run.
+  std::vector<std::string> gnu_arguments = arguments_for(flags, table_name);
+  gnu_arguments.insert(gnu_arguments.begin(), "--gnu-errors");
+  const tolvar::RunOutput gnu = tolvar::fuzz::run_in_memory(gnu_arguments, files, source);
+  require(gnu.status == run.status && gnu.out == run.out, "the gnu form changes only standard error", gnu);
+  if (run.status == 0) require(gnu.err.empty(), "the gnu form of a complete run is silent", gnu);
+  if (run.status == 1) require(tolvar::fuzz::is_gnu_failure_report(gnu.err), "a gnu-form report", gnu);
+
+  // Strict mode may only turn a complete run into an error, never change its bytes.
+  std::vector<std::string> strict_arguments = arguments_for(flags, table_name);
+  strict_arguments.insert(strict_arguments.begin(), "--strict");
+  const tolvar::RunOutput strict = tolvar::fuzz::run_in_memory(strict_arguments, files, source);
+  if (run.status == 0 && strict.status == 0) require(strict.out == run.out, "strict mode keeps the bytes", strict);
+  if (run.status != 0) require(strict.status == run.status, "strict mode keeps a failure", strict);
+  require(strict.status == 0 || tolvar::fuzz::is_failure_report(strict.err, flags & debug_piped),
+          "strict mode ends with a known report", strict);
 
   check_matcher(files, table_name, flags & 64, source);
   return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/core_fixture.h"
+#include "table/instruction_table.h"
 
 namespace tolvar::test {
 namespace {
@@ -86,6 +87,27 @@ TEST_P(DataFileStreamTest, StoresTheCutFields) {
 
 INSTANTIATE_TEST_SUITE_P(Stream, DataFileStreamTest, ::testing::ValuesIn(stream_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The table cuts on its own, whoever hands it the fields.
+TEST(InstructionTableTest, AddTableEntryCutsPatternTo30AndTemplateTo15) {
+  const std::string pattern30 = "LD (IX+#),#" + std::string(19, 'P');
+  const std::string template15 = "DD 36 # # " + std::string(5, 'E');
+  const Entries cases = {
+      {pattern30 + "Q", template15 + "F"},
+      {pattern30 + std::string(1000, 'Q'), template15 + std::string(1000, 'F')},
+      {pattern30, template15},
+  };
+  for (const auto& [pattern, encoding] : cases) {
+    InstructionTable table;
+    const TableEntry& entry = table.add_table_entry(pattern, encoding);
+    EXPECT_EQ(entry.pattern, pattern30) << pattern.size();
+    EXPECT_EQ(entry.encoding, template15) << encoding.size();
+    EXPECT_EQ(&table.in_search_order(0), &entry);
+  }
+  InstructionTable table;
+  EXPECT_EQ(table.add_table_entry("NOP", "00").pattern, "NOP");
+  EXPECT_EQ(table.add_table_entry("", "").encoding, "");
+}
 
 TEST_F(DataFileTest, LaterFileAndLaterLineTriedFirstBuiltinsOnceAtTheEnd) {
   load("A1|01\nA2|02\n");

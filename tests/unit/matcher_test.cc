@@ -39,6 +39,7 @@ const ScoreCase score_cases[] = {
     {"LOAD #", "LOAD $100", 0, 0},
     {"LOAD #", "LOAD $ff", 0, 0},
     {"LOAD #", "LOAD X", 0, 0},
+    {"OUT #,1", "OUT ,1", 0, 0},  // "#" facing no operand, the pattern going on
     {"LOAD #", "LOAD -", 2, 2},
     {"LOAD #", "LOAD $(1+2)", 2, 0},
     {"LOAD #", "LOAD $(@X+1)", 0, 0},

@@ -25,6 +25,9 @@ using ShortDisplacement = std::int16_t;
 using ByteFitSize = std::int16_t;
 inline constexpr std::int32_t byte_fit_max = 127;
 
+// Addresses in output files are 16 bits: ORG $8000 reads as -32768 and means $8000.
+inline constexpr bool sixteen_bit_addresses = true;
+
 inline constexpr std::size_t operand_buffer_chars = 24;
 inline constexpr std::size_t fixup_operand_chars = 25;
 

@@ -27,6 +27,9 @@ using ShortDisplacement = std::int32_t;  // 8-bit relative displacement before i
 using ByteFitSize = std::int32_t;        // how the "#" marker reads a scanned size
 inline constexpr std::int32_t byte_fit_max = 255;
 
+// Addresses in output files: the full build writes 32-bit addresses.
+inline constexpr bool sixteen_bit_addresses = false;
+
 // Text limits.
 inline constexpr std::size_t operand_buffer_chars = 31;
 inline constexpr std::size_t fixup_operand_chars = 70;

@@ -1,14 +1,15 @@
-#include "driver/image_output.h"
-
-#include "source/assembly.h"
+// The image as hexadecimal text: with spaces on, a line break before every
+// 16 bytes, each byte as two upper-case digits and a space, and a final
+// line break (also for an empty image); with spaces off, two digits a byte
+// and nothing else.
+#include "output/image_formats.h"
 
 namespace tolvar {
 
-void print_image(Assembly& a) {
+void write_hex_text(const ImageView& image, std::string& out, Diagnostics&) {
   constexpr char hex_digits[] = "0123456789ABCDEF";
-  std::string& out = a.diag.out;
-  std::span<const std::uint8_t> bytes = a.image.printed();
-  bool spaces = a.settings.spaces;
+  std::span<const std::uint8_t> bytes = image.bytes;
+  bool spaces = image.spaces;
   // Written in place: "\n" before every 16 bytes, "XX " per byte, a final "\n".
   std::size_t start = out.size();
   std::size_t lines = (bytes.size() + 15) / 16;

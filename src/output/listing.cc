@@ -1,0 +1,248 @@
+#include "output/listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "output/hex_digits.h"
+#include "source/assembly.h"
+#include "source/pass.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::size_t bytes_per_row = 8;
+constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
+
+class ListingWriter {
+ public:
+  ListingWriter(const Assembly& a, std::vector<bool> unresolved) : a_(a), cursor_(a.sources), unresolved_(std::move(unresolved)) {
+    measure();
+  }
+
+  void heading() {
+    // Room for every row at once: the source text and about 40 characters
+    // of columns a line.
+    std::size_t text = 0;
+    for (std::size_t file = 0; file < a_.sources.file_count(); ++file) {
+      text += a_.sources.file_text(static_cast<std::uint16_t>(file)).size();
+    }
+    out_.reserve(text + a_.records.lines.size() * (number_digits_ + address_digits_ + bytes_column + 12));
+    out_ += "tolvar listing of ";
+    out_ += source_display_name(a_.settings);
+    out_ += "\n\n";
+    pad_to(out_, "line", number_digits_, true);
+    out_ += "  ";
+    pad_to(out_, "addr", address_digits_, false);
+    out_ += "  ";
+    pad_to(out_, "offs", 4, false);
+    out_ += "  ";
+    pad_to(out_, "bytes", bytes_column, false);
+    out_ += "source\n";
+  }
+
+  // The records of the lines before line `before` of `file` (all of them
+  // when 0). An included file's lines follow a row that names it, and the
+  // lines after it a row that names the including file again.
+  void lines(std::uint32_t before, std::uint16_t file = 0) {
+    const std::vector<LineRecord>& records = a_.records.lines;
+    std::uint16_t shown_file = records.empty() ? 0 : records.front().file;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (before != 0 && records[i].file == file && records[i].line >= before) break;
+      bool file_ends = i + 1 == records.size() || records[i + 1].file != records[i].file;
+      if (file_ends && past_the_end(records[i])) continue;
+      if (records[i].file != shown_file) {
+        shown_file = records[i].file;
+        out_ += "file " + a_.sources.file_name(shown_file) + "\n";
+      }
+      line(records[i]);
+    }
+  }
+
+  void symbols() {
+    std::vector<const Label*> labels;
+    for (const Label& label : a_.labels.all_labels()) labels.push_back(&label);
+    if (labels.empty()) return;
+    std::stable_sort(labels.begin(), labels.end(), [](const Label* x, const Label* y) { return x->name < y->name; });
+    symbol_section("labels by name", labels);
+    std::stable_sort(labels.begin(), labels.end(), [](const Label* x, const Label* y) {
+      return output_address(x->value) < output_address(y->value);
+    });
+    symbol_section("labels by value", labels);
+  }
+
+  std::string& text() { return out_; }
+
+ private:
+  static void pad_to(std::string& out, std::string_view text, std::size_t width, bool right) {
+    if (right && text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+    if (!right && text.size() < width) out.append(width - text.size(), ' ');
+  }
+
+  // The empty line the pass reads after a final line feed, which is no
+  // line of the file.
+  bool past_the_end(const LineRecord& record) const {
+    std::string_view text = a_.sources.file_text(record.file);
+    return record.kind == LineKind::blank && (text.empty() || text.back() == '\n');
+  }
+
+  std::int64_t address_of(const LineRecord& record, std::int64_t offset) const {
+    return output_address(std::int64_t{record.origin} + offset);
+  }
+
+  // The widths: line numbers as wide as the largest, addresses of 4 hex
+  // digits unless one needs 8.
+  void measure() {
+    std::uint32_t last_line = 1;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (const LineRecord& record : a_.records.lines) {
+      last_line = std::max(last_line, record.line);
+      low = std::min({low, address_of(record, record.start), address_of(record, record.end)});
+      high = std::max({high, address_of(record, record.start), address_of(record, record.end)});
+    }
+    number_digits_ = std::max<std::size_t>(4, std::to_string(last_line).size());
+    address_digits_ = static_cast<std::size_t>(address_digits(low, high));
+  }
+
+  void row_start(std::string_view number, bool placed, std::int64_t address, std::int64_t offset) {
+    pad_to(out_, number, number_digits_, true);
+    out_ += "  ";
+    if (placed) {
+      append_hex(out_, static_cast<std::uint64_t>(address), static_cast<int>(address_digits_));
+      out_ += "  ";
+      append_hex(out_, static_cast<std::uint64_t>(offset), 4);
+      out_ += "  ";
+    } else {
+      out_.append(address_digits_ + 8, ' ');
+    }
+  }
+
+  // What a directive did, in the bytes column.
+  std::string effect(const LineRecord& record) const {
+    switch (record.kind) {
+      case LineKind::org:
+        return "origin " + dollar_hex(output_address(record.new_origin));
+      case LineKind::pad:
+        return "pad " + std::to_string(std::int64_t{record.end} - record.start) + " bytes";
+      case LineKind::build:
+        return "position " + dollar_hex(record.end);
+      default:
+        return {};
+    }
+  }
+
+  void append_bytes(const LineRecord& record, std::int32_t from, std::int32_t to) {
+    for (std::int32_t offset = from; offset < to; ++offset) {
+      std::size_t index = static_cast<std::size_t>(offset);
+      if (index < unresolved_.size() && unresolved_[index]) {
+        out_ += "??";
+      } else {
+        append_hex(out_, a_.image.at(offset), 2);
+      }
+      out_ += ' ';
+    }
+    (void)record;
+  }
+
+  void line(const LineRecord& record) {
+    std::string_view source = cursor_.line_text(record.file, record.line);
+    bool placed = record.kind != LineKind::blank;
+    bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
+    std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
+    std::int32_t row_end = std::min<std::int32_t>(end, record.start + static_cast<std::int32_t>(bytes_per_row));
+    std::size_t mark = out_.size();
+    char digits[16];
+    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, record.line);
+    row_start(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
+              address_of(record, record.start), record.start);
+    std::size_t column = out_.size();
+    if (bytes) {
+      append_bytes(record, record.start, row_end);
+    } else {
+      out_ += effect(record);
+    }
+    if (!source.empty()) {
+      std::size_t used = out_.size() - column;
+      out_.append(used < bytes_column ? bytes_column - used : 1, ' ');
+      out_ += source;
+    }
+    trim_row(mark);
+    for (std::int32_t from = row_end; from < end; from += static_cast<std::int32_t>(bytes_per_row)) {
+      mark = out_.size();
+      row_start("", true, address_of(record, from), from);
+      append_bytes(record, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
+      trim_row(mark);
+    }
+  }
+
+  // Ends a row without trailing spaces.
+  void trim_row(std::size_t mark) {
+    std::size_t keep = out_.find_last_not_of(' ');
+    out_.resize(keep == std::string::npos || keep < mark ? mark : keep + 1);
+    out_ += '\n';
+  }
+
+  void symbol_section(std::string_view title, const std::vector<const Label*>& labels) {
+    std::size_t width = 0;
+    for (const Label* label : labels) width = std::max(width, label->name.size());
+    out_ += '\n';
+    out_ += title;
+    out_ += ":\n";
+    for (const Label* label : labels) {
+      out_ += "  ";
+      pad_to(out_, label->name, width, false);
+      out_ += "  " + dollar_hex(output_address(label->value)) + "\n";
+    }
+  }
+
+  const Assembly& a_;
+  LineCursor cursor_;
+  std::vector<bool> unresolved_;
+  std::string out_;
+  std::size_t number_digits_ = 4;
+  std::size_t address_digits_ = 4;
+};
+
+// The image offsets that fix-ups fill: in a failed run they hold no value
+// yet.
+std::vector<bool> fixup_fields(const Assembly& a) {
+  std::vector<bool> fields(static_cast<std::size_t>(CodeImage::capacity), false);
+  for (const Fixup& fixup : a.fixups.records()) {
+    int width = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_REL_WORD ? 2 : 1;
+    for (int k = 0; k < width; ++k) {
+      std::int64_t offset = std::int64_t{fixup.position} + k;
+      if (offset >= 0 && offset < CodeImage::capacity) fields[static_cast<std::size_t>(offset)] = true;
+    }
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string listing_text(const Assembly& a) {
+  ListingWriter writer(a, {});
+  writer.heading();
+  writer.lines(0);
+  writer.symbols();
+  return std::move(writer.text());
+}
+
+std::string failed_listing_text(const Assembly& a, std::string_view message) {
+  // An output file that could not be written fails a run whose lines are
+  // all complete; any other error stops at its line, before the fix-ups
+  // are all filled.
+  bool complete = a.diag.points_at_file();
+  ListingWriter writer(a, complete ? std::vector<bool>() : fixup_fields(a));
+  writer.heading();
+  std::uint32_t failing = a.sources.current().line;
+  writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1), a.sources.current().file);
+  std::string& out = writer.text();
+  out += '\n';
+  out += a.diag.gnu_report(message);
+  out += "\nThe run failed: no image and no symbol file were written.\n";
+  return std::move(out);
+}
+
+}  // namespace tolvar

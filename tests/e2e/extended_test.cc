@@ -225,6 +225,43 @@ TEST(ExtendedScreen, HelpExtensionsListsTheDialect) {
   }
 }
 
+// The listing names an included file before its lines, and the including
+// file again after them; each file's lines keep their own numbers. A failed
+// run lists the lines before the failing one of the included file.
+TEST(ExtendedListing, NamesIncludedFiles) {
+  const std::string source = "NOP\nINCLUDE \"sub/inc.asm\"\n@K: EQU 5\nDS 2,@K\n";
+  const std::string head =
+      "tolvar listing of <stdin>\n\n"
+      "line  addr  offs  bytes                    source\n"
+      "   1  0100  0000  00                       NOP\n"
+      "   2  0101  0001                           INCLUDE \"sub/inc.asm\"\n"
+      "file sub/inc.asm\n"
+      "   1  0101  0001  1C 07                    LOAD 7\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"--extended", "-f", data_name, "--listing", "p.lst"};
+    invocation.files = {{data_name, made_up_dat}, {"sub/inc.asm", "LOAD 7\n@F:\tDB \"AB\",0\n"}};
+    invocation.stdin_bytes = source;
+    invocation.collect = {"p.lst"};
+    ProcessResult result = run_process(invocation);
+    EXPECT_EQ(result.out, "\n00 1C 07 41 42 00 05 05 \n");
+    EXPECT_EQ(result.collected[0], head +
+                                       "   2  0103  0003  41 42 00                 @F:\tDB \"AB\",0\n"
+                                       "file <stdin>\n"
+                                       "   3  0106  0006                           @K: EQU 5\n"
+                                       "   4  0106  0006  05 05                    DS 2,@K\n\n"
+                                       "labels by name:\n  @F  $0103\n  @K  $0005\n\n"
+                                       "labels by value:\n  @K  $0005\n  @F  $0103\n");
+    invocation.files[1].contents = "LOAD 7\nBAD\n";
+    result = run_process(invocation);
+    EXPECT_EQ(result.err, "Line: |BAD|\nFatal error: Illegal opcode\n");
+    EXPECT_EQ(result.collected[0], head +
+                                       "\nsub/inc.asm:2:1: error: Illegal opcode\nBAD\n^~~\n\n"
+                                       "The run failed: no image and no symbol file were written.\n");
+  }
+}
+
 class Extended : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(Extended, RunsAsExpected) {

@@ -71,7 +71,7 @@ bool is_directive(const InstructionTable& table, const TableEntry* entry) {
 
 [[noreturn]] void reject_line(Assembly& a, std::string_view instruction) {
   if (a.diag.gnu_form()) {
-    for (std::string& hint : unmatched_line_hints(a.table, instruction)) a.diag.note(std::move(hint));
+    for (std::string& hint : unmatched_line_hints(a.table, instruction, 3, a.settings.extended)) a.diag.note(std::move(hint));
   }
   a.diag.fatal_showing(instruction, "Illegal opcode");
 }

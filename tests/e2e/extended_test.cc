@@ -38,6 +38,9 @@ std::vector<E2ECase> tab_cases() {
       extended("tab_is_white_space", "\tLOAD\t5\t\n@L:\tHALT\n", prints("1C 05 FF")),
       classic("tab_is_ordinary_without_extended", "\tLOAD\t5\n", fails_showing("\tLOAD\t5", "Illegal opcode")),
       extended("tab_and_spaces_inside_a_string_are_kept", "DB \"a\t  b\"\n", prints("61 09 20 20 62")),
+      // A tab is left only inside a string: the gnu form gives no hint about tabs.
+      extended("tab_in_a_string_gives_no_tab_hint", "X \"a\tb\"\n",
+               gnu_error("<stdin>:1:1", "Illegal opcode", "X \"a\tb\"", "^~~~~~~"), {}, {"--gnu-errors"}),
       extended("no_extended_undoes_extended", "\tLOAD 5\n", fails_showing("\tLOAD 5", "Illegal opcode"), {},
                {"--no-extended"}),
   };

@@ -214,7 +214,11 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
     return problem == "Unrecognized empty argument\n" ||
            (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos &&
             problem.ends_with('\n') && problem.find('\n') == problem.size() - 1) ||
-           (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n'));
+           (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n')) ||
+           // A value that an option does not take.
+           ((problem.starts_with("Unknown output format: ") || problem.starts_with("Unknown symbol format: ") ||
+             problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
+            problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;
   if (!err.ends_with('\n')) return false;
@@ -234,8 +238,11 @@ struct Expectation {
   bool screens_possible = false;  // the arguments may print a help or version screen
 };
 
+// The help, version and extensions screens, and the version number alone.
 inline bool is_screen(std::string_view out) {
-  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set");
+  bool version_number = !out.empty() && out.back() == '\n' &&
+                        out.find_first_not_of("0123456789.") == out.size() - 1 && out.size() > 1;
+  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set") || version_number;
 }
 
 // Runs twice, the second time with every file read in small pieces, and

@@ -1,10 +1,10 @@
 #include "source/pass.h"
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "source/assembly.h"
+#include "source/include_path.h"
 #include "base/streams.h"
 #include "source/line_assembler.h"
 #include "source/line_reader.h"
@@ -64,7 +64,6 @@ class Pass {
 
  private:
   void include();
-  std::string included_path() const;
 
   Assembly& a_;
   DataFileOpener* opener_;
@@ -98,19 +97,11 @@ void Pass::run() {
   a_.image.length = position_;
 }
 
-// The requested file, relative to the directory of the file that includes
-// it (standard input: the current directory).
-std::string Pass::included_path() const {
-  std::filesystem::path requested(a_.include_request);
-  if (requested.is_relative()) requested = std::filesystem::path(stack_.back()->path).parent_path() / requested;
-  return requested.lexically_normal().string();
-}
-
 void Pass::include() {
-  std::string path = included_path();
+  std::string path = included_path(stack_.back()->path, a_.include_request);
   a_.include_request.clear();
   for (const auto& open : stack_) {
-    if (!open->path.empty() && std::filesystem::path(open->path).lexically_normal() == path) {
+    if (!open->path.empty() && plain_path(open->path) == path) {
       a_.diag.fatal_showing(a_.include_shown, "Include cycle: " + path + " includes itself");
     }
   }

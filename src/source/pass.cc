@@ -114,6 +114,29 @@ void Pass::include() {
   push(std::move(source));
 }
 
+// The classic dialect: one file, no stack of readers.
+void assemble_one_file(Assembly& a, ByteSource& input, std::int32_t start_position) {
+  std::int32_t position = start_position;
+  std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
+  SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
+  if (!a.settings.source_path.empty()) reader.read_error = "Cannot read source file " + a.settings.source_path;
+  std::string work;
+  // The end of input is tested before each read, so input that ends with a
+  // line feed yields one more, empty line.
+  for (std::uint32_t line = 1; !reader.at_end(); ++line) {
+    a.sources.enter_line(file, line);
+    // assemble_line normalises the spaces.
+    work.assign(reader.read_source_line(a.diag));
+    edition::Origin origin = a.settings.origin;
+    a.line_entry = nullptr;
+    std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
+    require_position(a.diag, next);
+    if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, work);
+    position = static_cast<std::int32_t>(next);
+  }
+  a.image.length = position;
+}
+
 }  // namespace
 
 void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
@@ -122,6 +145,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
 
 void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position, DataFileOpener* opener) {
   input.rewind();
+  if (!a.settings.extended) return assemble_one_file(a, input, start_position);
   Pass pass(a, opener, start_position);
   auto program = std::make_unique<OpenSource>(a, input, source_display_name(a.settings), a.settings.source_path);
   if (!a.settings.source_path.empty()) program->reader.read_error = "Cannot read source file " + a.settings.source_path;

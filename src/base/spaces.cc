@@ -98,9 +98,11 @@ std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule r
 }
 
 std::size_t comment_start_outside_strings(std::string_view text, std::string_view delimiter) {
+  if (delimiter.empty()) return 0;
   StringTracker tracker;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!tracker.in_string() && text.substr(i).starts_with(delimiter)) return i;
+    bool may_start = text[i] == delimiter[0] && !tracker.in_string();
+    if (may_start && text.substr(i).starts_with(delimiter)) return i;
     tracker.blank(text, i);
   }
   return std::string_view::npos;

@@ -1,6 +1,7 @@
 // Microbenchmarks: entry choice through the index and by the plain walk,
-// operand scanning, literals, operand extraction, loading a table, and a
-// whole run of a 20,000-line program, all against the real tables.
+// operand scanning, literals, operand extraction, loading a table, a whole
+// run of a 20,000-line program and --check of a table, all against the real
+// tables.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -153,6 +154,26 @@ void BM_WholeRun(benchmark::State& state, const char* cpu) {
 }
 BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
+
+// --check of a table as a whole run: loading it, reading it again for the
+// lines, every check. z80-index-bits.dat is 12,288 entries without markers,
+// each of which the choice check looks up as a line.
+void BM_CheckTable(benchmark::State& state, const char* cpu) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  const std::vector<std::string> arguments = {"-f", "t.dat", "--check"};
+  for (auto _ : state) {
+    StringSource input("");
+    RunOutput result = run_tolvar(arguments, opener, input);
+    if (result.status != 0) {
+      state.SkipWithError(result.err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result.err.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_CheckTable, z80_index_bits, "z80-index-bits")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckTable, z80, "z80")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 
 #include "driver/data_file_search.h"
 #include "driver/screens.h"
+#include "driver/table_tools.h"
 #include "output/image_formats.h"
 #include "output/symbol_files.h"
 #include "source/assembly.h"
@@ -132,6 +133,15 @@ constexpr ValueOption value_option_rows[] = {
     {"-I", "directory",
      "-I DIR: look for the data files of later -f options in DIR too (before TOLVAR_PATH and the installed tables)",
      add_search_directory},
+    {"--check-ignore", "check kind", "--check-ignore KIND: a later --check does not report findings of KIND (repeatable)",
+     ignore_check_kind},
+    {"--explain", "text", "--explain TEXT: show how the tables loaded so far assemble the line TEXT; no program is read",
+     explain_text},
+};
+
+constexpr ActionOption action_option_rows[] = {
+    {"--check", "--check: report the traps in the data files loaded so far, then stop (status 1 on a warning)",
+     check_tables},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
@@ -167,6 +177,13 @@ const OptionRow* find_flag(std::span<const OptionRow> options, const std::string
   return nullptr;
 }
 
+const ActionOption* find_action_option(const std::string& argument) {
+  for (const ActionOption& option : action_option_rows) {
+    if (argument == option.name) return &option;
+  }
+  return nullptr;
+}
+
 const ValueOption* find_value_option(const std::string& argument) {
   for (const ValueOption& option : value_option_rows) {
     if (argument == option.name) return &option;
@@ -182,6 +199,7 @@ std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& pr
 
 std::span<const ExtensionFlag> extension_flags() { return extension_flag_rows; }
 std::span<const ValueOption> value_options() { return value_option_rows; }
+std::span<const ActionOption> action_options() { return action_option_rows; }
 
 std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
                                      std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
@@ -196,7 +214,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       }
       continue;
     }
-    if (const ValueOption* option = find_value_option(argument)) {
+    if (const ActionOption* action = find_action_option(argument)) {
+      if (std::optional<int> status = action->apply(context)) return status;
+    } else if (const ValueOption* option = find_value_option(argument)) {
       if (i + 1 == arguments.size()) {
         return report_bad_argument(a, "Missing " + std::string(option->value_name) + " after " + argument);
       }
@@ -219,7 +239,7 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return report_bad_argument(a, "Unrecognized argument: " + argument.substr(1));
     }
   }
-  return std::nullopt;
+  return context.status_after_arguments;
 }
 
 }  // namespace tolvar

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "tools/table_check.h"
 
 namespace tolvar {
 
@@ -40,6 +41,8 @@ std::span<const ExtensionFlag> extension_flags();
 struct ValueOptionContext {
   Assembly& assembly;
   DataFileSearch& opener;
+  CheckKindSet check_ignored = {};                      // --check-ignore, for a --check after it
+  std::optional<int> status_after_arguments = {};  // --explain: the run ends after the arguments
 };
 struct ValueOption {
   const char* name;
@@ -50,11 +53,21 @@ struct ValueOption {
 };
 std::span<const ValueOption> value_options();
 
+// Options that take no value and act the moment they are met.
+struct ActionOption {
+  const char* name;
+  const char* help;  // for --help-extensions
+  // Returns an exit status when the run ends there.
+  std::optional<int> (*apply)(ValueOptionContext& context);
+};
+std::span<const ActionOption> action_options();
+
 // Applies the arguments (the program's name excluded). Returns the exit
 // status when the arguments end the run early (a screen: 0; a bad argument:
-// 1; a row with an unknown action: 9), nothing when the pass should follow.
-// A bare "-f" name not found as given is looked for in the "-I" directories
-// met so far, then in `table_dirs` (data_file_search.h).
+// 1; a row with an unknown action: 9; --check and --explain: theirs),
+// nothing when the pass should follow. A bare "-f" name not found as given
+// is looked for in the "-I" directories met so far, then, with
+// --search-tables, in `table_dirs` (data_file_search.h).
 std::optional<int> process_arguments(Assembly& assembly, DataFileOpener& opener,
                                      std::span<const std::string> arguments,
                                      std::span<const OptionRow> options = option_table,

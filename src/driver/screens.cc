@@ -60,6 +60,7 @@ void print_extensions_screen(Assembly& a) {
   for (const ValueOption& option : value_options()) {
     if (option.help && *option.help) out += std::string("  ") + option.help + "\n";
   }
+  for (const ActionOption& option : action_options()) out += std::string("  ") + option.help + "\n";
   for (const ExtensionFlag& flag : extension_flags()) {
     if (*flag.help) out += std::string("  ") + flag.help + "\n";
   }

@@ -40,7 +40,8 @@ void write_intel_hex(const ImageView& image, std::string& out, Diagnostics& diag
       const std::uint8_t upper[] = {static_cast<std::uint8_t>(segment >> 8), static_cast<std::uint8_t>(segment)};
       append_record(out, 0x04, 0, upper);
     }
-    std::size_t count = std::min<std::size_t>({record_bytes, bytes.size() - offset, 0x10000 - (address & 0xFFFF)});
+    const auto to_boundary = static_cast<std::size_t>(0x10000 - (address & 0xFFFF));
+    std::size_t count = std::min<std::size_t>({record_bytes, bytes.size() - offset, to_boundary});
     append_record(out, 0x00, static_cast<std::uint16_t>(address), bytes.subspan(offset, count));
     offset += count;
   }

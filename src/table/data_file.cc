@@ -28,6 +28,10 @@ class FieldText {
     if (c != ' ') trimmed_length_ = length_;
   }
 
+  // Trailing spaces removed, before the cut.
+  std::size_t full_length() const { return trimmed_length_; }
+  bool ended_by_nul() const { return ended_; }
+
   std::string_view trimmed() const {
     return std::string_view(kept_).substr(0, std::min(trimmed_length_, kept_.size()));
   }
@@ -50,9 +54,11 @@ enum class Reading { entry_start, comment, pattern, encoding };
 
 class DataFileReader {
  public:
-  DataFileReader(InstructionTable& table, EntryOrigin origin) : table_(table), origin_(origin) {}
+  DataFileReader(InstructionTable& table, EntryOrigin origin, std::vector<EntryLayout>* layouts)
+      : table_(table), origin_(origin), layouts_(layouts) {}
 
   void take(char c) {
+    last_line_ = line_;
     switch (state_) {
       case Reading::entry_start:
         origin_.line = line_;
@@ -64,6 +70,7 @@ class DataFileReader {
         [[fallthrough]];
       case Reading::pattern:
         if (c == '|') {
+          bar_line_ = line_;
           state_ = Reading::encoding;
           return;
         }
@@ -97,13 +104,25 @@ class DataFileReader {
 
   void finish_entry() {
     table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
+    if (layouts_) record_layout();
     pattern_.clear();
     encoding_.clear();
     state_ = Reading::entry_start;
   }
 
+  void record_layout() {
+    checked_alloc([&] {
+      layouts_->push_back(EntryLayout{origin_.line, state_ == Reading::encoding ? bar_line_ : 0, last_line_,
+                                      pattern_.full_length(), encoding_.full_length(), pattern_.ended_by_nul(),
+                                      encoding_.ended_by_nul()});
+    });
+  }
+
   InstructionTable& table_;
   EntryOrigin origin_;
+  std::vector<EntryLayout>* layouts_;
+  std::uint32_t bar_line_ = 0;
+  std::uint32_t last_line_ = 0;
   std::uint32_t line_ = 1;
   Reading state_ = Reading::entry_start;
   FieldText pattern_{TableEntry::pattern_chars};
@@ -134,7 +153,7 @@ DataFileDeclaration read_declaration(Diagnostics& diag, std::string_view first_l
 }
 
 DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
-                                   const std::string& name) {
+                                   const std::string& name, std::vector<EntryLayout>* layouts) {
   std::unique_ptr<ByteSource> file = opener.open(name);
   if (!file) {
     diag.locate_file(name);
@@ -143,7 +162,7 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
   if (table.table_is_empty()) table.add_builtin_directives();
 
   EntryOrigin origin{table.add_data_file(name), false, 0};
-  DataFileReader reader(table, origin);
+  DataFileReader reader(table, origin, layouts);
   std::vector<char> block(1 << 16);
   // The first line, as far as a declaration reaches, until its line feed
   // has been read; the declaration applies from the entry after it.

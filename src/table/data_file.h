@@ -6,8 +6,11 @@
 // the field's end are read and dropped.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvar {
 
@@ -24,9 +27,22 @@ struct DataFileDeclaration {
   bool big_endian = false;
 };
 
+// What the loader saw of one entry beyond what the table keeps, for the
+// table checker: the lines it ran over and its fields before the cut.
+struct EntryLayout {
+  std::uint32_t line = 0;      // the line the entry starts on
+  std::uint32_t bar_line = 0;  // the line of its "|"; 0 when the file ended first
+  std::uint32_t last_line = 0; // the line of its last byte
+  std::size_t pattern_length = 0;   // trailing spaces removed, before the cut
+  std::size_t encoding_length = 0;
+  bool pattern_nul = false;  // a NUL byte ended the pattern's text
+  bool encoding_nul = false;
+};
+
 // Ends the run with "Cannot locate data file" when the file cannot be opened.
+// With `layouts`, one layout is added for each entry, in file order.
 DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
-                                   const std::string& name);
+                                   const std::string& name, std::vector<EntryLayout>* layouts = nullptr);
 
 // The declaration that a first line makes (without its line end); an
 // unknown word after "extended" ends the run.

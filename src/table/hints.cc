@@ -10,6 +10,8 @@ std::string entry_place(const InstructionTable& table, const TableEntry& entry) 
   return table.data_file_name(entry.origin.file) + ":" + std::to_string(entry.origin.line);
 }
 
+std::string tab_hint() { return "the line holds a tab, which is not white space to the patterns: write spaces"; }
+
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,
                                               std::size_t most, bool tabs_are_spaces) {
   std::vector<std::string> hints;
@@ -17,12 +19,11 @@ std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std
     const TableEntry& entry = table.in_search_order(rank);
     MatchTrace trace = trace_match(entry.pattern, text);
     if (trace.failure != MatchTrace::Failure::byte_does_not_fit) continue;
-    std::string why = trace.operand_is_label ? "is a label, which a byte operand never takes" : "does not fit a byte";
     hints.push_back("'" + entry.pattern + "' (" + entry_place(table, entry) + ") would match, but " +
-                    std::string(trace.operand) + " " + why);
+                    failure_reason(trace, entry.pattern, text));
   }
   if (!tabs_are_spaces && text.find('\t') != std::string_view::npos) {
-    hints.push_back("the line holds a tab, which is not white space to the patterns: write spaces");
+    hints.push_back(tab_hint());
   }
   return hints;
 }

@@ -16,6 +16,9 @@ struct TableEntry;
 // "FILE:LINE" of an entry, or "built in" for a directive.
 std::string entry_place(const InstructionTable& table, const TableEntry& entry);
 
+// The hint for a line that holds a tab.
+std::string tab_hint();
+
 // `tabs_are_spaces`: the extended dialect, where a tab left in the text
 // stands in a string and the tab hint would mislead.
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,

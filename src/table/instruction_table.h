@@ -64,6 +64,11 @@ class InstructionTable {
   // after the table last changed.
   const EntryIndex& search_index() const;
 
+  // One of the four built-in directive entries.
+  bool is_directive(const TableEntry* entry) const {
+    return entry && (entry == org_entry || entry == pad_entry || entry == pad_nop_entry || entry == build_entry);
+  }
+
   const TableEntry* org_entry = nullptr;
   const TableEntry* pad_entry = nullptr;
   const TableEntry* pad_nop_entry = nullptr;

@@ -4,8 +4,10 @@
 // match_pattern (a property test holds the two together).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tolvar {
@@ -25,8 +27,27 @@ struct MatchTrace {
   std::size_t text_at = 0;
   std::string_view operand;  // byte_does_not_fit: the operand's text
   bool operand_is_label = false;
+
+  // What each marker stepped over, in pattern order, as far as the match
+  // got (a failing "#" included); the first `max_markers` are kept.
+  struct MarkerSpan {
+    std::size_t pattern_at;
+    std::size_t text_from;
+    std::size_t text_to;
+  };
+  static constexpr std::size_t max_markers = 32;
+  std::array<MarkerSpan, max_markers> markers;
+  std::size_t marker_count = 0;
 };
 
 MatchTrace trace_match(std::string_view pattern, std::string_view text);
+
+// Why the pattern fails on the text, in words: "300 does not fit a byte",
+// "the line has 'B' where the pattern has 'A' (column 4)". Empty for a match.
+std::string failure_reason(const MatchTrace& trace, std::string_view pattern, std::string_view text);
+
+// A character as reports show it: itself when printable, else \t, \r, \n
+// or \xNN.
+std::string shown_char(char c);
 
 }  // namespace tolvar

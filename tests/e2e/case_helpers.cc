@@ -97,4 +97,16 @@ std::vector<E2ECase> joined(std::vector<std::vector<E2ECase>> tables) {
   return all;
 }
 
+E2ECase with_files(std::string name, std::vector<CaseFile> files, std::vector<std::string> args,
+                   std::string source, Expected expected, std::optional<Expected> compact) {
+  E2ECase test_case;
+  test_case.name = std::move(name);
+  test_case.files = std::move(files);
+  test_case.args = std::move(args);
+  test_case.stdin_bytes = std::move(source);
+  test_case.expected = std::move(expected);
+  test_case.compact = std::move(compact);
+  return test_case;
+}
+
 }  // namespace tolvar::e2e

@@ -44,6 +44,10 @@ Expected rejects_argument(std::string_view problem);
 E2ECase assemble(std::string name, std::string dat, std::string source, Expected expected,
                  std::optional<Expected> compact = std::nullopt, std::vector<std::string> extra_args = {});
 
+// A case with its own files, arguments and standard input.
+E2ECase with_files(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, std::string source,
+                   Expected expected, std::optional<Expected> compact = std::nullopt);
+
 // One fatal error, run in both reporting forms.
 struct FatalCase {
   std::string name;

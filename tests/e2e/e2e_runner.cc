@@ -1,6 +1,8 @@
 // Child-process runner for the end-to-end tests (see e2e_runner.h).
 #include "e2e/e2e_runner.h"
 
+#include "e2e/corpus_export.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -199,6 +201,7 @@ ProcessResult run_process(const Invocation& invocation) {
     result.names_after.push_back(entry.path().filename().string());
   }
   std::sort(result.names_after.begin(), result.names_after.end());
+  export_to_corpus(invocation, result, dir.path().filename().string());
   return result;
 }
 
@@ -308,6 +311,7 @@ void check_case_on(const E2ECase& test_case, const char* executable, const Expec
   invocation.stdin_mode = test_case.stdin_mode;
   invocation.stdin_offset = test_case.stdin_offset;
   invocation.stdout_mode = test_case.stdout_mode;
+  if (expected.out_is_pattern) invocation.out_pattern = expected.out;
   const std::string mismatch = describe_mismatch(expected, run_process(invocation));
   if (!mismatch.empty()) {
     std::string command = executable;

@@ -35,6 +35,9 @@ struct Invocation {
   int timeout_seconds = 60;
   // Paths (relative to the working directory) read back after the run.
   std::vector<std::string> collect = {};
+  // The pattern standard output is checked against, where it is one (the
+  // version screen): recorded with the run for the corpus (corpus_export.h).
+  std::optional<std::string> out_pattern = std::nullopt;
 };
 
 struct ProcessResult {

@@ -265,6 +265,38 @@ TEST(ExtendedListing, NamesIncludedFiles) {
   }
 }
 
+// --explain follows the dialect: its spaces, comments, "<X" and ">X", and
+// the directives tried after every entry.
+std::vector<E2ECase> explain_cases() {
+  auto explain = [](std::string name, std::string line, std::string out, int status = 0) {
+    E2ECase test_case;
+    test_case.name = std::move(name);
+    test_case.files = {{data_name, made_up_dat}};
+    test_case.args = {"--extended", "-f", data_name, "--explain", std::move(line)};
+    test_case.expected = {std::move(out), "", status};
+    return test_case;
+  };
+  return {
+      explain("explain_high_byte", "LOAD\t>$1234",
+              "line 'LOAD >$1234' (from 'LOAD\\t>$1234')\n"
+              "  matches, in search order:\n"
+              "    t.dat:4 'LOAD $' score 3: candidate 1\n"
+              "    t.dat:3 'LOAD #' score 2: candidate 2, the lower score: chosen\n"
+              "  chosen: t.dat:3 'LOAD #|1C #'\n"
+              "  operands: 1 '>$1234' (column 6)\n"
+              "  template '1C #':\n"
+              "    '1C' places 1C\n"
+              "    '#' takes operand 1 '>$1234' and places 12\n"
+              "  bytes: 1C 12\n"),
+      explain("explain_data_directive", "DB \"a//b\",1 // x",
+              "line 'DB \"a//b\",1' (from 'DB \"a//b\",1 // x')\n"
+              "  no entry matches: DB is a directive of the extended dialect, tried after every entry\n"),
+      explain("explain_equ", "@K: EQU 5",
+              "line '@K: EQU 5'\n  defines the label '@K'; the instruction is 'EQU 5'\n"
+              "  EQU of the extended dialect: the label takes the value, and the line places nothing\n"),
+  };
+}
+
 class Extended : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(Extended, RunsAsExpected) {
@@ -280,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(KnownNames, Extended, testing::ValuesIn(known_name_case
 INSTANTIATE_TEST_SUITE_P(ByteSelect, Extended, testing::ValuesIn(byte_select_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Data, Extended, testing::ValuesIn(data_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Include, Extended, testing::ValuesIn(include_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Explain, Extended, testing::ValuesIn(explain_cases()), CaseName());
 
 }  // namespace
 }  // namespace tolvar::e2e

@@ -107,12 +107,7 @@ std::vector<E2ECase> errors_after_the_pass() {
 }
 
 E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, Expected expected) {
-  E2ECase c;
-  c.name = std::move(name);
-  c.files = std::move(files);
-  c.args = std::move(args);
-  c.expected = std::move(expected);
-  return c;
+  return with_files(std::move(name), std::move(files), std::move(args), "", std::move(expected));
 }
 
 std::vector<E2ECase> file_errors() {

@@ -47,18 +47,6 @@ std::string every_byte_value() {
   return bytes;
 }
 
-E2ECase with_files(std::string name, std::vector<CaseFile> files, std::vector<std::string> args,
-                   std::string source, Expected expected, std::optional<Expected> compact = std::nullopt) {
-  E2ECase test_case;
-  test_case.name = std::move(name);
-  test_case.files = std::move(files);
-  test_case.args = std::move(args);
-  test_case.stdin_bytes = std::move(source);
-  test_case.expected = std::move(expected);
-  test_case.compact = std::move(compact);
-  return test_case;
-}
-
 std::vector<E2ECase> binary_byte_cases() {
   return {
       assemble("high_bytes_as_an_operand", dat, "LOAD \x80\xFF\n", fails_showing("LOAD \x80\xFF", "Illegal opcode")),

@@ -45,14 +45,8 @@ const char* const program = "@TOP:   LOAD 300        // the word form\n"
 E2ECase on_stdout(std::string name, std::vector<std::string> args, Expected expected,
                   std::optional<Expected> compact = std::nullopt, std::string source = program) {
   args.insert(args.begin(), {"-f", data_name});
-  E2ECase c;
-  c.name = std::move(name);
-  c.files = {{data_name, made_up_dat}};
-  c.args = std::move(args);
-  c.stdin_bytes = std::move(source);
-  c.expected = std::move(expected);
-  c.compact = std::move(compact);
-  return c;
+  return with_files(std::move(name), {{data_name, made_up_dat}}, std::move(args), std::move(source),
+                    std::move(expected), std::move(compact));
 }
 
 std::vector<E2ECase> option_cases() {

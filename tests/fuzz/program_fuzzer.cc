@@ -94,7 +94,7 @@ void check_matcher(const std::map<std::string, std::string>& files, const std::s
   try {
     for (int load = 0; load < (twice ? 2 : 1); ++load) tolvar::load_data_file(a.table, a.diag, opener, table_name);
   } catch (const tolvar::FatalError&) {
-    return;  // a declaration with an unknown word: no table to compare
+    return;  // a table that does not load (a bad declaration) has no entries to choose from
   }
   std::vector<std::string> texts = {"NOP"};
   for (std::size_t start = 0; start <= source.size();) {

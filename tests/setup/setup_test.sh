@@ -21,11 +21,13 @@ echo "second run of ./setup --tests: status $status, ${elapsed_ms} ms"
 
 fake="$(mktemp)"
 trap 'rm -f "$fake"' EXIT
-printf '# a comment\ncmake   # present\ntolvar-no-such-package\n\n' > "$fake"
+# awk is no package of its own: mawk (or gawk) provides it.
+printf '# a comment\ncmake   # present\nawk\ntolvar-no-such-package\n\n' > "$fake"
 output="$(TOLVAR_SETUP_PACKAGES="$fake" "$root/setup" 2>&1)"; status=$?
 [ "$status" = 1 ] || fail "a missing package without root or sudo: status $status"
 echo "$output" | grep -q 'missing: tolvar-no-such-package$' || fail "missing package not named: $output"
 echo "$output" | grep -qw cmake && fail "a present package was named: $output"
+echo "$output" | grep -qw awk && fail "a package that an installed one provides was named: $output"
 
 "$root/setup" --bogus >/dev/null 2>&1; status=$?
 [ "$status" = 2 ] || fail "an unknown argument: status $status"

@@ -1,0 +1,46 @@
+#include "driver/table_tools.h"
+
+#include <algorithm>
+
+#include "driver/data_file_search.h"
+#include "driver/options.h"
+#include "source/assembly.h"
+#include "table/data_file.h"
+#include "tools/explain.h"
+#include "tools/table_check.h"
+
+namespace tolvar {
+namespace {
+
+// The tools look at the table a run would use: default.dat when no data
+// file has been named so far.
+void load_default_if_empty(ValueOptionContext& c) {
+  if (c.assembly.table.table_is_empty()) load_data_file(c.assembly.table, c.assembly.diag, c.opener, "default.dat");
+}
+
+}  // namespace
+
+std::optional<int> ignore_check_kind(ValueOptionContext& c, const std::string& kind) {
+  std::optional<CheckKind> named = check_kind_named(kind);
+  if (!named) {
+    c.assembly.diag.err += "Unknown check kind: " + kind + "\n\"tolvar -?\" for help\n";
+    return 1;
+  }
+  c.check_ignored.add(*named);
+  return std::nullopt;
+}
+
+std::optional<int> check_tables(ValueOptionContext& c) {
+  load_default_if_empty(c);
+  Assembly& a = c.assembly;
+  return run_table_check(a.diag, a.table, c.opener, a.settings.comment_delimiter, c.check_ignored);
+}
+
+std::optional<int> explain_text(ValueOptionContext& c, const std::string& text) {
+  load_default_if_empty(c);
+  int status = explain_line(c.assembly, c.assembly.table, text);
+  c.status_after_arguments = std::max(c.status_after_arguments.value_or(0), status);
+  return std::nullopt;
+}
+
+}  // namespace tolvar

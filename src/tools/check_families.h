@@ -1,0 +1,59 @@
+// The checks of --check, one function per family of findings; table_check.cc
+// runs them over the table and orders what they find.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/data_file.h"
+#include "table/instruction_table.h"
+#include "tools/report_text.h"
+#include "tools/table_check.h"
+
+namespace tolvar {
+
+// Collects findings; a note belongs to the finding added last.
+class Findings {
+ public:
+  void add(CheckKind kind, const TableEntry& entry, std::string text);
+  void note(const TableEntry& entry, std::string text);
+  void note_line(std::uint16_t file, std::uint32_t line, std::string text);
+  std::vector<Finding>& all() { return all_; }
+
+ private:
+  std::vector<Finding> all_;
+};
+
+// An entry as the checks see it: its place in the search order and what
+// the loader saw of it (null when its file could not be read alike again).
+struct CheckedEntry {
+  const TableEntry* entry;
+  std::size_t rank;
+  const EntryLayout* layout;
+};
+
+// Lines swallowed into a pattern, a file's last entry without "|", fields
+// cut to 30 and 15 characters or ended by a NUL byte.
+void check_layout(const CheckedEntry& checked, Findings& findings);
+
+// Patterns that no normalised source line equals, and markers followed by
+// a character that the operand scan takes along.
+void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, Findings& findings);
+// True when some source line, normalised, can equal the pattern's fixed
+// characters (the checks of the choice skip the other entries).
+bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter);
+
+// Template characters that place nothing, or bytes that were not meant.
+void check_template(const TableEntry& entry, Findings& findings);
+
+// Template fields against the operands of the lines the pattern matches.
+void check_operands(const TableEntry& entry, Findings& findings);
+
+// Entries that can never be chosen, and entries that take the lines of a
+// built-in directive. `entries` is in search order.
+void check_choice(const InstructionTable& table, const std::vector<CheckedEntry>& entries,
+                  std::string_view comment_delimiter, Findings& findings);
+
+}  // namespace tolvar

@@ -1,0 +1,75 @@
+// Findings on patterns: what no normalised source line can equal, and
+// markers whose operand scan takes the next fixed character along.
+#include "base/label_chars.h"
+#include "base/literals.h"
+#include "edition.h"
+#include "tools/check_families.h"
+
+namespace tolvar {
+namespace {
+
+bool is_marker(char c) { return c == '#' || c == '$'; }
+
+// Why no source line can equal the pattern, or empty when one can.
+std::string never_a_line(std::string_view pattern, std::string_view comment_delimiter) {
+  if (pattern.empty()) return "the pattern is empty (the line begins with '|'), so it never matches";
+  if (pattern.starts_with(' ')) return "the pattern begins with a space; source lines are normalised without one";
+  if (pattern.ends_with(' ')) {
+    return "the pattern ends with a space (after the cut to 30 characters); source lines are normalised without one";
+  }
+  if (std::size_t twice = pattern.find("  "); twice != std::string_view::npos) {
+    return "the pattern has two spaces in a row at " + column_of(twice) +
+           "; source lines are normalised to single spaces";
+  }
+  if (!comment_delimiter.empty()) {
+    if (std::size_t at = pattern.find(comment_delimiter); at != std::string_view::npos) {
+      return "the pattern holds the comment delimiter " + quoted(comment_delimiter) + " at " + column_of(at) +
+             ", where every source line is cut";
+    }
+  }
+  return "";
+}
+
+// Why the character after a marker is taken into the marker's operand, or
+// empty when it is not.
+std::string absorbed(char marker, char next) {
+  if (next >= '0' && next <= '9') {
+    return edition::has_expressions ? "every number and label there takes it as one more digit; only a $(...) "
+                                      "operand leaves it to match"
+                                    : "every operand there takes it as one more digit, so the entry never matches";
+  }
+  if (digit_value(next) >= 0) {
+    return marker == '#' ? "a $-hexadecimal number there takes it as a digit; only decimal numbers leave it to match"
+                         : "a $-hexadecimal number or a label there takes it along; only decimal numbers leave it to "
+                           "match";
+  }
+  if (marker == '$' && !is_marker(next) && is_label_char(next)) {
+    return "a label there takes it into its name; only numbers leave it to match";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter) {
+  return pattern.find('\n') == std::string_view::npos && never_a_line(pattern, comment_delimiter).empty();
+}
+
+void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, Findings& findings) {
+  std::string_view pattern = entry.pattern;
+  if (pattern.find('\n') != std::string_view::npos) return;  // lines joined it: told by the layout
+  if (std::string why = never_a_line(pattern, comment_delimiter); !why.empty()) {
+    findings.add(CheckKind::unmatchable, entry, why);
+    return;
+  }
+  for (std::size_t j = 0; j + 1 < pattern.size(); ++j) {
+    if (!is_marker(pattern[j])) continue;
+    std::string why = absorbed(pattern[j], pattern[j + 1]);
+    if (why.empty()) continue;
+    findings.add(CheckKind::marker_absorbs, entry,
+                 quoted(pattern.substr(j + 1, 1)) + " directly after the " + quoted(pattern.substr(j, 1)) + " at " +
+                     column_of(j) + " is read as part of the operand: " + why);
+  }
+}
+
+}  // namespace tolvar

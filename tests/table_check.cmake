@@ -1,0 +1,25 @@
+# --check on every table of tables/, with both executables. A table accepts
+# the finding kinds that its own comment lines name:
+#   * check-ignore: KIND KIND ...
+file(GLOB tables ${TABLES}/*.dat)
+if(NOT tables)
+  message(FATAL_ERROR "no tables in ${TABLES}")
+endif()
+foreach(table ${tables})
+  file(STRINGS ${table} ignore_lines REGEX "^\\* check-ignore:")
+  set(ignored)
+  foreach(line ${ignore_lines})
+    string(REGEX REPLACE "^\\* check-ignore:" "" kinds "${line}")
+    separate_arguments(kinds)
+    foreach(kind ${kinds})
+      list(APPEND ignored --check-ignore ${kind})
+    endforeach()
+  endforeach()
+  foreach(executable ${FULL} ${COMPACT})
+    execute_process(COMMAND ${executable} -f ${table} ${ignored} --check
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "${executable} -f ${table} ${ignored} --check: status ${status}\n${err}")
+    endif()
+  endforeach()
+endforeach()

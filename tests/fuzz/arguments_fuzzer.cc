@@ -25,8 +25,7 @@ const std::string_view program =
     "@L: LOAD 5 // five ; or a comment after -C ;\n"
     "BACK @TOP\n"
     "PAD 4, NOP\n"
-    "HALT\n"
-    "IN0 A,(5)\n";
+    "HALT\n";
 
 }  // namespace
 

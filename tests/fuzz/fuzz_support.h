@@ -215,10 +215,10 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
            (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos &&
             problem.ends_with('\n') && problem.find('\n') == problem.size() - 1) ||
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n')) ||
-           // A value that an option does not take.
-           ((problem.starts_with("Unknown output format: ") || problem.starts_with("Unknown symbol format: ") ||
-             problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
-            problem.ends_with('\n'));
+           // A value that an option does not take ("Unknown output format: X",
+           // "Unknown check kind: X", ...).
+           ((problem.starts_with("Unknown ") || problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
+            problem.find(": ") != std::string_view::npos && problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;
   if (!err.ends_with('\n')) return false;

@@ -217,8 +217,9 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n')) ||
            // A value that an option does not take ("Unknown output format: X",
            // "Unknown check kind: X", ...).
-           ((problem.starts_with("Unknown ") || problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
-            problem.find(": ") != std::string_view::npos && problem.ends_with('\n'));
+           (((problem.starts_with("Unknown ") && problem.find(": ") != std::string_view::npos) ||
+             problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
+            problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;
   if (!err.ends_with('\n')) return false;

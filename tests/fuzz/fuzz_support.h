@@ -265,8 +265,13 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     require(bytes >= 0, "a complete run prints a well-formed image", run);
     require(bytes <= 59999, "the image holds at most 59999 bytes", run);
   } else if (run.status == 1) {
-    // --explain of a line that does not assemble: the explanation alone.
-    if (expect.screens_possible && run.out.starts_with("line '") && run.err.empty()) return first;
+    // --explain of a line that does not assemble, or explanations before a
+    // later argument failed: the explanations, and any report on standard
+    // error.
+    if (expect.screens_possible && run.out.starts_with("line '")) {
+      require(run.err.empty() || is_failure_report(run.err, expect.debug_piped), "an explanation ends cleanly", run);
+      return first;
+    }
     require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
             "a failed run leaves at most the debugger script on standard output", run);
     require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);

@@ -9,9 +9,9 @@ namespace {
 
 // The part of a line as read that became its normalised text: up to a NUL
 // byte, then up to the comment delimiter.
-std::string_view uncommented(std::string_view line, std::string_view delimiter) {
+std::string_view uncommented(std::string_view line, std::string_view delimiter, SpaceRule rule) {
   line = line.substr(0, line.find('\0'));
-  return line.substr(0, line.find(delimiter));
+  return line.substr(0, comment_start(line, delimiter, rule));
 }
 
 // Spaces under the text before the column, tabs kept so that the caret
@@ -118,7 +118,8 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message, s
     length = std::max<std::uint32_t>(place.length, 1);
   } else {
     // Back from the normalised text to the line as read.
-    std::vector<std::uint32_t> origins = normalized_origins(uncommented(line, settings_.comment_delimiter));
+    SpaceRule rule = settings_.extended ? SpaceRule::extended : SpaceRule::classic;
+    std::vector<std::uint32_t> origins = normalized_origins(uncommented(line, settings_.comment_delimiter, rule), rule);
     std::size_t last = origins.size() - 1;  // the entry for the end
     std::size_t first = place.in_text ? std::min<std::size_t>(place.spot.offset, last) : 0;
     std::size_t end = place.in_text ? std::min<std::size_t>(first + place.length, last) : last;

@@ -30,6 +30,15 @@ inline bool starts_expression(std::string_view text) {
 // with "Numeric literal too long".
 edition::Literal parse_literal(Diagnostics& diag, std::string_view text);
 
+// The extended dialect's "<X" and ">X": the low or the high byte of X.
+inline bool is_byte_select(std::string_view text) {
+  return !text.empty() && (text[0] == '<' || text[0] == '>');
+}
+inline std::int32_t selected_byte(char select, std::int32_t value) {
+  auto bits = static_cast<std::uint32_t>(value);
+  return static_cast<std::int32_t>((select == '>' ? bits >> 8 : bits) & 0xFFu);
+}
+
 // One or two template characters read as hex digits by the template rule;
 // the caller keeps the low 8 bits.
 int hex_pair_value(std::string_view text);

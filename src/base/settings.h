@@ -16,6 +16,7 @@ struct Settings {
   std::string comment_delimiter = "//";
   bool gnu_errors = false;   // "--gnu-errors": errors as NAME:LINE:COLUMN: error: ...
   bool strict = false;       // "--strict": silent truncations become errors
+  bool extended = false;     // "--extended": the extended source dialect
   bool search_tables = false;  // "--search-tables": bare -f names are looked for in the table directories
   std::string source_path;   // "--source": the program's file; empty for standard input
   std::string source_name;   // "--source-name": the program's name in reports; empty for the default

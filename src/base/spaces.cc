@@ -11,6 +11,52 @@ bool kept(std::string_view text, std::size_t i) {
   return text[i] != ' ' || (i + 1 < text.size() && text[i + 1] != ' ');
 }
 
+// Walks a line by the extended rule: a space or tab outside a string is
+// blank; inside a string (from a '"' to the next '"' that no backslash
+// escapes) every character stands as written.
+class StringTracker {
+ public:
+  // Whether the character at i is blank; call for every i in order.
+  bool blank(std::string_view text, std::size_t i) {
+    char c = text[i];
+    if (escaped_) {
+      escaped_ = false;
+      return false;
+    }
+    if (in_string_) {
+      if (c == '\\') escaped_ = true;
+      if (c == '"') in_string_ = false;
+      return false;
+    }
+    if (c == '"') in_string_ = true;
+    return c == ' ' || c == '\t';
+  }
+  bool in_string() const { return in_string_; }
+
+ private:
+  bool in_string_ = false;
+  bool escaped_ = false;
+};
+
+// Calls keep(index, character) for each character that the extended rule
+// keeps; a kept blank becomes a space.
+template <typename Keep>
+void walk_extended(std::string_view text, Keep&& keep) {
+  StringTracker tracker;
+  bool leading = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!tracker.blank(text, i)) {
+      leading = false;
+      keep(i, text[i]);
+      continue;
+    }
+    // A blank is outside a string, so the next character is blank exactly
+    // when it is a space or a tab.
+    bool next_blank = i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t');
+    if (!leading && i + 1 < text.size() && !next_blank) keep(i, ' ');
+  }
+}
+
 }  // namespace
 
 void normalize_spaces(std::string& text) {
@@ -38,8 +84,21 @@ void normalize_spaces(std::string& text) {
   text.resize(count);
 }
 
-std::vector<std::uint32_t> normalized_origins(std::string_view text) {
+void normalize_spaces(std::string& text, SpaceRule rule) {
+  if (rule == SpaceRule::classic) return normalize_spaces(text);
+  std::size_t count = 0;
+  // Characters are only ever moved towards the front.
+  walk_extended(text, [&](std::size_t, char c) { text[count++] = c; });
+  text.resize(count);
+}
+
+std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule rule) {
   std::vector<std::uint32_t> origins;
+  if (rule == SpaceRule::extended) {
+    walk_extended(text, [&](std::size_t i, char) { origins.push_back(static_cast<std::uint32_t>(i)); });
+    origins.push_back(static_cast<std::uint32_t>(text.size()));
+    return origins;
+  }
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   for (; i < text.size(); ++i) {
@@ -47,6 +106,17 @@ std::vector<std::uint32_t> normalized_origins(std::string_view text) {
   }
   origins.push_back(static_cast<std::uint32_t>(text.size()));
   return origins;
+}
+
+std::size_t comment_start_outside_strings(std::string_view text, std::string_view delimiter) {
+  if (delimiter.empty()) return 0;
+  StringTracker tracker;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool may_start = text[i] == delimiter[0] && !tracker.in_string();
+    if (may_start && text.substr(i).starts_with(delimiter)) return i;
+    tracker.blank(text, i);
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace tolvar

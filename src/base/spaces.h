@@ -1,7 +1,9 @@
 // The one form of spaces that patterns are written for: no leading or
-// trailing spaces, every run of spaces made one. Only the space character
-// takes part. Reports map a place in the normalised text back to the line
-// as it was read.
+// trailing spaces, every run of spaces made one. In the classic dialect only
+// the space character takes part; in the extended dialect a tab is white
+// space too, and the text of a "..." string is kept as written. Reports map
+// a place in the normalised text back to the line as it was read, by the
+// same rule.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,20 @@
 
 namespace tolvar {
 
-void normalize_spaces(std::string& text);
+enum class SpaceRule { classic, extended };
 
-// For each character of normalize_spaces(text), the index of the character
-// of `text` it came from, then one entry for the end (text.size()).
-std::vector<std::uint32_t> normalized_origins(std::string_view text);
+void normalize_spaces(std::string& text);
+void normalize_spaces(std::string& text, SpaceRule rule);
+
+// For each character of normalize_spaces(text, rule), the index of the
+// character of `text` it came from, then one entry for the end (text.size()).
+std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule rule = SpaceRule::classic);
+
+// Where the comment starts: the first occurrence of the delimiter, in the
+// extended dialect the first one outside "..." strings; npos for none.
+std::size_t comment_start_outside_strings(std::string_view text, std::string_view delimiter);
+inline std::size_t comment_start(std::string_view text, std::string_view delimiter, SpaceRule rule) {
+  return rule == SpaceRule::classic ? text.find(delimiter) : comment_start_outside_strings(text, delimiter);
+}
 
 }  // namespace tolvar

@@ -2,6 +2,8 @@
 
 #include "base/literals.h"
 #include "codegen/operands.h"
+#include "codegen/values.h"
+#include "base/known_names.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/fixups.h"
@@ -23,10 +25,13 @@ OperandForm form_of(std::string_view operand) {
 
 class Emitter {
  public:
-  Emitter(RunBase& a, FixupList& fixups, std::int32_t position, std::string_view text)
-      : a_(a), fixups_(fixups), position_(position), text_(text) {}
+  Emitter(RunBase& a, FixupList& fixups, std::int32_t position, std::string_view text,
+          const KnownNames* names = nullptr)
+      : a_(a), fixups_(fixups), names_(names), position_(position), text_(text) {}
 
   void operand_field(char marker, std::string_view operand);
+  // The extended dialect's fields; false when the classic rule applies.
+  bool extended_field(char marker, std::string_view operand);
   void fixed_bytes(const std::uint8_t* bytes, int count);
   std::int32_t position() const { return position_; }
 
@@ -54,8 +59,12 @@ class Emitter {
     return std::int64_t{position_} + a_.settings.origin + width;
   }
 
+  void deferred_field(char marker, std::string_view operand);
+  void literal_field(char marker, std::string_view operand, std::int32_t value);
+
   RunBase& a_;
   FixupList& fixups_;
+  const KnownNames* names_;
   std::int32_t position_;
   std::string_view text_;
 };
@@ -71,31 +80,51 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
   for (int k = 0; k < count; ++k) a_.image.poke(position_++, bytes[k]);
 }
 
+bool Emitter::extended_field(char marker, std::string_view operand) {
+  bool selects = is_byte_select(operand);
+  if (!selects && !(marker == '#' && operand.starts_with('@'))) return false;
+  std::optional<std::int32_t> value = value_known_now(a_, *names_, operand);
+  if (value) {
+    literal_field(marker, operand, *value);
+  } else if (selects) {
+    deferred_field(marker, operand);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void Emitter::operand_field(char marker, std::string_view operand) {
+  if (names_ && extended_field(marker, operand)) return;
   OperandForm form = form_of(operand);
   if (form == OperandForm::label && marker == '#') a_.diag.fatal_showing(text_, "Cannot convert label to byte");
-  if (form != OperandForm::literal) {
-    switch (marker) {
-      case '#':
-        defer(operand, FIXUP_BYTE, 1);
-        ++position_;
-        return;
-      case '$':
-        defer(operand, FIXUP_WORD, 2);
-        position_ += 2;
-        return;
-      case '^':
-        defer(operand, FIXUP_REL_BYTE, 1);
-        store(placeholder);
-        return;
-      default:
-        defer(operand, FIXUP_REL_WORD, 2);
-        store(placeholder);
-        store(placeholder);
-        return;
-    }
+  if (form != OperandForm::literal) return deferred_field(marker, operand);
+  literal_field(marker, operand, parse_literal(a_.diag, operand));
+}
+
+void Emitter::deferred_field(char marker, std::string_view operand) {
+  switch (marker) {
+    case '#':
+      defer(operand, FIXUP_BYTE, 1);
+      ++position_;
+      return;
+    case '$':
+      defer(operand, FIXUP_WORD, 2);
+      position_ += 2;
+      return;
+    case '^':
+      defer(operand, FIXUP_REL_BYTE, 1);
+      store(placeholder);
+      return;
+    default:
+      defer(operand, FIXUP_REL_WORD, 2);
+      store(placeholder);
+      store(placeholder);
+      return;
   }
-  std::int32_t value = parse_literal(a_.diag, operand);
+}
+
+void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
   switch (marker) {
     case '#':
       require_field_fits(a_, a_.settings.strict, operand, value, 1);
@@ -128,10 +157,23 @@ std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, s
   return *operand;
 }
 
-std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
-                           std::string_view text) {
+std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
+  std::optional<std::string_view> operand = extract_extended_operand(text, n);
+  if (!operand) diag.fatal_showing(text, "Missing operand");
+  if (operand->size() > limit + (is_byte_select(*operand) ? 1 : 0)) diag.fatal_showing(*operand, "Operand too long");
+  return *operand;
+}
+
+namespace {
+
+std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, const TableEntry& entry,
+                    std::int32_t position, std::string_view text) {
   const EncodingSteps& steps = entry.steps;
-  Emitter emitter(a, fixups, position, text);
+  Emitter emitter(a, fixups, position, text, names);
+  auto take = [&](int n) {
+    return names ? take_extended_operand(a.diag, text, n, operand_copy_chars)
+                 : take_operand(a.diag, text, n, operand_copy_chars);
+  };
   int operand_number = 1;
   for (std::size_t k = 0; k < steps.step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
@@ -140,14 +182,26 @@ std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entr
         emitter.fixed_bytes(&steps.bytes[step.first], step.count);
         break;
       case EncodingStep::Kind::field:
-        emitter.operand_field(step.marker, take_operand(a.diag, text, operand_number++, operand_copy_chars));
+        emitter.operand_field(step.marker, take(operand_number++));
         break;
       case EncodingStep::Kind::skip:
-        take_operand(a.diag, text, operand_number++, operand_copy_chars);
+        take(operand_number++);
         break;
     }
   }
   return emitter.position();
+}
+
+}  // namespace
+
+std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
+                           std::string_view text) {
+  return encode(a, fixups, nullptr, entry, position, text);
+}
+
+std::int32_t emit_extended_encoding(RunBase& a, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
+                                    std::int32_t position, std::string_view text) {
+  return encode(a, fixups, &names, entry, position, text);
 }
 
 }  // namespace tolvar

@@ -13,6 +13,7 @@ struct RunBase;
 struct TableEntry;
 class Diagnostics;
 class FixupList;
+class KnownNames;
 
 // The operand copy that is classified, converted and recorded.
 inline constexpr std::size_t operand_copy_chars = 24;
@@ -21,9 +22,18 @@ inline constexpr std::size_t operand_copy_chars = 24;
 std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& entry, std::int32_t position,
                            std::string_view text);
 
+// The same in the extended dialect: "<X" and ">X" operands, and a byte field
+// takes a known name's value.
+std::int32_t emit_extended_encoding(RunBase& run, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
+                                    std::int32_t position, std::string_view text);
+
 // The n-th operand of an instruction or directive; ends the run with
 // "Missing operand" when the text has none, and with "Operand too long" when
 // it holds more than `limit` characters.
 std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
+
+// The same in the extended dialect; "<" or ">" does not count towards the
+// limit.
+std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
 
 }  // namespace tolvar

@@ -10,15 +10,22 @@ namespace {
 
 constexpr std::string_view operand_start_chars = "0123456789-@$";
 
-constexpr std::array<bool, 256> operand_starts = [] {
+constexpr std::string_view byte_select_chars = "<>";
+
+constexpr std::array<bool, 256> start_table(bool extended) {
   std::array<bool, 256> table{};
   for (char c : operand_start_chars) table[static_cast<unsigned char>(c)] = true;
+  if (extended) {
+    for (char c : byte_select_chars) table[static_cast<unsigned char>(c)] = true;
+  }
   return table;
-}();
+}
+constexpr std::array<bool, 256> operand_starts = start_table(false);
+constexpr std::array<bool, 256> extended_operand_starts = start_table(true);
 
-std::size_t find_operand_start(std::string_view text, std::size_t from) {
+std::size_t find_operand_start(const std::array<bool, 256>& starts, std::string_view text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i) {
-    if (operand_starts[static_cast<unsigned char>(text[i])]) return i;
+    if (starts[static_cast<unsigned char>(text[i])]) return i;
   }
   return std::string_view::npos;
 }
@@ -42,18 +49,33 @@ std::size_t operand_length(std::string_view text, std::size_t start) {
   return i - start;
 }
 
-}  // namespace
+// "<" or ">" and the operand behind it, if one starts there.
+std::size_t byte_select_length(std::string_view text, std::size_t start) {
+  bool inner = start + 1 < text.size() && operand_starts[static_cast<unsigned char>(text[start + 1])];
+  return 1 + (inner ? operand_length(text, start + 1) : 0);
+}
 
-std::optional<std::string_view> extract_operand(std::string_view text, int n) {
+std::optional<std::string_view> nth_operand(const std::array<bool, 256>& starts, std::string_view text, int n) {
   std::size_t i = 0;
   std::string_view operand;
   for (int taken = 0; taken < n; ++taken) {
-    i = find_operand_start(text, i);
+    i = find_operand_start(starts, text, i);
     if (i == std::string_view::npos) return std::nullopt;
-    operand = text.substr(i, operand_length(text, i));
+    bool selects = text[i] == '<' || text[i] == '>';
+    operand = text.substr(i, selects ? byte_select_length(text, i) : operand_length(text, i));
     i += operand.size();
   }
   return operand;
+}
+
+}  // namespace
+
+std::optional<std::string_view> extract_operand(std::string_view text, int n) {
+  return nth_operand(operand_starts, text, n);
+}
+
+std::optional<std::string_view> extract_extended_operand(std::string_view text, int n) {
+  return nth_operand(extended_operand_starts, text, n);
 }
 
 }  // namespace tolvar

@@ -13,4 +13,8 @@ namespace tolvar {
 // n operands. n counts from 1.
 std::optional<std::string_view> extract_operand(std::string_view text, int n);
 
+// The same in the extended dialect: "<" or ">" also starts an operand, the
+// low or the high byte of the operand that follows it.
+std::optional<std::string_view> extract_extended_operand(std::string_view text, int n);
+
 }  // namespace tolvar

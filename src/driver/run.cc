@@ -35,7 +35,7 @@ int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& si
   a.records.wanted = !a.settings.listing_path.empty();
   std::unique_ptr<ByteSource> named_source;
   if (!a.settings.source_path.empty()) named_source = open_source(a, files);
-  assemble_source(a, named_source ? *named_source : input, 0);
+  assemble_source(a, named_source ? *named_source : input, 0, &files);
   resolve_fixups(a, a.fixups, a.labels);
   write_outputs(a, sink);
   return 0;

@@ -113,12 +113,20 @@ class ListingWriter {
     out_ += "source\n";
   }
 
-  // The records of the lines before `before` (all of them when 0).
-  void lines(std::uint32_t before) {
+  // The records of the lines before line `before` of `file` (all of them
+  // when 0). An included file's lines follow a row that names it, and the
+  // lines after it a row that names the including file again.
+  void lines(std::uint32_t before, std::uint16_t file = 0) {
     const std::vector<LineRecord>& records = a_.records.lines;
+    std::uint16_t shown_file = records.empty() ? 0 : records.front().file;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (before != 0 && records[i].line >= before) break;
-      if (i + 1 == records.size() && past_the_end(records[i])) break;
+      if (before != 0 && records[i].file == file && records[i].line >= before) break;
+      bool file_ends = i + 1 == records.size() || records[i + 1].file != records[i].file;
+      if (file_ends && past_the_end(records[i])) continue;
+      if (records[i].file != shown_file) {
+        shown_file = records[i].file;
+        out_ += "file " + a_.sources.file_name(shown_file) + "\n";
+      }
       line(records[i]);
     }
   }
@@ -318,7 +326,7 @@ std::string failed_listing_text(const Assembly& a, std::string_view message) {
   ListingWriter writer(a, complete ? std::vector<bool>() : fixup_fields(a));
   writer.heading();
   std::uint32_t failing = a.sources.current().line;
-  writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1));
+  writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1), a.sources.current().file);
   std::string& out = writer.text();
   out += '\n';
   out += a.diag.gnu_report(message);

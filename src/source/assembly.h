@@ -4,6 +4,9 @@
 // (tests, fuzzers, the browser) as often as needed.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "base/run_base.h"
 #include "source/line_record.h"
 #include "symbols/fixups.h"
@@ -16,6 +19,10 @@ struct Assembly : RunBase {
   InstructionTable table;
   LabelTable labels;
   FixupList fixups;
+  // Extended dialect: the file that the line just assembled includes (empty
+  // for none), and the text that its errors show; the pass takes both.
+  std::string include_request;
+  std::string_view include_shown;
   LineRecords records;
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.

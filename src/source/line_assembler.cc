@@ -1,6 +1,10 @@
 #include "source/line_assembler.h"
 
+#include "codegen/data_fields.h"
 #include "codegen/encoder.h"
+#include "codegen/values.h"
+#include "source/extended_directives.h"
+#include "source/known_labels.h"
 #include "base/literals.h"
 #include "source/assembly.h"
 #include "source/line_reader.h"
@@ -38,10 +42,17 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
   for (std::int64_t k = 0; k < count; ++k) emit_encoding(a, a.fixups, *entry, static_cast<std::int32_t>(position + k), nop);
 }
 
+// The directive's operand: a literal, in the extended dialect also a known
+// name, "<X", ">X" and (full build) a constant expression.
+std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_view instruction) {
+  if (!names) return parse_literal(a.diag, take_operand(a.diag, instruction, 1, edition::operand_buffer_chars));
+  std::string_view operand = take_extended_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
+  return value_required_now(a, *names, a.labels, operand);
+}
+
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
-                               std::string_view instruction) {
-  std::string_view operand = take_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
-  std::int32_t n = parse_literal(a.diag, operand);
+                               std::string_view instruction, const KnownNames* names = nullptr) {
+  std::int32_t n = directive_value(a, names, instruction);
   const InstructionTable& table = a.table;
   if (entry == table.build_entry) return std::int64_t{n} - position;
   if (entry == table.org_entry) {
@@ -58,10 +69,58 @@ bool is_directive(const InstructionTable& table, const TableEntry* entry) {
          entry == table.build_entry;
 }
 
+[[noreturn]] void reject_line(Assembly& a, std::string_view instruction) {
+  if (a.diag.gnu_form()) {
+    for (std::string& hint : unmatched_line_hints(a.table, instruction, 3, a.settings.extended)) a.diag.note(std::move(hint));
+  }
+  a.diag.fatal_showing(instruction, "Illegal opcode");
+}
+
+// A line that no entry matches: a data directive or an INCLUDE, else an
+// illegal opcode.
+std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32_t position,
+                                std::string_view instruction) {
+  DataContext context{a, a.fixups, names, a.labels};
+  if (std::optional<std::int64_t> advance = emit_data(context, position, instruction)) return *advance;
+  if (request_include(a, instruction)) return 0;
+  reject_line(a, instruction);
+}
+
+edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
+  normalize_spaces(text, SpaceRule::extended);
+  a.sources.enter_text(text);
+  std::string_view instruction = text;
+  std::string_view own_name;
+  if (instruction.starts_with('@')) {
+    std::size_t colon = instruction.find(':');
+    std::string_view rest = instruction.substr(colon == std::string_view::npos ? instruction.size() : colon + 1);
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest)) return 0;
+    own_name = instruction.substr(0, colon);
+    instruction = define_line_label(a, position, instruction);
+  }
+  while (instruction.starts_with(' ')) instruction.remove_prefix(1);
+  if (instruction.empty()) return 0;
+
+  KnownLabels names(a.labels, own_name);
+  const TableEntry* entry = find_best_entry(a.table, instruction, names);
+  a.line_entry = entry;
+  std::int64_t advance;
+  if (!entry) {
+    advance = extended_directive(a, names, position, instruction);
+  } else if (is_directive(a.table, entry)) {
+    advance = perform_directive(a, entry, position, instruction, &names);
+  } else {
+    advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction) - position;
+  }
+  return static_cast<edition::LineAdvance>(advance);
+}
+
 }  // namespace
 
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {
   if (text.empty()) return 0;
+  if (a.settings.extended) return assemble_extended_line(a, position, text);
   normalize_spaces(text);
   a.sources.enter_text(text);
   std::string_view instruction = text;
@@ -70,12 +129,7 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
   if (instruction.empty()) return 0;
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
-  if (!entry) {
-    if (a.diag.gnu_form()) {
-      for (std::string& hint : unmatched_line_hints(a.table, instruction)) a.diag.note(std::move(hint));
-    }
-    a.diag.fatal_showing(instruction, "Illegal opcode");
-  }
+  if (!entry) reject_line(a, instruction);
   a.line_entry = entry;
   std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
                                                       : emit_encoding(a, a.fixups, *entry, position, instruction) - position;

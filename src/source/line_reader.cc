@@ -39,6 +39,10 @@ std::string_view SourceReader::cut(std::string_view line) const {
   if (may_hold_nul) {
     if (const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', line.size()))) end = nul;
   }
+  if (rule == SpaceRule::extended) {
+    std::string_view text(begin, static_cast<std::size_t>(end - begin));
+    return text.substr(0, comment_start(text, delimiter_, rule));
+  }
   // The first place where the delimiter starts (the empty delimiter: the
   // beginning, as with find).
   if (delimiter_.empty()) return {};

@@ -34,6 +34,10 @@ class SourceReader {
   // more ends the run with "Length of input line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
+  // The extended rule: a comment delimiter inside a "..." string starts no
+  // comment.
+  SpaceRule rule = SpaceRule::classic;
+
   // The message of a source that cannot be read.
   std::string read_error = "Cannot read standard input";
 

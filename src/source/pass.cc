@@ -1,6 +1,10 @@
 #include "source/pass.h"
 
+#include <memory>
+#include <vector>
+
 #include "source/assembly.h"
+#include "source/include_path.h"
 #include "base/streams.h"
 #include "source/line_assembler.h"
 #include "source/line_reader.h"
@@ -15,9 +19,12 @@ std::string source_display_name(const Settings& settings) {
 
 namespace {
 
-LineKind kind_of(const Assembly& a, const std::string& text) {
+// A line that chose no entry but placed bytes is a data directive of the
+// extended dialect.
+LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start, std::int32_t end) {
   const TableEntry* entry = a.line_entry;
   const InstructionTable& table = a.table;
+  if (!entry && start != end) return LineKind::code;
   if (!entry) return text.empty() ? LineKind::blank : LineKind::label;
   if (entry == table.org_entry) return LineKind::org;
   if (entry == table.pad_entry) return LineKind::pad;
@@ -28,15 +35,88 @@ LineKind kind_of(const Assembly& a, const std::string& text) {
 
 void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32_t start, std::int32_t end,
                  edition::Origin origin, const std::string& text) {
-  a.records.lines.push_back(LineRecord{line, file, kind_of(a, text), start, end, std::int32_t{origin},
+  a.records.lines.push_back(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
                                        std::int32_t{a.settings.origin}});
 }
 
-}  // namespace
+// One file being read: the program itself or an included file.
+struct OpenSource {
+  OpenSource(Assembly& a, ByteSource& input, std::string name, std::string path_now)
+      : file(a.sources.add_file(std::move(name))),
+        reader(input, a.settings.comment_delimiter, a.sources, file),
+        path(std::move(path_now)) {
+    if (a.settings.extended) reader.rule = SpaceRule::extended;
+  }
+  std::unique_ptr<ByteSource> owned;  // an included file's bytes
+  std::uint16_t file;
+  SourceReader reader;
+  std::string path;  // empty for standard input
+  std::uint32_t line = 0;
+};
 
-void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
+// Reads and assembles lines from a stack of sources, the innermost first.
+class Pass {
+ public:
+  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position) : a_(a), opener_(opener), position_(position) {}
+
+  void push(std::unique_ptr<OpenSource> source) { stack_.push_back(std::move(source)); }
+  void run();
+
+ private:
+  void include();
+
+  Assembly& a_;
+  DataFileOpener* opener_;
+  std::int32_t position_;
+  std::vector<std::unique_ptr<OpenSource>> stack_;
+  std::string work_;
+};
+
+void Pass::run() {
+  // The end of input is tested before each read, so input that ends with a
+  // line feed yields one more, empty line.
+  while (!stack_.empty()) {
+    OpenSource& top = *stack_.back();
+    if (top.reader.at_end()) {
+      stack_.pop_back();
+      continue;
+    }
+    a_.sources.enter_line(top.file, ++top.line);
+    // assemble_line normalises the spaces.
+    work_.assign(top.reader.read_source_line(a_.diag));
+    edition::Origin origin = a_.settings.origin;
+    a_.line_entry = nullptr;
+    std::int64_t next = std::int64_t{position_} + assemble_line(a_, position_, work_);
+    require_position(a_.diag, next);
+    if (a_.records.wanted) {
+      record_line(a_, top.file, top.line, position_, static_cast<std::int32_t>(next), origin, work_);
+    }
+    position_ = static_cast<std::int32_t>(next);
+    if (!a_.include_request.empty()) include();
+  }
+  a_.image.length = position_;
+}
+
+void Pass::include() {
+  std::string path = included_path(stack_.back()->path, a_.include_request);
+  a_.include_request.clear();
+  for (const auto& open : stack_) {
+    if (!open->path.empty() && plain_path(open->path) == path) {
+      a_.diag.fatal_showing(a_.include_shown, "Include cycle: " + path + " includes itself");
+    }
+  }
+  if (stack_.size() > max_include_depth) a_.diag.fatal_showing(a_.include_shown, "Includes nested more than 16 deep");
+  std::unique_ptr<ByteSource> bytes = opener_ ? opener_->open(path) : nullptr;
+  if (!bytes) a_.diag.fatal_showing(a_.include_shown, "Cannot open include file " + path);
+  auto source = std::make_unique<OpenSource>(a_, *bytes, path, path);
+  source->owned = std::move(bytes);
+  source->reader.read_error = "Cannot read include file " + path;
+  push(std::move(source));
+}
+
+// The classic dialect: one file, no stack of readers.
+void assemble_one_file(Assembly& a, ByteSource& input, std::int32_t start_position) {
   std::int32_t position = start_position;
-  input.rewind();
   std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
   SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
   if (!a.settings.source_path.empty()) reader.read_error = "Cannot read source file " + a.settings.source_path;
@@ -55,6 +135,22 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
     position = static_cast<std::int32_t>(next);
   }
   a.image.length = position;
+}
+
+}  // namespace
+
+void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position) {
+  assemble_source(a, input, start_position, nullptr);
+}
+
+void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position, DataFileOpener* opener) {
+  input.rewind();
+  if (!a.settings.extended) return assemble_one_file(a, input, start_position);
+  Pass pass(a, opener, start_position);
+  auto program = std::make_unique<OpenSource>(a, input, source_display_name(a.settings), a.settings.source_path);
+  if (!a.settings.source_path.empty()) program->reader.read_error = "Cannot read source file " + a.settings.source_path;
+  pass.push(std::move(program));
+  pass.run();
 }
 
 }  // namespace tolvar

@@ -20,6 +20,7 @@ std::int32_t label_value(RunBase& a, const LabelTable& labels, std::string_view 
 }
 
 std::int32_t fixup_value(RunBase& a, const LabelTable& labels, std::string_view operand) {
+  if (is_byte_select(operand)) return selected_byte(operand[0], fixup_value(a, labels, operand.substr(1)));
   if constexpr (edition::has_expressions) {
     if (starts_expression(operand)) return edition::expression_evaluator(a, labels, operand);
   }

@@ -13,7 +13,7 @@ std::string entry_place(const InstructionTable& table, const TableEntry& entry) 
 std::string tab_hint() { return "the line holds a tab, which is not white space to the patterns: write spaces"; }
 
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,
-                                              std::size_t most) {
+                                              std::size_t most, bool tabs_are_spaces) {
   std::vector<std::string> hints;
   for (std::size_t rank = 0; rank < table.size() && hints.size() < most; ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
@@ -22,7 +22,7 @@ std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std
     hints.push_back("'" + entry.pattern + "' (" + entry_place(table, entry) + ") would match, but " +
                     failure_reason(trace, entry.pattern, text));
   }
-  if (text.find('\t') != std::string_view::npos) {
+  if (!tabs_are_spaces && text.find('\t') != std::string_view::npos) {
     hints.push_back(tab_hint());
   }
   return hints;

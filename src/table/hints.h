@@ -19,7 +19,9 @@ std::string entry_place(const InstructionTable& table, const TableEntry& entry);
 // The hint for a line that holds a tab.
 std::string tab_hint();
 
+// `tabs_are_spaces`: the extended dialect, where a tab left in the text
+// stands in a string and the tab hint would mislead.
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,
-                                              std::size_t most = 3);
+                                              std::size_t most = 3, bool tabs_are_spaces = false);
 
 }  // namespace tolvar

@@ -65,6 +65,41 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) {
 
 namespace {
 
+// The operand behind "<" or ">" at `index`, as a known value or nothing.
+std::optional<std::int32_t> selected_value(std::string_view text, std::size_t& index, const KnownNames& names) {
+  std::size_t start = index;
+  if (at(text, index, '@')) {
+    ++index;
+    while (index < text.size() && is_label_char(text[index])) ++index;
+    return names.value_of(text.substr(start, index - start));
+  }
+  if (starts_expression(text.substr(std::min(index, text.size())))) {
+    scan_expression(text, index);
+    return std::nullopt;
+  }
+  return scan_operand(text, index);
+}
+
+}  // namespace
+
+std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, const KnownNames& names) {
+  if (at(text, index, '<') || at(text, index, '>')) {
+    char select = text[index];
+    ++index;
+    std::optional<std::int32_t> value = selected_value(text, index, names);
+    return value ? selected_byte(select, *value) : 0;
+  }
+  if (at(text, index, '@')) {
+    std::size_t start = index;
+    std::int32_t size = scan_operand(text, index);
+    std::optional<std::int32_t> value = names.value_of(text.substr(start, index - start));
+    return value ? *value : size;
+  }
+  return scan_operand(text, index);
+}
+
+namespace {
+
 // The matching loop from pattern and text position `start` on (the
 // characters before it are known to be equal), with `scan` in the role of
 // scan_operand.
@@ -95,18 +130,19 @@ int match_from(std::string_view pattern, std::string_view text, std::size_t star
 
 // scan_operand over one text, each start position scanned once: the
 // entries tried for a line mostly step over the same operands.
+template <typename Scan>
 class OperandScans {
  public:
-  explicit OperandScans(std::string_view text) : text_(text) {}
+  OperandScans(std::string_view text, Scan scan) : text_(text), scan_(scan) {}
 
   std::int32_t operator()(std::size_t& index) {
-    if (index >= slot_count) return scan_operand(text_, index);
+    if (index >= slot_count) return scan_(text_, index);
     Slot& slot = slots_[index];
     std::uint64_t& known = known_[index / 64];
     std::uint64_t bit = std::uint64_t{1} << (index % 64);
     if (!(known & bit)) {
       std::size_t end = index;
-      slot.value = scan_operand(text_, end);
+      slot.value = scan_(text_, end);
       slot.end = end;
       known |= bit;
     }
@@ -121,6 +157,7 @@ class OperandScans {
     std::int32_t value;
   };
   std::string_view text_;
+  Scan scan_;
   std::uint64_t known_[slot_count / 64] = {};
   Slot slots_[slot_count];
 };
@@ -149,17 +186,32 @@ class Selection {
   int chosen_score_ = 0;
 };
 
-}  // namespace
 
-int match_pattern(std::string_view pattern, std::string_view text) {
-  return match_from(pattern, text, 0, [&](std::size_t& index) { return scan_operand(text, index); });
+// Scanning by the classic rule.
+struct ClassicScan {
+  std::int32_t operator()(std::string_view text, std::size_t& index) const { return scan_operand(text, index); }
+};
+
+// Scanning by the extended rule.
+struct ExtendedScan {
+  const KnownNames* names;
+  std::int32_t operator()(std::string_view text, std::size_t& index) const {
+    return scan_extended_operand(text, index, *names);
+  }
+};
+
+template <typename Scan>
+int match_with(std::string_view pattern, std::string_view text, Scan scan) {
+  return match_from(pattern, text, 0, [&](std::size_t& index) { return scan(text, index); });
 }
 
-const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
+template <typename Scan>
+const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
   EntryIndex::Candidates candidates(table.search_index(), text);
-  const TableEntry** kept = candidates.kept_choice();
+  // Known names change as labels are defined: only the classic choice is kept.
+  const TableEntry** kept = std::is_same_v<Scan, ClassicScan> ? candidates.kept_choice() : nullptr;
   if (kept && *kept) return *kept;
-  OperandScans scans(text);
+  OperandScans<Scan> scans(text, scan);
   Selection selection;
   while (const IndexedEntry* next = candidates.next()) {
     // The prefix is known to begin the text; only the rest is compared.
@@ -170,13 +222,39 @@ const TableEntry* find_best_entry(const InstructionTable& table, std::string_vie
   return selection.chosen();
 }
 
-const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text) {
+template <typename Scan>
+const TableEntry* walked_choice(const InstructionTable& table, std::string_view text, Scan scan) {
   Selection selection;
   for (std::size_t rank = 0; rank < table.size(); ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
-    if (selection.consider(entry, match_pattern(entry.pattern, text))) break;
+    if (selection.consider(entry, match_with(entry.pattern, text, scan))) break;
   }
   return selection.chosen();
+}
+
+}  // namespace
+
+int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
+
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names) {
+  return match_with(pattern, text, ExtendedScan{&names});
+}
+
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
+  return indexed_choice(table, text, ClassicScan{});
+}
+
+const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text) {
+  return walked_choice(table, text, ClassicScan{});
+}
+
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names) {
+  return indexed_choice(table, text, ExtendedScan{&names});
+}
+
+const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
+                                         const KnownNames& names) {
+  return walked_choice(table, text, ExtendedScan{&names});
 }
 
 }  // namespace tolvar

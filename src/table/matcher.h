@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/known_names.h"
+
 namespace tolvar {
 
 struct TableEntry;
@@ -18,6 +20,11 @@ class InstructionTable;
 // other expression. Never steps past the end of the text.
 std::int32_t scan_operand(std::string_view text, std::size_t& index);
 
+// The same in the extended dialect: a known name's size is its value, and
+// "<X" or ">X" is the low or the high byte of X's value (0 while X is not
+// known: it always fits a byte).
+std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, const KnownNames& names);
+
 // 0 for no match, else 1 + 1 per "#" + 2 per "$".
 int match_pattern(std::string_view pattern, std::string_view text);
 
@@ -27,5 +34,11 @@ const TableEntry* find_best_entry(const InstructionTable& table, std::string_vie
 
 // The same choice by trying every entry in search order.
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text);
+
+// Both in the extended dialect, operands scanned by scan_extended_operand.
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names);
+const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
+                                         const KnownNames& names);
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names);
 
 }  // namespace tolvar

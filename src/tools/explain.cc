@@ -41,6 +41,17 @@ class Explainer {
   // template interpreter ran through.
   void list_fields(const TableEntry& entry, std::string_view text, const RunBase* placed, const FixupList& fixups);
   std::string place(const TableEntry& entry) const { return entry_place(table_, entry); }
+  std::optional<std::string_view> operand_of(std::string_view text, int n) const {
+    return run_.settings.extended ? extract_extended_operand(text, n) : extract_operand(text, n);
+  }
+  // The EQU, data and INCLUDE lines of the extended dialect.
+  bool extended_builtin(std::string_view line, std::string_view instruction);
+
+  // Names while no program has been read: none is known.
+  class NoNames : public KnownNames {
+   public:
+    std::optional<std::int32_t> value_of(std::string_view) const override { return std::nullopt; }
+  };
 
   RunBase& run_;
   const InstructionTable& table_;
@@ -49,9 +60,10 @@ class Explainer {
 
 int Explainer::explain(std::string_view given) {
   std::string line(given);
-  std::size_t cut = run_.settings.comment_delimiter.empty() ? 0 : line.find(run_.settings.comment_delimiter);
+  SpaceRule rule = run_.settings.extended ? SpaceRule::extended : SpaceRule::classic;
+  std::size_t cut = comment_start(line, run_.settings.comment_delimiter, rule);
   if (cut != std::string::npos) line.resize(cut);
-  normalize_spaces(line);
+  normalize_spaces(line, rule);
   out_ += "line " + quoted(line);
   if (line != given) out_ += " (from " + quoted(given) + ")";
   out_ += "\n";
@@ -70,9 +82,27 @@ int Explainer::explain(std::string_view given) {
     out_ += "  no instruction: the line places nothing\n";
     return 0;
   }
+  if (run_.settings.extended && extended_builtin(line, *instruction)) return 0;
   list_matches(*instruction);
-  const TableEntry* chosen = find_best_entry(table_, *instruction);
+  // No program is read, so no name is known yet.
+  const TableEntry* chosen = run_.settings.extended ? find_best_entry(table_, *instruction, NoNames{})
+                                                    : find_best_entry(table_, *instruction);
   return chosen ? explain_chosen(*chosen, *instruction) : explain_failure(*instruction);
+}
+
+bool Explainer::extended_builtin(std::string_view line, std::string_view instruction) {
+  if (line.starts_with('@') && (instruction == "EQU" || instruction.starts_with("EQU "))) {
+    out_ += "  EQU of the extended dialect: the label takes the value, and the line places nothing\n";
+    return true;
+  }
+  if (find_best_entry(table_, instruction, NoNames{})) return false;
+  for (std::string_view name : {"DB ", "DW ", "DS ", "INCLUDE "}) {
+    if (!instruction.starts_with(name)) continue;
+    out_ += "  no entry matches: " + std::string(name.substr(0, name.size() - 1)) +
+            " is a directive of the extended dialect, tried after every entry\n";
+    return true;
+  }
+  return false;
 }
 
 std::optional<std::string_view> Explainer::instruction_of(std::string_view line) {
@@ -100,7 +130,7 @@ void Explainer::list_matches(std::string_view text) {
   int first_score = 0;
   for (std::size_t rank = 0; rank < table_.size(); ++rank) {
     const TableEntry& entry = table_.in_search_order(rank);
-    int score = match_pattern(entry.pattern, text);
+    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}) : match_pattern(entry.pattern, text);
     if (score == 0) continue;
     std::string role;
     if (decided) {
@@ -163,7 +193,8 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   std::int32_t end = 0;
   std::string error;
   try {
-    end = emit_encoding(scratch, fixups, entry, 0, text);
+    end = run_.settings.extended ? emit_extended_encoding(scratch, fixups, NoNames{}, entry, 0, text)
+                                 : emit_encoding(scratch, fixups, entry, 0, text);
   } catch (const FatalError& fatal) {
     error = fatal.message;
   }
@@ -190,7 +221,7 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
 void Explainer::list_operands(std::string_view text) {
   std::string list;
   for (int n = 1;; ++n) {
-    std::optional<std::string_view> operand = extract_operand(text, n);
+    std::optional<std::string_view> operand = operand_of(text, n);
     if (!operand) break;
     auto at = static_cast<std::size_t>(operand->data() - text.data());
     list += (n > 1 ? ", " : " ") + std::to_string(n) + " " + quoted(*operand) + " (" + column_of(at) + ")";
@@ -226,7 +257,7 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
       line += " is skipped";
     } else if (field.takes_operand()) {
       ++operand_number;
-      std::optional<std::string_view> operand = extract_operand(text, operand_number);
+      std::optional<std::string_view> operand = operand_of(text, operand_number);
       line += " takes operand " + std::to_string(operand_number) +
               (operand ? " " + quoted(*operand) : std::string(", which the line does not hold"));
       if (bytes == 0) line += " and places nothing";

@@ -13,7 +13,9 @@ For one configuration (a processor and the tables loaded for it) this script
   3. spells the same program for each reference assembler, assembles it with
      tolvar and with the references, and compares the images byte for byte;
   4. does the same for a seeded random program of several thousand
-     instructions with labels and branches, and for examples/<cpu>/hello.asm.
+     instructions with labels and branches, and for examples/<cpu>/hello.asm;
+  5. requires every one of these programs to give the same image with
+     --extended.
 
 Only the Python standard library is used. A missing reference tool is an
 error, never a skip.
@@ -410,13 +412,21 @@ def run(cmd, stdin=None, cwd=None):
 
 
 def tolvar_image(tolvar, files, lines, workdir, tag):
+    """The image tolvar makes of the lines; the extended dialect must make
+    the same, since the programs hold no tab, no string and no reference to
+    an earlier label whose value fits a byte."""
     src = "\n".join(lines) + "\n"
     name = os.path.join(workdir, f"{tag}-tolvar.asm")
     open(name, "w").write(src)
-    rc, out, err = run([tolvar, "-s"] + sum((["-f", f] for f in files), []), src.encode("latin-1"))
-    if rc != 0:
-        raise Failure(f"tolvar failed on {name} (status {rc}): {err.strip()[-600:]}")
-    return bytes.fromhex("".join(out.split()))
+    images = []
+    for dialect in ([], ["--extended"]):
+        rc, out, err = run([tolvar, "-s"] + dialect + sum((["-f", f] for f in files), []), src.encode("latin-1"))
+        if rc != 0:
+            raise Failure(f"tolvar {' '.join(dialect)} failed on {name} (status {rc}): {err.strip()[-600:]}")
+        images.append(bytes.fromhex("".join(out.split())))
+    if images[0] != images[1]:
+        raise Failure(f"tolvar --extended makes another image of {name}")
+    return images[0]
 
 
 def ref_label(name, style):

@@ -17,6 +17,7 @@ const std::map<std::string, std::string> files = {
     {"-f", "HALT|FF\n"},
     {"b.dat", "* big\nLOAD $|2D $\nWORD $,$|$$\n"},
     {"empty.dat", ""},
+    {"x.dat", "*tolvar: extended big-endian\nIN0 A,(#)|ED 38 ~#\nLOAD #|1D ~#\n"},
 };
 
 const std::string_view program =

@@ -147,11 +147,24 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Value out of range for a byte field",
       "Value out of range for a word field",
       "Byte placed twice",
+      // The extended dialect.
+      "Name not defined on an earlier line",
+      "String without closing quote",
+      "Unknown escape in string",
+      "A string in DW",
+      "Bad data item",
+      "DS count is negative",
+      "DS takes a count and a fill byte",
+      "INCLUDE needs a file name in quotes",
+      "Includes nested more than 16 deep",
   };
   // Messages that name a file or a word of the input.
   static constexpr std::string_view prefixes[] = {
       "Cannot open source file ",
       "Cannot read source file ",
+      "Cannot open include file ",
+      "Cannot read include file ",
+      "Include cycle: ",
       "Unknown word in the extended declaration: ",
   };
   for (std::string_view known : messages)
@@ -202,8 +215,9 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
            (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos &&
             problem.ends_with('\n') && problem.find('\n') == problem.size() - 1) ||
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n')) ||
-           // A value the option refuses (the value is the fuzzer's, of any bytes).
-           ((problem.starts_with("Unknown output format: ") || problem.starts_with("Unknown symbol format: ") ||
+           // A value that an option does not take ("Unknown output format: X",
+           // "Unknown check kind: X", ...).
+           (((problem.starts_with("Unknown ") && problem.find(": ") != std::string_view::npos) ||
              problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
             problem.ends_with('\n'));
   }
@@ -225,18 +239,14 @@ struct Expectation {
   bool screens_possible = false;  // the arguments may print a help or version screen
 };
 
-// "--version-number" prints the release alone: digits and dots.
-inline bool is_version_number(std::string_view out) {
-  if (out.size() < 2 || !out.ends_with('\n')) return false;
-  for (char c : out.substr(0, out.size() - 1))
-    if (!(c == '.' || (c >= '0' && c <= '9'))) return false;
-  return true;
-}
-
-// The help and version screens, and what "--explain" shows instead of a run.
+// The help, version and extensions screens, and the version number alone.
 inline bool is_screen(std::string_view out) {
-  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set") ||
-         is_version_number(out) || out.starts_with("line '");
+  bool version_number = !out.empty() && out.back() == '\n' &&
+                        out.find_first_not_of("0123456789.") == out.size() - 1 && out.size() > 1;
+  // What --explain shows of a line that assembles stands for the run, too.
+  bool explanation = out.starts_with("line '");
+  return out.starts_with("Tolvar\n  ") || out.starts_with("Tolvar: options beyond the classic set") || version_number ||
+         explanation;
 }
 
 // Runs twice, the second time with every file read in small pieces, and
@@ -258,14 +268,16 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     require(bytes >= 0, "a complete run prints a well-formed image", run);
     require(bytes <= 59999, "the image holds at most 59999 bytes", run);
   } else if (run.status == 1) {
-    // "--explain" shows its line at once; an argument after it may still fail.
-    bool explained = expect.screens_possible && run.out.starts_with("line '");
-    require(run.out.empty() || explained || (expect.debug_piped != false && is_debug_script(run.out)),
-            "a failed run leaves at most the debugger script on standard output", run);
-    // A line that "--explain" finds no entry for fails with the explanation alone.
-    if (!(explained && run.err.empty())) {
-      require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);
+    // --explain of a line that does not assemble, or explanations before a
+    // later argument failed: the explanations, and any report on standard
+    // error.
+    if (expect.screens_possible && run.out.starts_with("line '")) {
+      require(run.err.empty() || is_failure_report(run.err, expect.debug_piped), "an explanation ends cleanly", run);
+      return first;
     }
+    require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
+            "a failed run leaves at most the debugger script on standard output", run);
+    require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);
   } else {
     require(run.out.empty(), "status 9 writes nothing on standard output", run);
   }

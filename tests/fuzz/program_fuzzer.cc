@@ -1,7 +1,8 @@
 // Fuzz target: a data file and a source program, both from one input. The
 // first byte chooses options (bit 0 "-s", 1 "-q", 2 "-d", 3 "-b", 4 "-C ;",
-// 5 the table as "default.dat" without "-f", 6 the table loaded twice); the
-// rest is the data file up to the first "\n==\n" and the source after it.
+// 5 the table as "default.dat" without "-f", 6 the table loaded twice, 7
+// "--extended"); the rest is the data file up to the first "\n==\n" and the
+// source after it. The source can also be included as "inc.asm".
 // Beyond the common checks, the same input with spaces or debug-piped mode
 // switched must give the same bytes and the same error in the other form,
 // and the indexed choice of an entry must be the plain walk's for every line;
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned spaces_off = 1, debug_piped = 4;
+constexpr unsigned spaces_off = 1, debug_piped = 4, extended = 128;
 
 std::vector<std::string> arguments_for(unsigned flags, const std::string& table_name) {
   std::vector<std::string> arguments;
@@ -33,6 +34,7 @@ std::vector<std::string> arguments_for(unsigned flags, const std::string& table_
   if (flags & 16) arguments.insert(arguments.end(), {"-C", ";"});
   if (!(flags & 32)) arguments.insert(arguments.end(), {"-f", table_name});
   if (flags & 64) arguments.insert(arguments.end(), {"-f", table_name});
+  if (flags & extended) arguments.push_back("--extended");
   return arguments;
 }
 
@@ -58,11 +60,30 @@ tolvar::RunOutput as_debug_piped(tolvar::RunOutput run) {
 
 // The text the line assembler looks up for a line: normalised, without its
 // label definition and the spaces after it.
-std::string instruction_of(std::string line) {
-  tolvar::normalize_spaces(line);
+std::string instruction_of(std::string line, tolvar::SpaceRule rule) {
+  tolvar::normalize_spaces(line, rule);
   if (line.starts_with('@') && line.find(':') != std::string::npos) line.erase(0, line.find(':') + 1);
   line.erase(0, line.find_first_not_of(' '));
   return line;
+}
+
+// Names for the extended dialect's choice: one fits a byte, one a word,
+// one is negative; every other name is unknown.
+class SomeNames : public tolvar::KnownNames {
+ public:
+  std::optional<std::int32_t> value_of(std::string_view name) const override {
+    if (name == "@L") return 5;
+    if (name == "@W") return 300;
+    if (name == "@N") return -1;
+    return std::nullopt;
+  }
+};
+
+void require_same_choice(const tolvar::TableEntry* indexed, const tolvar::TableEntry* walked, const std::string& text) {
+  if (indexed == walked) return;
+  std::fprintf(stderr, "fuzz invariant broken: the index chooses another entry than the plain walk for |%s|\n",
+               text.c_str());
+  std::abort();
 }
 
 void check_matcher(const std::map<std::string, std::string>& files, const std::string& table_name, bool twice,
@@ -80,15 +101,15 @@ void check_matcher(const std::map<std::string, std::string>& files, const std::s
     std::size_t end = std::min(source.find('\n', start), source.size());
     std::string line(source.substr(start, end - start));
     texts.push_back(line);
-    texts.push_back(instruction_of(line));
+    texts.push_back(instruction_of(line, tolvar::SpaceRule::classic));
+    texts.push_back(instruction_of(line, tolvar::SpaceRule::extended));
     start = end + 1;
   }
+  SomeNames names;
   for (const std::string& text : texts) {
-    if (tolvar::find_best_entry(a.table, text) != tolvar::find_best_entry_linear(a.table, text)) {
-      std::fprintf(stderr, "fuzz invariant broken: the index chooses another entry than the plain walk for |%s|\n",
-                   text.c_str());
-      std::abort();
-    }
+    require_same_choice(tolvar::find_best_entry(a.table, text), tolvar::find_best_entry_linear(a.table, text), text);
+    require_same_choice(tolvar::find_best_entry(a.table, text, names),
+                        tolvar::find_best_entry_linear(a.table, text, names), text);
   }
   tolvar::release_all(a);
 }
@@ -111,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string table(bytes.substr(0, cut));
   std::string source(cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + separator.size()));
   const std::string table_name = (flags & 32) ? "default.dat" : "t.dat";
-  const std::map<std::string, std::string> files = {{table_name, table}};
+  const std::map<std::string, std::string> files = {{table_name, table}, {"inc.asm", source}};
 
   tolvar::fuzz::Expectation expect;
   expect.spaces = (flags & spaces_off) == 0;

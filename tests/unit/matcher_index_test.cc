@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edition.h"
 #include "table/instruction_table.h"
 #include "table/matcher.h"
 
@@ -126,11 +127,78 @@ TEST(MatcherIndex, ChoosesWhatThePlainWalkChooses) {
   EXPECT_GT(second_candidate_won, 100);
 }
 
+// The extended dialect: names known with values that fit a byte, a word or
+// neither, and "<"/">" in front of operands.
+class SomeNames : public KnownNames {
+ public:
+  std::optional<std::int32_t> value_of(std::string_view name) const override {
+    if (name == "@L") return 5;
+    if (name == "@X") return 300;
+    if (name == "@") return -200;
+    return std::nullopt;
+  }
+};
+
+std::string with_byte_selects(std::string line, std::size_t seed) {
+  std::string out;
+  for (char c : line) {
+    if ((c == '@' || c == '$' || c == '1') && (seed++ % 3) != 0) out += (seed % 2) ? '<' : '>';
+    out += c;
+  }
+  return out;
+}
+
+TEST(MatcherIndex, ChoosesWhatThePlainWalkChoosesWithKnownNames) {
+  CaseMaker make(20261223);
+  SomeNames names;
+  int differs_from_classic = 0;
+  for (int table_case = 0; table_case < 500; ++table_case) {
+    InstructionTable table;
+    if (table_case % 3 == 0) table.add_builtin_directives();
+    std::vector<std::string> patterns;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(table_case % 40); ++k) {
+      patterns.push_back(k > 0 && k % 3 == 0 ? make.sibling(patterns[k - 1]) : make.pattern());
+      table.add_table_entry(patterns.back(), std::to_string(k));
+    }
+    for (int line_case = 0; line_case < 40; ++line_case) {
+      std::string plain = make.line(patterns);
+      for (const std::string& line : {plain, with_byte_selects(plain, static_cast<std::size_t>(line_case))}) {
+        const TableEntry* walked = find_best_entry_linear(table, line, names);
+        ASSERT_EQ(find_best_entry(table, line, names), walked)
+            << "table case " << table_case << ", line " << testing::PrintToString(line);
+        if (walked != find_best_entry_linear(table, line)) ++differs_from_classic;
+      }
+    }
+  }
+  // The known names must change choices, not only agree.
+  EXPECT_GT(differs_from_classic, 100);
+}
+
+TEST(MatcherIndex, KnownNamesAndByteSelectsScanAsTheirValues) {
+  SomeNames names;
+  struct Case {
+    std::string_view text;
+    std::int32_t size;
+    std::size_t end;
+  };
+  const Case cases[] = {{"@L,", 5, 2}, {"@X)", 300, 2}, {"@Q", 4095, 2}, {"<@X", 44, 3}, {">@X", 1, 3},
+                        {"<@Q", 0, 3}, {">$1234", 0x12, 6}, {"<300", 44, 4}, {"<$(@Q)", 0, 6}};
+  for (const Case& c : cases) {
+    std::size_t index = 0;
+    EXPECT_EQ(scan_extended_operand(c.text, index, names), edition::has_expressions || c.text != "<$(@Q)" ? c.size : 0)
+        << c.text;
+    if (edition::has_expressions || c.text != "<$(@Q)") {
+      EXPECT_EQ(index, c.end) << c.text;
+    }
+  }
+}
+
 // The choice for a text that spells a marker-free pattern is kept in the
 // index after the first lookup: asked again, in any order, and after the
 // table has grown, it must stay what the plain walk chooses.
 TEST(MatcherIndex, KeptChoicesStayThePlainWalksChoices) {
   CaseMaker make(20261223);
+  SomeNames names;
   int exact_texts = 0;
   for (int table_case = 0; table_case < 300; ++table_case) {
     InstructionTable table;
@@ -147,6 +215,10 @@ TEST(MatcherIndex, KeptChoicesStayThePlainWalksChoices) {
         exact_texts += line.find_first_of("#$") == std::string::npos ? 1 : 0;
         ASSERT_EQ(find_best_entry(table, line), find_best_entry_linear(table, line))
             << "table case " << table_case << ", round " << round << ", line " << testing::PrintToString(line);
+        // With known names the choice may change as labels are defined: it
+        // is never taken from what the classic lookups kept.
+        ASSERT_EQ(find_best_entry(table, line, names), find_best_entry_linear(table, line, names))
+            << "table case " << table_case << ", round " << round << ", line " << testing::PrintToString(line);
       }
     };
     for (std::size_t k = 0; k < patterns.size(); ++k) table.add_table_entry(patterns[k], std::to_string(k));
@@ -157,6 +229,14 @@ TEST(MatcherIndex, KeptChoicesStayThePlainWalksChoices) {
     check_all(2);
   }
   EXPECT_GT(exact_texts, 3000);
+  // A known name may give an earlier entry a match that the classic rule
+  // refuses: "X #" takes @L (5) as a byte, and with "X $" it makes the
+  // choice before the marker-free "X @L" is reached.
+  InstructionTable table;
+  for (const char* pattern : {"X @L", "X $", "X #"}) table.add_table_entry(pattern, pattern);
+  EXPECT_EQ(find_best_entry(table, "X @L")->pattern, "X @L");
+  EXPECT_EQ(find_best_entry(table, "X @L", names)->pattern, "X #");
+  EXPECT_EQ(find_best_entry(table, "X @L")->pattern, "X @L");
 }
 
 TEST(MatcherIndex, FollowsTheTableAsItGrowsAndIsReleased) {

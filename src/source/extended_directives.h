@@ -1,0 +1,20 @@
+// The lines of the extended dialect that no table entry describes:
+// "@NAME: EQU VALUE", which gives the name a value instead of the position,
+// and "INCLUDE "FILE"", which the pass carries out.
+#pragma once
+
+#include <string_view>
+
+namespace tolvar {
+
+struct Assembly;
+
+// True when `instruction` (the rest of a label's line) is an EQU, which is
+// then carried out for `name`.
+bool define_constant(Assembly& assembly, std::string_view name, std::string_view instruction);
+
+// True when `instruction` is an INCLUDE line; the file it names becomes the
+// assembly's include request.
+bool request_include(Assembly& assembly, std::string_view instruction);
+
+}  // namespace tolvar

@@ -1,0 +1,26 @@
+// The labels as the extended dialect's known names: every label defined so
+// far but the one that the current line defines.
+#pragma once
+
+#include "base/known_names.h"
+#include "symbols/labels.h"
+
+namespace tolvar {
+
+class KnownLabels : public KnownNames {
+ public:
+  explicit KnownLabels(const LabelTable& labels, std::string_view own_name = {})
+      : labels_(labels), own_name_(own_name) {}
+
+  std::optional<std::int32_t> value_of(std::string_view name) const override {
+    if (!own_name_.empty() && name == own_name_) return std::nullopt;
+    if (const Label* label = labels_.find_label(name)) return label->value;
+    return std::nullopt;
+  }
+
+ private:
+  const LabelTable& labels_;
+  std::string_view own_name_;
+};
+
+}  // namespace tolvar

@@ -1,0 +1,89 @@
+// Data files that declare the extended format on their first line, end to
+// end on both executables: "~" steps over an operand, "big-endian" sets the
+// byte order when the file is loaded, and without the declaration nothing
+// changes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/case_helpers.h"
+#include "e2e/e2e_runner.h"
+
+namespace tolvar::e2e {
+namespace {
+
+const std::string declared = "*tolvar: extended\n";
+
+E2ECase two_tables(std::string name, std::vector<std::string> args, CaseFile first, CaseFile second,
+                   std::string source, Expected expected) {
+  E2ECase test_case;
+  test_case.name = std::move(name);
+  test_case.files = {std::move(first), std::move(second)};
+  test_case.args = std::move(args);
+  test_case.stdin_bytes = std::move(source);
+  test_case.expected = std::move(expected);
+  return test_case;
+}
+
+std::vector<E2ECase> skip_marker_cases() {
+  const std::string z180 = declared + "IN0 A,(#)|ED 38 ~#\nBIT 3,(IX+#)|DD CB ~# 5E\nST1 #|11 ~#\n";
+  return {
+      assemble("skip_marker_steps_over_a_digit_of_the_mnemonic", z180, "IN0 A,($12)\n", prints("ED 38 12")),
+      assemble("skip_marker_steps_over_a_bit_number", z180, "BIT 3,(IX+5)\n", prints("DD CB 05 5E")),
+      assemble("skip_marker_before_a_byte", z180, "ST1 100\n", prints("11 64")),
+      assemble("skip_marker_with_nothing_to_take", declared + "X|~\n", "X\n", fails_showing("X", "Missing operand")),
+      assemble("skip_marker_takes_a_label_and_places_nothing", declared + "J $,$|4A ~$\n", "J @A,@B\n@A:\n@B:\n",
+               prints("4A 03 01")),
+      // Without the declaration "~" is an ordinary skipped character and
+      // "#" takes the first operand, the mnemonic's digit.
+      assemble("tilde_without_the_declaration", "IN0 A,(#)|ED 38 ~#\n", "IN0 A,($12)\n", prints("ED 38 00")),
+      assemble("declaration_after_the_first_line_is_a_comment", "NOP|00\n*tolvar: extended\nIN0 A,(#)|ED 38 ~#\n",
+               "IN0 A,($12)\n", prints("ED 38 00")),
+      assemble("declaration_needs_the_whole_word", "*tolvar: extendedX\nIN0 A,(#)|ED 38 ~#\n", "IN0 A,($12)\n",
+               prints("ED 38 00")),
+      assemble("declared_table_with_the_extended_dialect", z180 + "LDA #|3A #\n",
+               "@P: EQU $3F\n\tIN0 A,(@P)\n\tLDA <@P\n", prints("ED 38 3F 3A 3F"), {}, {"--extended"}),
+      two_tables("declaration_belongs_to_its_file", {"-f", "a.dat", "-f", "b.dat"},
+                 {"a.dat", declared + "A1 #|AA ~#\n"}, {"b.dat", "B0 #|BB ~#\n"}, "A1 2\nB0 2\n",
+                 prints("AA 02 BB 00")),
+  };
+}
+
+std::vector<E2ECase> byte_order_cases() {
+  const std::string big = "*tolvar: extended big-endian\nDW $|$\nJP $|C3 $\n";
+  return {
+      assemble("big_endian_declaration", big, "DW $1234\nJP @L\n@L:\n", prints("12 34 C3 01 05")),
+      assemble("big_endian_declaration_with_a_carriage_return", "*tolvar: extended big-endian\r\nDW $|$\n",
+               "DW $1234\n", prints("12 34")),
+      assemble("option_after_the_file_wins", big, "DW $1234\n", prints("34 12"), {}, {}),
+      assemble("toggle_after_the_file", big, "DW $1234\n", prints("34 12")),
+      assemble("unknown_declaration_word", "*tolvar: extended small-endian\nDW $|$\n", "DW 1\n",
+               fails("Unknown word in the extended declaration: small-endian")),
+      two_tables("big_endian_holds_for_every_later_file", {"-f", "big.dat", "-f", "plain.dat"},
+                 {"big.dat", "*tolvar: extended big-endian\n"}, {"plain.dat", "DW $|$\n"}, "DW $1234\n",
+                 prints("12 34")),
+      two_tables("option_before_the_file_is_overridden", {"--little-endian", "-f", "big.dat", "-f", "plain.dat"},
+                 {"big.dat", "*tolvar: extended big-endian\n"}, {"plain.dat", "DW $|$\n"}, "DW $1234\n",
+                 prints("12 34")),
+      two_tables("extended_data_directive_follows_the_declaration", {"--extended", "-f", "big.dat", "-f", "plain.dat"},
+                 {"big.dat", "*tolvar: extended big-endian\n"}, {"plain.dat", "NOP|00\n"}, "DW 1,$1234\n",
+                 prints("00 01 12 34")),
+  };
+}
+
+class DeclaredDataFile : public testing::TestWithParam<E2ECase> {};
+
+TEST_P(DeclaredDataFile, RunsAsExpected) {
+  E2ECase test_case = GetParam();
+  // The byte order is an option read left to right: a flag after -f wins.
+  if (test_case.name == "option_after_the_file_wins") test_case.args.push_back("--little-endian");
+  if (test_case.name == "toggle_after_the_file") test_case.args.push_back("-b");
+  check_case_on_both(test_case);
+}
+
+INSTANTIATE_TEST_SUITE_P(SkipMarker, DeclaredDataFile, testing::ValuesIn(skip_marker_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_order_cases()), CaseName());
+
+}  // namespace
+}  // namespace tolvar::e2e

@@ -12,8 +12,10 @@ would pick instead, and how its cost grows.
             peak memory, the ratios to tolvar and the goals are printed
             (Z80: at most half the time of GNU as + ld; 6502: at most the
             time of dasm; both: under 4 MB). "+ listing" is tolvar writing
-            its listing and symbol file as well, "+ gnu-errors" tolvar with
-            --gnu-errors: each at most 1.5 times tolvar. "empty" is the
+            its listing and symbol file as well, "+ gnu-errors" and
+            "+ extended" tolvar with --gnu-errors and with --extended (the
+            program means the same in the extended dialect): each at most
+            1.5 times tolvar. "empty" is the
             executable with the same table on an empty standard input
             (process start and table loading): a run of the program at most
             1.5 times that.
@@ -306,6 +308,7 @@ def tolvar_tool(tolvar, work, tag, tables, lines, name="tolvar", extra=()):
 OUTPUTS = ("--listing", "SOURCE.lst", "--symbols", "SOURCE.sym")
 OUTPUTS_GOAL = 1.5
 GNU_ERRORS = ("--gnu-errors",)
+EXTENDED = ("--extended",)
 # A plain run at most 1.5 times the empty run with the same table (standard
 # input /dev/null): starting the process and loading the table.
 EMPTY_GOAL = 1.5
@@ -362,8 +365,9 @@ def compare(args, work):
             ours.append(tolvar_tool(args.tolvar + "16", work, f"{cpu}-tolvar16", [table], lines, "tolvar16"))
         listed = tolvar_tool(args.tolvar, work, f"{cpu}-listed", [table], lines, "+ listing", OUTPUTS)
         gnu = tolvar_tool(args.tolvar, work, f"{cpu}-gnu", [table], lines, "+ gnu-errors", GNU_ERRORS)
+        extended = tolvar_tool(args.tolvar, work, f"{cpu}-extended", [table], lines, "+ extended", EXTENDED)
         empties = [empty_tool(t.steps[0][0], work, f"{cpu}-{t.name}-empty", table, f"{t.name} empty") for t in ours]
-        options = [listed, gnu]
+        options = [listed, gnu, extended]
         tools = ours + options + empties + reference_tools(cpu, program, work)
         results = measure(tools, args.runs)
         reference = ours[0].image()
@@ -385,7 +389,7 @@ def compare(args, work):
             print(f"  goal: {t.name} at most {goal:g} x {goal_tool} ({ms(limit).strip()}) and under 4 MB: "
                   f"{'met' if met else 'NOT MET'}")
             met_all = met_all and met
-        for t, what in ((listed, "--listing and --symbols"), (gnu, "--gnu-errors")):
+        for t, what in ((listed, "--listing and --symbols"), (gnu, "--gnu-errors"), (extended, "--extended")):
             ratio = results[t.name][0] / base_wall
             met = ratio <= OUTPUTS_GOAL
             print(f"  goal: tolvar with {what} at most {OUTPUTS_GOAL:g} x tolvar: {ratio:.2f} x, "

@@ -249,6 +249,21 @@ inline bool is_screen(std::string_view out) {
          explanation;
 }
 
+// What "--check" writes on standard error: lines "PLACE: warning: ..." and
+// "PLACE: note: ..." (a data file's name may hold neither ": " nor a line
+// feed in the fuzzers' file sets).
+inline bool is_check_report(std::string_view err) {
+  if (err.empty() || !err.ends_with('\n')) return false;
+  for (std::size_t start = 0; start < err.size();) {
+    std::size_t end = err.find('\n', start);
+    std::string_view line = err.substr(start, end - start);
+    if (line.find(": warning: ") == std::string_view::npos && line.find(": note: ") == std::string_view::npos)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Runs twice, the second time with every file read in small pieces, and
 // checks that both give the same result and that it is well-formed.
 inline RunOutput run_checked(const std::vector<std::string>& arguments,
@@ -262,6 +277,8 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
   require(run.status == 0 || run.status == 1 || run.status == 9, "status is 0, 1 or 9", run);
   if (run.status == 0) {
     if (expect.screens_possible && is_screen(run.out)) return first;
+    // "--check" of tables with notes only.
+    if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
     require(run.err.empty(), "a complete run writes nothing on standard error", run);
     long bytes = expect.spaces ? image_bytes(run.out, *expect.spaces)
                                : std::max(image_bytes(run.out, true), image_bytes(run.out, false));
@@ -275,6 +292,8 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
       require(run.err.empty() || is_failure_report(run.err, expect.debug_piped), "an explanation ends cleanly", run);
       return first;
     }
+    // "--check" of tables with a warning.
+    if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
     require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
             "a failed run leaves at most the debugger script on standard output", run);
     require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);

@@ -153,7 +153,11 @@ E2ECase with_files(std::string name, std::vector<CaseFile> files, std::string so
 std::vector<CaseFile> nested_includes(int depth) {
   std::vector<CaseFile> files;
   for (int k = 1; k < depth; ++k) {
-    files.push_back({"d" + std::to_string(k) + ".asm", "INCLUDE \"d" + std::to_string(k + 1) + ".asm\"\n"});
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict in g++ 12.
+    std::string include = "INCLUDE \"d";
+    include += std::to_string(k + 1);
+    include += ".asm\"\n";
+    files.push_back({"d" + std::to_string(k) + ".asm", include});
   }
   files.push_back({"d" + std::to_string(depth) + ".asm", "HALT\n"});
   return files;

@@ -1,6 +1,7 @@
 // Fuzz target: argument vectors. The input splits at NUL bytes into the
 // arguments; a few data files exist in memory and standard input holds a
 // small program that uses them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect.spaces.reset();      // the arguments decide
   expect.debug_piped.reset();  // likewise
   expect.screens_possible = true;
+  expect.table_tools = std::any_of(arguments.begin(), arguments.end(),
+                                   [](const std::string& a) { return a == "--check" || a == "--explain"; });
   tolvar::fuzz::run_checked(arguments, files, program, expect);
   return 0;
 }

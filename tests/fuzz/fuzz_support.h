@@ -237,6 +237,11 @@ struct Expectation {
   std::optional<bool> spaces = true;  // unknown: either form of the image
   std::optional<bool> debug_piped = false;  // unknown: either form of a failure
   bool screens_possible = false;  // the arguments may print a help or version screen
+  // The arguments hold --check or --explain: their reports mix with the
+  // screens and the errors of later arguments in too many ways to name here
+  // (the end-to-end tables pin them down), so only the status and the
+  // sameness of repeated runs are checked.
+  bool table_tools = false;
 };
 
 // The help, version and extensions screens, and the version number alone.
@@ -275,6 +280,7 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
           "the same input gives the same output, however it is read", second);
   const RunOutput& run = first;
   require(run.status == 0 || run.status == 1 || run.status == 9, "status is 0, 1 or 9", run);
+  if (expect.table_tools) return first;
   if (run.status == 0) {
     if (expect.screens_possible && is_screen(run.out)) return first;
     // "--check" of tables with notes only.

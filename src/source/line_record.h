@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace tolvar {
 
@@ -32,7 +32,10 @@ struct LineRecord {
 
 struct LineRecords {
   bool wanted = false;  // set before the pass when an output needs them
-  std::vector<LineRecord> lines;
+  // A deque, which grows by blocks: a vector would copy every record and
+  // touch twice their memory as it grows, and a run's time goes more to
+  // fresh pages than to the records.
+  std::deque<LineRecord> lines;
 };
 
 }  // namespace tolvar

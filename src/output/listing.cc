@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "output/hex_digits.h"
@@ -131,7 +130,7 @@ class ListingWriter {
   // when 0). An included file's lines follow a row that names it, and the
   // lines after it a row that names the including file again.
   void lines(std::uint32_t before, std::uint16_t file = 0) {
-    const std::deque<LineRecord>& records = a_.records.lines;
+    const std::vector<LineRecord>& records = a_.records.lines;
     std::uint16_t shown_file = records.empty() ? 0 : records.front().file;
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (before != 0 && records[i].file == file && records[i].line >= before) break;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace tolvar {
 
@@ -32,10 +32,7 @@ struct LineRecord {
 
 struct LineRecords {
   bool wanted = false;  // set before the pass when an output needs them
-  // A deque, which grows by blocks: a vector would copy every record and
-  // touch twice their memory as it grows, and a run's time goes more to
-  // fresh pages than to the records.
-  std::deque<LineRecord> lines;
+  std::vector<LineRecord> lines;
 };
 
 }  // namespace tolvar

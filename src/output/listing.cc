@@ -34,10 +34,6 @@ class RowColumns {
     std::memcpy(chars_.data() + size_, piece.data(), count);
     size_ += count;
   }
-  void right(std::string_view piece, std::size_t width) {
-    if (piece.size() < width) spaces(width - piece.size());
-    text(piece);
-  }
   // `digits` upper-case hex digits of the low bits of `value`.
   void hex(std::uint64_t value, std::size_t digits) {
     digits = std::min({digits, room(), std::size_t{16}});
@@ -50,20 +46,37 @@ class RowColumns {
     if (k == 1) chars_[size_] = hex_pairs[value & 0xF][1];
     size_ += digits;
   }
-  // A byte and the space after it.
-  void byte(std::uint8_t value) {
-    if (room() < 3) return;
-    chars_[size_] = hex_pairs[value][0];
-    chars_[size_ + 1] = hex_pairs[value][1];
-    chars_[size_ + 2] = ' ';
-    size_ += 3;
-  }
   // "$0100" for 0..$FFFF, "$00012345" above, "-$0010" below 0, as dollar_hex.
   void dollar(std::int64_t value) {
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     text(value < 0 ? "-$" : "$");
     hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
   }
+  // Writers at a fixed place inside the row written so far, which leave
+  // its size as it is; a piece that would pass the end is cut.
+  void put_text(std::size_t at, std::string_view piece) {
+    if (at >= size_) return;
+    std::memcpy(chars_.data() + at, piece.data(), std::min(piece.size(), size_ - at));
+  }
+  void put_right(std::size_t at, std::string_view piece, std::size_t width) {
+    if (piece.size() < width) at += width - piece.size();
+    put_text(at, piece);
+  }
+  void put_hex(std::size_t at, std::uint64_t value, std::size_t digits) {
+    if (at > size_ || digits > size_ - at) return;
+    std::size_t end = size_;
+    size_ = at;
+    hex(value, digits);
+    size_ = end;
+  }
+  // A byte's two digits at `at`.
+  void put_byte(std::size_t at, std::uint8_t value) {
+    if (at > size_ || size_ - at < 2) return;
+    chars_[at] = hex_pairs[value][0];
+    chars_[at + 1] = hex_pairs[value][1];
+  }
+  // Cuts the row to `size` characters.
+  void cut(std::size_t size) { size_ = std::min(size, size_); }
   // Takes the spaces off the end.
   void trim() {
     while (size_ > 0 && chars_[size_ - 1] == ' ') --size_;
@@ -178,16 +191,18 @@ class ListingWriter {
     address_digits_ = static_cast<std::size_t>(address_digits(low, high));
   }
 
+  // The width of the columns before the bytes.
+  std::size_t bytes_start() const { return number_digits_ + 2 + address_digits_ + 2 + 4 + 2; }
+
+  // A row's columns up to its source text: a blank row as wide as the
+  // columns, with the number, the address and the offset put in their
+  // places (a row of no place shows neither).
   void row_start(RowColumns& row, std::string_view number, bool placed, std::int64_t address, std::int64_t offset) const {
-    row.right(number, number_digits_);
-    row.spaces(2);
+    row.spaces(bytes_start() + bytes_column);
+    row.put_right(0, number, number_digits_);
     if (placed) {
-      row.hex(static_cast<std::uint64_t>(address), address_digits_);
-      row.spaces(2);
-      row.hex(static_cast<std::uint64_t>(offset), 4);
-      row.spaces(2);
-    } else {
-      row.spaces(address_digits_ + 8);
+      row.put_hex(number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
+      row.put_hex(number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
     }
   }
 
@@ -205,15 +220,19 @@ class ListingWriter {
     }
   }
 
-  void append_bytes(RowColumns& row, std::int32_t from, std::int32_t to) const {
-    for (std::int32_t offset = from; offset < to; ++offset) {
+  // Puts the bytes from..to (at most a row's) into the bytes column;
+  // returns the characters they take.
+  std::size_t put_bytes(RowColumns& row, std::int32_t from, std::int32_t to) const {
+    std::size_t at = bytes_start();
+    for (std::int32_t offset = from; offset < to; ++offset, at += 3) {
       std::size_t index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {
-        row.text("?? ");
+        row.put_text(at, "??");
       } else {
-        row.byte(a_.image.at(offset));
+        row.put_byte(at, a_.image.at(offset));
       }
     }
+    return at - bytes_start();
   }
 
   void line(const LineRecord& record) {
@@ -227,21 +246,32 @@ class ListingWriter {
     RowColumns row;
     row_start(row, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
               address_of(record, record.start), record.start);
-    std::size_t column = row.size();
+    // The row holds blank columns up to the source text; what the bytes
+    // column shows is put into it, and a longer effect pushes the source
+    // text one space behind it.
+    std::size_t column = bytes_start();
+    std::size_t used = 0;
     if (bytes) {
-      append_bytes(row, record.start, row_end);
+      used = put_bytes(row, record.start, row_end);
     } else {
-      row.text(effect(record));
+      std::string shown = effect(record);
+      used = shown.size();
+      row.cut(column);
+      row.text(shown);
+      if (used < bytes_column) row.spaces(bytes_column - used);
     }
-    if (!source.empty()) {
-      std::size_t used = row.size() - column;
-      row.spaces(used < bytes_column ? bytes_column - used : 1);
+    if (source.empty()) {
+      row.cut(column + used);
+    } else if (used >= bytes_column) {
+      row.cut(column + used);
+      row.spaces(1);
     }
     end_row(row, source);
     for (std::int32_t from = row_end; from < end; from += static_cast<std::int32_t>(bytes_per_row)) {
       RowColumns more;
       row_start(more, "", true, address_of(record, from), from);
-      append_bytes(more, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
+      std::size_t taken = put_bytes(more, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
+      more.cut(column + taken);
       end_row(more, "");
     }
   }

@@ -83,8 +83,12 @@ const SymbolFormat* find_symbol_format(std::string_view name) {
 
 std::string written_name(const SymbolFormat& format, std::string_view name) {
   if (!format.keeps_at && name.size() > 1 && name.front() == '@') name.remove_prefix(1);
-  std::string text;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  // The characters before the first the format does not allow are copied
+  // at once; most names have none.
+  std::size_t plain = 0;
+  while (plain < name.size() && format.allowed(name[plain], plain == 0)) ++plain;
+  std::string text(name.substr(0, plain));
+  for (std::size_t i = plain; i < name.size(); ++i) {
     char c = name[i];
     if (format.allowed(c, i == 0)) {
       text += c;
@@ -133,9 +137,12 @@ std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
   std::vector<const Entry*> sorted;
   sorted.reserve(entries.size());
   for (const Entry& entry : entries) sorted.push_back(&entry);
-  std::sort(sorted.begin(), sorted.end(), [](const Entry* x, const Entry* y) {
+  auto before = [](const Entry* x, const Entry* y) {
     return x->value != y->value ? x->value < y->value : x->order < y->order;
-  });
+  };
+  // Labels are mostly defined in the order of their addresses; one look
+  // over them spares the sort then.
+  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::sort(sorted.begin(), sorted.end(), before);
   std::string text;
   text.reserve(entries.size() * 32);
   for (const Entry* entry : sorted) format.line(text, entry->name, entry->value);

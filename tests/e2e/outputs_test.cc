@@ -224,5 +224,28 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
   }
 }
 
+// Labels that BUILD leaves out of address order are sorted by value, ties in
+// the order of definition; labels already in order are written as they are.
+TEST(OutputFiles, SymbolFileSortsLabelsByValue) {
+  struct Case {
+    const char* source;
+    const char* symbols;
+  };
+  const Case cases[] = {
+      {"@A: HALT\n BUILD 10\n@B: HALT\n BUILD 2\n@C: HALT\n@E:\n@D:\n",
+       "@A $0100\n@C $0102\n@E $0103\n@D $0103\n@B $010A\n"},
+      {"@Z: HALT\n@Y:\n@X: HALT\n", "@Z $0100\n@Y $0101\n@X $0101\n"},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.source);
+      ProcessResult result = run_with_files(executable, {"-f", data_name, "-o", "p.hex", "--symbols", "p.sym"},
+                                            {{data_name, made_up_dat}}, c.source, {"p.sym"});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.collected[0], c.symbols);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::e2e

@@ -39,6 +39,27 @@ void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32
                                        std::int32_t{a.settings.origin}});
 }
 
+// Reads, assembles and, when a listing wants it, records line `line` of
+// `file`; returns the position after it. Inlined into both loops: it runs
+// for every line, and a call would cost about 25 instructions each.
+[[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
+                       std::int32_t position, std::string& work) {
+  a.sources.enter_line(file, line);
+  // assemble_line normalises the spaces.
+  work.assign(reader.read_source_line(a.diag));
+  edition::Origin origin = a.settings.origin;
+  a.line_entry = nullptr;
+  std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
+  require_position(a.diag, next);
+  if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, work);
+  return static_cast<std::int32_t>(next);
+}
+
+// The message of a program that cannot be read.
+void name_read_error(const Settings& settings, SourceReader& reader) {
+  if (!settings.source_path.empty()) reader.read_error = "Cannot read source file " + settings.source_path;
+}
+
 // One file being read: the program itself or an included file.
 struct OpenSource {
   OpenSource(Assembly& a, ByteSource& input, std::string name, std::string path_now)
@@ -81,17 +102,7 @@ void Pass::run() {
       stack_.pop_back();
       continue;
     }
-    a_.sources.enter_line(top.file, ++top.line);
-    // assemble_line normalises the spaces.
-    work_.assign(top.reader.read_source_line(a_.diag));
-    edition::Origin origin = a_.settings.origin;
-    a_.line_entry = nullptr;
-    std::int64_t next = std::int64_t{position_} + assemble_line(a_, position_, work_);
-    require_position(a_.diag, next);
-    if (a_.records.wanted) {
-      record_line(a_, top.file, top.line, position_, static_cast<std::int32_t>(next), origin, work_);
-    }
-    position_ = static_cast<std::int32_t>(next);
+    position_ = step_line(a_, top.reader, top.file, ++top.line, position_, work_);
     if (!a_.include_request.empty()) include();
   }
   a_.image.length = position_;
@@ -119,21 +130,11 @@ void assemble_one_file(Assembly& a, ByteSource& input, std::int32_t start_positi
   std::int32_t position = start_position;
   std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
   SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
-  if (!a.settings.source_path.empty()) reader.read_error = "Cannot read source file " + a.settings.source_path;
+  name_read_error(a.settings, reader);
   std::string work;
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
-  for (std::uint32_t line = 1; !reader.at_end(); ++line) {
-    a.sources.enter_line(file, line);
-    // assemble_line normalises the spaces.
-    work.assign(reader.read_source_line(a.diag));
-    edition::Origin origin = a.settings.origin;
-    a.line_entry = nullptr;
-    std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
-    require_position(a.diag, next);
-    if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, work);
-    position = static_cast<std::int32_t>(next);
-  }
+  for (std::uint32_t line = 1; !reader.at_end(); ++line) position = step_line(a, reader, file, line, position, work);
   a.image.length = position;
 }
 
@@ -148,7 +149,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
   if (!a.settings.extended) return assemble_one_file(a, input, start_position);
   Pass pass(a, opener, start_position);
   auto program = std::make_unique<OpenSource>(a, input, source_display_name(a.settings), a.settings.source_path);
-  if (!a.settings.source_path.empty()) program->reader.read_error = "Cannot read source file " + a.settings.source_path;
+  name_read_error(a.settings, program->reader);
   pass.push(std::move(program));
   pass.run();
 }

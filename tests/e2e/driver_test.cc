@@ -38,13 +38,7 @@ Expected shows_help(const HelpState& state) { return {help_screen(state), "", 0}
 
 E2ECase with_args(std::string name, std::vector<std::string> args, Expected expected, std::vector<CaseFile> files = {},
                   std::string source = "") {
-  E2ECase test_case;
-  test_case.name = std::move(name);
-  test_case.args = std::move(args);
-  test_case.expected = std::move(expected);
-  test_case.files = std::move(files);
-  test_case.stdin_bytes = std::move(source);
-  return test_case;
+  return with_files(std::move(name), std::move(files), std::move(args), std::move(source), std::move(expected));
 }
 
 const CaseFile made_up_file{data_name, made_up_dat};

@@ -14,16 +14,8 @@
 namespace tolvar::e2e {
 namespace {
 
-const char* const gnu_dat =
-    "* A made-up processor\n"
-    "NOP|00\n"
-    "LOAD #|1C #\n"
-    "LOAD $|2C $\n"
-    "BACK $|4E ^\n"
-    "JUMP $|3F %\n"
-    "DB #|#\n"
-    "DW $|$\n"
-    "PAIR #|5E # ^\n";
+// The made-up processor, and an entry whose template wants two operands.
+const std::string gnu_dat = std::string(made_up_dat) + "PAIR #|5E # ^\n";
 
 // The program in prog.asm, read with --source, reported in the gnu form.
 E2ECase gnu_case(std::string name, std::string source, std::string err, std::optional<std::string> compact_err = {},

@@ -76,41 +76,98 @@ mode_t new_file_mode() {
 
 namespace {
 
-// A new file beside `path`, renamed over it once complete.
-bool replace_whole(const std::string& path, std::string_view bytes) {
+// Pieces gathered in memory and handed to the sink as a whole.
+class GatheredFile : public OutputFile {
+ public:
+  GatheredFile(FileSink& sink, std::string path) : sink_(sink), path_(std::move(path)) {}
+  bool write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  bool commit() override { return sink_.write_file(path_, bytes_); }
+
+ private:
+  FileSink& sink_;
+  std::string path_;
+  std::string bytes_;
+};
+
+// A file descriptor written as the pieces come. With a temporary name the
+// file is new, beside its target, and renamed over it on commit; without
+// one it is the target itself (a terminal, a pipe, a device).
+class FdFile : public OutputFile {
+ public:
+  FdFile(int fd, std::string temporary, std::string target)
+      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  ~FdFile() override {
+    if (fd_ < 0) return;
+    close(fd_);
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+  }
+  FdFile(const FdFile&) = delete;
+  FdFile& operator=(const FdFile&) = delete;
+
+  bool write(std::string_view bytes) override {
+    written_ = written_ && write_all(fd_, bytes);
+    return written_;
+  }
+  bool commit() override {
+    bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (temporary_.empty()) return written_ && closed;
+    if (written_ && closed && std::rename(temporary_.c_str(), target_.c_str()) == 0) return true;
+    unlink(temporary_.c_str());
+    return false;
+  }
+
+ private:
+  int fd_;
+  std::string temporary_;
+  std::string target_;
+  bool written_ = true;
+};
+
+// A new file beside `path`, to be renamed over it.
+std::unique_ptr<OutputFile> replacement_for(const std::string& path) {
   std::size_t slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string temporary = directory + ".tolvar-XXXXXX";
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool written = fchmod(fd, new_file_mode()) == 0 && write_all(fd, bytes);
-  written = close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
-}
-
-// Writes into what `path` already is (a terminal, a pipe, a device).
-bool write_into(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = write_all(fd, bytes);
-  return close(fd) == 0 && written;
+  if (fd < 0) return nullptr;
+  if (fchmod(fd, new_file_mode()) != 0) {
+    close(fd);
+    unlink(temporary.c_str());
+    return nullptr;
+  }
+  return std::make_unique<FdFile>(fd, std::move(temporary), path);
 }
 
 }  // namespace
 
-bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
+std::unique_ptr<OutputFile> FileSink::open_file(const std::string& path) {
+  return std::make_unique<GatheredFile>(*this, path);
+}
+
+std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return replace_whole(path, bytes);
+  if (stat(path.c_str(), &info) != 0) return replacement_for(path);
   // Something that is not a file is written as it is; a symbolic link
   // keeps pointing at its file, which is replaced.
-  if (!S_ISREG(info.st_mode)) return write_into(path, bytes);
+  if (!S_ISREG(info.st_mode)) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdFile>(fd, "", path);
+  }
   char* target = realpath(path.c_str(), nullptr);
-  if (!target) return false;
+  if (!target) return nullptr;
   std::string resolved(target);
   std::free(target);
-  return replace_whole(resolved, bytes);
+  return replacement_for(resolved);
+}
+
+bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
+  std::unique_ptr<OutputFile> file = open_file(path);
+  return file && file->write(bytes) && file->commit();
 }
 
 bool FileSystemSink::output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }

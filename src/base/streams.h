@@ -74,10 +74,24 @@ class MemoryOpener : public DataFileOpener {
   std::unique_ptr<ByteSource> open(const std::string& name) override;
 };
 
+// A file written in pieces. It replaces its path only when committed, as a
+// whole; one dropped uncommitted leaves the path as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // False once a write has failed; later writes are then ignored.
+  virtual bool write(std::string_view bytes) = 0;
+  // Puts the file in place; false when it cannot be (it is then dropped).
+  virtual bool commit() = 0;
+};
+
 // Where a run's output files (the image, the listing, the symbols) go.
 class FileSink {
  public:
   virtual ~FileSink() = default;
+  // A file to write at `path` in pieces; null when it cannot be created.
+  // By default the pieces are gathered and handed to write_file on commit.
+  virtual std::unique_ptr<OutputFile> open_file(const std::string& path);
   // Replaces the file at `path` with `bytes` as a whole: a reader sees the
   // old file or the complete new one, never a part. Returns false when the
   // file cannot be written; it is then as it was.
@@ -91,6 +105,7 @@ class FileSink {
 // directory, which is then renamed over `path`.
 class FileSystemSink : public FileSink {
  public:
+  std::unique_ptr<OutputFile> open_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
   bool output_is_terminal() const override;
 };

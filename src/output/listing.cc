@@ -1,12 +1,12 @@
 #include "output/listing.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
 
 #include "output/hex_digits.h"
+#include "output/text_out.h"
 #include "source/assembly.h"
 #include "source/pass.h"
 
@@ -15,114 +15,59 @@ namespace {
 
 constexpr std::size_t bytes_per_row = 8;
 constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
+constexpr std::size_t max_source = 1024;  // far more than a line that was read
 
-// The columns of a row before its source text, written into a buffer of
-// their own and appended to the listing at once: a row is a few dozen
-// short pieces, and each append to the listing would cost more than the
-// characters it writes. The columns take at most 10 + 2 + 8 + 2 + 4 + 2
-// + 25 characters, the source text of a line at most 79; a piece that
-// would overflow the buffer is cut (end_row appends a longer text itself).
-class RowColumns {
- public:
-  void spaces(std::size_t count) {
-    count = std::min(count, room());
-    std::memset(chars_.data() + size_, ' ', count);
-    size_ += count;
-  }
-  void text(std::string_view piece) {
-    std::size_t count = std::min(piece.size(), room());
-    std::memcpy(chars_.data() + size_, piece.data(), count);
-    size_ += count;
-  }
-  // `digits` upper-case hex digits of the low bits of `value`.
-  void hex(std::uint64_t value, std::size_t digits) {
-    digits = std::min({digits, room(), std::size_t{16}});
-    // Two digits at a time from the right, then an odd one.
-    std::size_t k = digits;
-    for (; k >= 2; k -= 2, value >>= 8) {
-      chars_[size_ + k - 2] = hex_pairs[value & 0xFF][0];
-      chars_[size_ + k - 1] = hex_pairs[value & 0xFF][1];
-    }
-    if (k == 1) chars_[size_] = hex_pairs[value & 0xF][1];
-    size_ += digits;
-  }
-  // "$0100" for 0..$FFFF, "$00012345" above, "-$0010" below 0, as dollar_hex.
-  void dollar(std::int64_t value) {
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    text(value < 0 ? "-$" : "$");
-    hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
-  }
-  // Writers at a fixed place inside the row written so far, which leave
-  // its size as it is; a piece that would pass the end is cut.
-  void put_text(std::size_t at, std::string_view piece) {
-    if (at >= size_) return;
-    std::memcpy(chars_.data() + at, piece.data(), std::min(piece.size(), size_ - at));
-  }
-  void put_right(std::size_t at, std::string_view piece, std::size_t width) {
-    if (piece.size() < width) at += width - piece.size();
-    put_text(at, piece);
-  }
-  void put_hex(std::size_t at, std::uint64_t value, std::size_t digits) {
-    if (at > size_ || digits > size_ - at) return;
-    std::size_t end = size_;
-    size_ = at;
-    hex(value, digits);
-    size_ = end;
-  }
-  // A byte's two digits at `at`.
-  void put_byte(std::size_t at, std::uint8_t value) {
-    if (at > size_ || size_ - at < 2) return;
-    chars_[at] = hex_pairs[value][0];
-    chars_[at + 1] = hex_pairs[value][1];
-  }
-  // Cuts the row to `size` characters.
-  void cut(std::size_t size) { size_ = std::min(size, size_); }
-  // Takes the spaces off the end.
-  void trim() {
-    while (size_ > 0 && chars_[size_ - 1] == ' ') --size_;
-  }
-  std::size_t size() const { return size_; }
-  std::size_t room() const { return chars_.size() - size_; }
-  std::string_view view() const { return std::string_view(chars_.data(), size_); }
+// `digits` upper-case hex digits of the low bits of `value` at `at`, two
+// at a time from the right.
+void put_hex(char* at, std::uint64_t value, std::size_t digits) {
+  std::size_t k = digits;
+  for (; k >= 2; k -= 2, value >>= 8) std::memcpy(at + k - 2, hex_pairs[value & 0xFF].data(), 2);
+  if (k == 1) at[0] = hex_pairs[value & 0xF][1];
+}
 
- private:
-  std::array<char, 192> chars_;  // the columns and a source line of 79 characters
-  std::size_t size_ = 0;
+// The length of a row written from `row` up to `end`, without the spaces
+// at its end.
+std::size_t trimmed(const char* row, const char* end) {
+  while (end > row && end[-1] == ' ') --end;
+  return static_cast<std::size_t>(end - row);
+}
+
+// A label and the first eight bytes of its name as one number, which
+// orders names as their bytes do: most comparisons of a sort by name end
+// there.
+struct NamedLabel {
+  std::uint64_t key;
+  const Label* label;
 };
+
+std::uint64_t name_key(const std::string& name) {
+  std::uint64_t key = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    key <<= 8;
+    if (k < name.size()) key |= static_cast<unsigned char>(name[k]);
+  }
+  return key;
+}
 
 class ListingWriter {
  public:
-  ListingWriter(const Assembly& a, std::vector<bool> unresolved) : a_(a), cursor_(a.sources), unresolved_(std::move(unresolved)) {
+  ListingWriter(const Assembly& a, TextOut& out, std::vector<bool> unresolved)
+      : a_(a), out_(out), cursor_(a.sources), unresolved_(std::move(unresolved)) {
     measure();
+    blank_.assign(bytes_start() + bytes_column, ' ');
   }
 
   void heading() {
-    // Room for every row at once: the source text and about 40 characters
-    // of columns a line, and the label sections.
-    std::size_t text = 0;
-    for (std::size_t file = 0; file < a_.sources.file_count(); ++file) {
-      text += a_.sources.file_text(static_cast<std::uint16_t>(file)).size();
-    }
-    // The two label sections: a name, its value ("-$00012345" at most) and
-    // five more characters a row.
-    std::size_t label_rows = 0;
-    std::size_t name_width = 0;
-    for (const Label& label : a_.labels.all_labels()) {
-      ++label_rows;
-      name_width = std::max(name_width, label.name.size());
-    }
-    out_.reserve(text + a_.records.lines.size() * (number_digits_ + address_digits_ + bytes_column + 12) +
-                 2 * label_rows * (name_width + 15) + 64);
     out_ += "tolvar listing of ";
     out_ += source_display_name(a_.settings);
     out_ += "\n\n";
-    pad_to(out_, "line", number_digits_, true);
+    pad_to("line", number_digits_, true);
     out_ += "  ";
-    pad_to(out_, "addr", address_digits_, false);
+    pad_to("addr", address_digits_, false);
     out_ += "  ";
-    pad_to(out_, "offs", 4, false);
+    pad_to("offs", 4, false);
     out_ += "  ";
-    pad_to(out_, "bytes", bytes_column, false);
+    pad_to("bytes", bytes_column, false);
     out_ += "source\n";
   }
 
@@ -138,31 +83,48 @@ class ListingWriter {
       if (file_ends && past_the_end(records[i])) continue;
       if (records[i].file != shown_file) {
         shown_file = records[i].file;
-        out_ += "file " + a_.sources.file_name(shown_file) + "\n";
+        out_ += "file ";
+        out_ += a_.sources.file_name(shown_file);
+        out_ += '\n';
       }
       line(records[i]);
     }
   }
 
+  // The labels by name, then by value (and by name where values are
+  // equal).
   void symbols() {
-    std::vector<const Label*> labels;
-    for (const Label& label : a_.labels.all_labels()) labels.push_back(&label);
-    if (labels.empty()) return;
-    std::stable_sort(labels.begin(), labels.end(), [](const Label* x, const Label* y) { return x->name < y->name; });
-    symbol_section("labels by name", labels);
-    std::stable_sort(labels.begin(), labels.end(), [](const Label* x, const Label* y) {
-      return output_address(x->value) < output_address(y->value);
+    const auto& all = a_.labels.all_labels();
+    if (all.empty()) return;
+    std::vector<NamedLabel> labels;
+    labels.reserve(all.size());
+    for (const Label& label : all) labels.push_back(NamedLabel{name_key(label.name), &label});
+    // Names are unique, so the order is the same whatever the sort.
+    std::sort(labels.begin(), labels.end(), [](const NamedLabel& x, const NamedLabel& y) {
+      return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
     });
+    name_width_ = 0;
+    for (const NamedLabel& named : labels) name_width_ = std::max(name_width_, named.label->name.size());
+    symbol_section("labels by name", labels);
+    auto by_value = [](const NamedLabel& x, const NamedLabel& y) {
+      std::int64_t xv = output_address(x.label->value);
+      std::int64_t yv = output_address(y.label->value);
+      if (xv != yv) return xv < yv;
+      return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
+    };
+    // Labels are mostly defined in the order of their addresses: in the
+    // order of definition the sort is then spared.
+    std::size_t k = 0;
+    for (const Label& label : all) labels[k++] = NamedLabel{name_key(label.name), &label};
+    if (!std::is_sorted(labels.begin(), labels.end(), by_value)) std::sort(labels.begin(), labels.end(), by_value);
     symbol_section("labels by value", labels);
   }
 
-  std::string& text() { return out_; }
-
  private:
-  static void pad_to(std::string& out, std::string_view text, std::size_t width, bool right) {
-    if (right && text.size() < width) out.append(width - text.size(), ' ');
-    out += text;
-    if (!right && text.size() < width) out.append(width - text.size(), ' ');
+  void pad_to(std::string_view text, std::size_t width, bool right) {
+    if (right && text.size() < width) out_ += std::string(width - text.size(), ' ');
+    out_ += text;
+    if (!right && text.size() < width) out_ += std::string(width - text.size(), ' ');
   }
 
   // The empty line the pass reads after a final line feed, which is no
@@ -194,15 +156,20 @@ class ListingWriter {
   // The width of the columns before the bytes.
   std::size_t bytes_start() const { return number_digits_ + 2 + address_digits_ + 2 + 4 + 2; }
 
-  // A row's columns up to its source text: a blank row as wide as the
-  // columns, with the number, the address and the offset put in their
-  // places (a row of no place shows neither).
-  void row_start(RowColumns& row, std::string_view number, bool placed, std::int64_t address, std::int64_t offset) const {
-    row.spaces(bytes_start() + bytes_column);
-    row.put_right(0, number, number_digits_);
+  // Blank columns up to the source text at `row`, with the number (none
+  // when 0), the address and the offset in their places (a row of no
+  // place shows neither).
+  void row_start(char* row, std::uint32_t number, bool placed, std::int64_t address, std::int64_t offset) const {
+    std::memcpy(row, blank_.data(), blank_.size());
+    if (number != 0) {
+      char digits[16];
+      char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+      auto count = static_cast<std::size_t>(end - digits);
+      std::memcpy(row + number_digits_ - count, digits, count);
+    }
     if (placed) {
-      row.put_hex(number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
-      row.put_hex(number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
+      put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
+      put_hex(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
     }
   }
 
@@ -220,108 +187,94 @@ class ListingWriter {
     }
   }
 
-  // Puts the bytes from..to (at most a row's) into the bytes column;
-  // returns the characters they take.
-  std::size_t put_bytes(RowColumns& row, std::int32_t from, std::int32_t to) const {
-    std::size_t at = bytes_start();
+  // Puts the bytes from..to (at most a row's) at `at`; returns the
+  // characters they take.
+  std::size_t put_bytes(char* at, std::int32_t from, std::int32_t to) const {
+    char* start = at;
     for (std::int32_t offset = from; offset < to; ++offset, at += 3) {
-      std::size_t index = static_cast<std::size_t>(offset);
+      auto index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {
-        row.put_text(at, "??");
+        std::memcpy(at, "??", 2);
       } else {
-        row.put_byte(at, a_.image.at(offset));
+        std::memcpy(at, hex_pairs[a_.image.at(offset)].data(), 2);
       }
     }
-    return at - bytes_start();
+    return static_cast<std::size_t>(at - start);
   }
 
+  // A row is written in place in the output's buffer: its blank columns,
+  // what the bytes column shows, then the source text, without the spaces
+  // at its end. A directive's effect longer than the bytes column pushes
+  // the source text one space behind it.
   void line(const LineRecord& record) {
-    std::string_view source = cursor_.line_text(record.file, record.line);
+    // A listed line was read whole, so it holds at most 79 characters.
+    std::string_view source = cursor_.line_text(record.file, record.line).substr(0, max_source);
     bool placed = record.kind != LineKind::blank;
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
     std::int32_t row_end = std::min<std::int32_t>(end, record.start + static_cast<std::int32_t>(bytes_per_row));
-    char digits[16];
-    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, record.line);
-    RowColumns row;
-    row_start(row, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), placed,
-              address_of(record, record.start), record.start);
-    // The row holds blank columns up to the source text; what the bytes
-    // column shows is put into it, and a longer effect pushes the source
-    // text one space behind it.
+    std::string shown = bytes ? std::string() : effect(record);
     std::size_t column = bytes_start();
-    std::size_t used = 0;
+    char* row = out_.room(blank_.size() + shown.size() + 1 + source.size() + 1);
+    row_start(row, record.line, placed, address_of(record, record.start), record.start);
+    char* text = row + blank_.size();
     if (bytes) {
-      used = put_bytes(row, record.start, row_end);
-    } else {
-      std::string shown = effect(record);
-      used = shown.size();
-      row.cut(column);
-      row.text(shown);
-      if (used < bytes_column) row.spaces(bytes_column - used);
+      put_bytes(row + column, record.start, row_end);
+    } else if (!shown.empty()) {
+      std::memcpy(row + column, shown.data(), shown.size());
+      if (shown.size() >= bytes_column) {
+        text = row + column + shown.size();
+        *text++ = ' ';
+      }
     }
-    if (source.empty()) {
-      row.cut(column + used);
-    } else if (used >= bytes_column) {
-      row.cut(column + used);
-      row.spaces(1);
-    }
-    end_row(row, source);
+    std::memcpy(text, source.data(), source.size());
+    std::size_t length = trimmed(row, text + source.size());
+    row[length] = '\n';
+    out_.advance(length + 1);
     for (std::int32_t from = row_end; from < end; from += static_cast<std::int32_t>(bytes_per_row)) {
-      RowColumns more;
-      row_start(more, "", true, address_of(record, from), from);
-      std::size_t taken = put_bytes(more, from, std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row)));
-      more.cut(column + taken);
-      end_row(more, "");
+      char* more = out_.room(blank_.size() + 1);
+      row_start(more, 0, true, address_of(record, from), from);
+      std::int32_t to = std::min<std::int32_t>(end, from + static_cast<std::int32_t>(bytes_per_row));
+      std::size_t taken = put_bytes(more + column, from, to);
+      std::size_t length = trimmed(more, more + column + taken);
+      more[length] = '\n';
+      out_.advance(length + 1);
     }
   }
 
-  // Appends the row, its source text and a line feed, without trailing
-  // spaces: through the row's buffer when the text fits there.
-  void end_row(RowColumns& row, std::string_view source) {
-    if (source.size() + 1 <= row.room()) {
-      row.text(source);
-      row.trim();
-      row.text("\n");
-      out_ += row.view();
-      return;
-    }
-    std::size_t mark = out_.size();
-    out_ += row.view();
-    out_ += source;
-    trim_row(mark);
-  }
-
-  // Ends a row without trailing spaces.
-  void trim_row(std::size_t mark) {
-    std::size_t keep = out_.find_last_not_of(' ');
-    out_.resize(keep == std::string::npos || keep < mark ? mark : keep + 1);
-    out_ += '\n';
-  }
-
-  void symbol_section(std::string_view title, const std::vector<const Label*>& labels) {
-    std::size_t width = 0;
-    for (const Label* label : labels) width = std::max(width, label->name.size());
+  void symbol_section(std::string_view title, const std::vector<NamedLabel>& labels) {
     out_ += '\n';
     out_ += title;
     out_ += ":\n";
-    for (const Label* label : labels) {
-      RowColumns row;
-      row.spaces(2);
-      row.text(label->name);
-      row.spaces(width - label->name.size() + 2);
-      row.dollar(output_address(label->value));
-      row.text("\n");
-      out_ += row.view();
+    // "  NAME  -$00012345" and a line feed at most.
+    std::size_t row_chars = 2 + name_width_ + 2 + 10 + 1;
+    for (const NamedLabel& named : labels) {
+      const Label& label = *named.label;
+      char* row = out_.room(row_chars);
+      char* at = row;
+      std::memset(at, ' ', 2 + name_width_ + 2);
+      std::memcpy(at + 2, label.name.data(), label.name.size());
+      at += 2 + name_width_ + 2;
+      std::int64_t value = output_address(label.value);
+      std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+      if (value < 0) *at++ = '-';
+      *at++ = '$';
+      std::size_t digits = magnitude <= 0xFFFF ? 4 : 8;
+      put_hex(at, magnitude, digits);
+      at += digits;
+      *at++ = '\n';
+      out_.advance(static_cast<std::size_t>(at - row));
     }
   }
 
   const Assembly& a_;
+  TextOut& out_;
   LineCursor cursor_;
   std::vector<bool> unresolved_;
-  std::string out_;
+  std::string blank_;  // a row's columns before the source text, all spaces
   std::size_t number_digits_ = 4;
   std::size_t address_digits_ = 4;
+  std::size_t name_width_ = 0;
 };
 
 // The image offsets that fix-ups fill: in a failed run they hold no value
@@ -340,28 +293,25 @@ std::vector<bool> fixup_fields(const Assembly& a) {
 
 }  // namespace
 
-std::string listing_text(const Assembly& a) {
-  ListingWriter writer(a, {});
+void write_listing(const Assembly& a, TextOut& out) {
+  ListingWriter writer(a, out, {});
   writer.heading();
   writer.lines(0);
   writer.symbols();
-  return std::move(writer.text());
 }
 
-std::string failed_listing_text(const Assembly& a, std::string_view message) {
+void write_failed_listing(const Assembly& a, std::string_view message, TextOut& out) {
   // An output file that could not be written fails a run whose lines are
   // all complete; any other error stops at its line, before the fix-ups
   // are all filled.
   bool complete = a.diag.points_at_file();
-  ListingWriter writer(a, complete ? std::vector<bool>() : fixup_fields(a));
+  ListingWriter writer(a, out, complete ? std::vector<bool>() : fixup_fields(a));
   writer.heading();
   std::uint32_t failing = a.sources.current().line;
   writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1), a.sources.current().file);
-  std::string& out = writer.text();
   out += '\n';
   out += a.diag.gnu_report(message);
   out += "\nThe run failed: no image and no symbol file were written.\n";
-  return std::move(out);
 }
 
 }  // namespace tolvar

@@ -4,19 +4,19 @@
 // line records and the kept source text.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace tolvar {
 
 struct Assembly;
+class TextOut;
 
 // The listing of a complete run.
-std::string listing_text(const Assembly& assembly);
+void write_listing(const Assembly& assembly, TextOut& out);
 
 // The listing of a run that failed with `message`: the lines before the
 // failing one, bytes that wait for a label or an expression shown as "??",
 // then the error in the gnu form and a line saying that the run failed.
-std::string failed_listing_text(const Assembly& assembly, std::string_view message);
+void write_failed_listing(const Assembly& assembly, std::string_view message, TextOut& out);
 
 }  // namespace tolvar

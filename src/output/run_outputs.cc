@@ -5,6 +5,7 @@
 #include "output/image_formats.h"
 #include "output/listing.h"
 #include "output/symbol_files.h"
+#include "output/text_out.h"
 #include "source/assembly.h"
 
 namespace tolvar {
@@ -72,19 +73,44 @@ void check_output_settings(Assembly& a, const FileSink& sink) {
   }
 }
 
+namespace {
+
+// Writes a file at `path` through `write`; false when it cannot be written,
+// which leaves the file as it was.
+template <typename Write>
+bool write_text_file(FileSink& sink, const std::string& path, Write&& write) {
+  std::unique_ptr<OutputFile> file = sink.open_file(path);
+  if (!file) return false;
+  TextOut out(*file);
+  write(out);
+  return out.finish() && file->commit();
+}
+
+template <typename Write>
+void write_text_file_or_fail(Assembly& a, FileSink& sink, const std::string& path, Write&& write) {
+  if (write_text_file(sink, path, write)) return;
+  a.diag.locate_file(path);
+  a.diag.fatal("Cannot write output file " + path);
+}
+
+}  // namespace
+
 void write_outputs(Assembly& a, FileSink& sink) {
   write_image(a, sink);
   const Settings& s = a.settings;
   if (!s.symbols_path.empty()) {
-    const SymbolFormat* format = find_symbol_format(s.symbol_format);
-    write_file(a, sink, s.symbols_path, symbol_file_text(a, format ? *format : symbol_formats().front()));
+    const SymbolFormat* found = find_symbol_format(s.symbol_format);
+    const SymbolFormat& format = found ? *found : symbol_formats().front();
+    write_text_file_or_fail(a, sink, s.symbols_path, [&](TextOut& out) { write_symbol_file(a, format, out); });
   }
-  if (!s.listing_path.empty()) write_file(a, sink, s.listing_path, listing_text(a));
+  if (!s.listing_path.empty()) {
+    write_text_file_or_fail(a, sink, s.listing_path, [&](TextOut& out) { write_listing(a, out); });
+  }
 }
 
 bool write_failed_listing(Assembly& a, FileSink& sink, std::string_view message) {
   if (a.settings.listing_path.empty()) return true;
-  return sink.write_file(a.settings.listing_path, failed_listing_text(a, message));
+  return write_text_file(sink, a.settings.listing_path, [&](TextOut& out) { write_failed_listing(a, message, out); });
 }
 
 }  // namespace tolvar

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/hex_digits.h"
+#include "output/text_out.h"
 #include "source/assembly.h"
 
 namespace tolvar {
@@ -18,29 +19,33 @@ bool vice_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!fir
 bool sym_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!first && (is_digit(c) || c == '.')); }
 bool mlb_allowed(char c, bool first) { return is_letter(c) || c == '_' || c == '@' || (!first && is_digit(c)); }
 
-void hex4(std::string& out, std::int64_t value) { append_hex(out, static_cast<std::uint64_t>(value), 4); }
+void hex4(TextOut& out, std::int64_t value) {
+  auto bits = static_cast<std::uint64_t>(value);
+  out += std::string_view(hex_pairs[(bits >> 8) & 0xFF].data(), 2);
+  out += std::string_view(hex_pairs[bits & 0xFF].data(), 2);
+}
 
-void plain_line(std::string& out, std::string_view name, std::int64_t value) {
+void plain_line(TextOut& out, std::string_view name, std::int64_t value) {
   out += name;
   out += ' ';
   out += dollar_hex(value);
   out += '\n';
 }
-void vice_line(std::string& out, std::string_view name, std::int64_t value) {
+void vice_line(TextOut& out, std::string_view name, std::int64_t value) {
   out += "al C:";
   hex4(out, value);
   out += " .";
   out += name;
   out += '\n';
 }
-void sym_line(std::string& out, std::string_view name, std::int64_t value) {
+void sym_line(TextOut& out, std::string_view name, std::int64_t value) {
   out += "00:";
   hex4(out, value);
   out += ' ';
   out += name;
   out += '\n';
 }
-void mlb_line(std::string& out, std::string_view name, std::int64_t value) {
+void mlb_line(TextOut& out, std::string_view name, std::int64_t value) {
   if (value < 0x800) {
     out += "R:";
     hex4(out, value);
@@ -100,7 +105,7 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
   return text;
 }
 
-std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
+void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   std::vector<Entry> entries;
   std::vector<Entry> escaped;
   entries.reserve(a.labels.all_labels().size());
@@ -143,10 +148,7 @@ std::string symbol_file_text(Assembly& a, const SymbolFormat& format) {
   // Labels are mostly defined in the order of their addresses; one look
   // over them spares the sort then.
   if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::sort(sorted.begin(), sorted.end(), before);
-  std::string text;
-  text.reserve(entries.size() * 32);
-  for (const Entry* entry : sorted) format.line(text, entry->name, entry->value);
-  return text;
+  for (const Entry* entry : sorted) format.line(out, entry->name, entry->value);
 }
 
 }  // namespace tolvar

@@ -18,13 +18,14 @@
 namespace tolvar {
 
 struct Assembly;
+class TextOut;
 
 struct SymbolFormat {
   const char* name;
   bool keeps_at;                      // names keep their "@"
   bool (*allowed)(char c, bool first);  // characters the format's names may hold
   bool sixteen_bit;                   // values must lie in $0000-$FFFF
-  void (*line)(std::string& out, std::string_view name, std::int64_t value);
+  void (*line)(TextOut& out, std::string_view name, std::int64_t value);
 };
 
 std::span<const SymbolFormat> symbol_formats();
@@ -35,6 +36,6 @@ std::string written_name(const SymbolFormat& format, std::string_view name);
 
 // The symbol file; notes about labels left out go to the run's standard
 // error.
-std::string symbol_file_text(Assembly& assembly, const SymbolFormat& format);
+void write_symbol_file(Assembly& assembly, const SymbolFormat& format, TextOut& out);
 
 }  // namespace tolvar

@@ -94,11 +94,12 @@ class GatheredFile : public OutputFile {
 
 // A file descriptor written as the pieces come. With a temporary name the
 // file is new, beside its target, and renamed over it on commit; without
-// one it is the target itself (a terminal, a pipe, a device).
+// one it is the target itself (a terminal, a pipe, a device, or a file
+// rewritten in place, which is cut to the length written on commit).
 class FdFile : public OutputFile {
  public:
-  FdFile(int fd, std::string temporary, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  FdFile(int fd, std::string temporary, std::string target, bool cut = false)
+      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), cut_(cut) {}
   ~FdFile() override {
     if (fd_ < 0) return;
     close(fd_);
@@ -109,9 +110,11 @@ class FdFile : public OutputFile {
 
   bool write(std::string_view bytes) override {
     written_ = written_ && write_all(fd_, bytes);
+    if (written_) length_ += static_cast<off_t>(bytes.size());
     return written_;
   }
   bool commit() override {
+    if (cut_) written_ = written_ && ftruncate(fd_, length_) == 0;
     bool closed = close(fd_) == 0;
     fd_ = -1;
     if (temporary_.empty()) return written_ && closed;
@@ -124,7 +127,9 @@ class FdFile : public OutputFile {
   int fd_;
   std::string temporary_;
   std::string target_;
+  bool cut_;
   bool written_ = true;
+  off_t length_ = 0;
 };
 
 // A new file beside `path`, to be renamed over it.
@@ -144,19 +149,19 @@ std::unique_ptr<OutputFile> replacement_for(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> FileSink::open_file(const std::string& path) {
+std::unique_ptr<OutputFile> FileSink::open_file(const std::string& path, Replacement) {
   return std::make_unique<GatheredFile>(*this, path);
 }
 
-std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
+std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path, Replacement replacement) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return replacement_for(path);
   // Something that is not a file is written as it is; a symbolic link
   // keeps pointing at its file, which is replaced.
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(info.st_mode) || replacement == Replacement::in_place) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return std::make_unique<FdFile>(fd, "", path);
+    return std::make_unique<FdFile>(fd, "", path, S_ISREG(info.st_mode));
   }
   char* target = realpath(path.c_str(), nullptr);
   if (!target) return nullptr;
@@ -166,7 +171,7 @@ std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
 }
 
 bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
-  std::unique_ptr<OutputFile> file = open_file(path);
+  std::unique_ptr<OutputFile> file = open_file(path, Replacement::whole);
   return file && file->write(bytes) && file->commit();
 }
 

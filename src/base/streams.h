@@ -85,13 +85,25 @@ class OutputFile {
   virtual bool commit() = 0;
 };
 
+// How an output file takes the place of the file at its path.
+enum class Replacement {
+  // A new file is renamed over the old one on commit: a reader sees the
+  // old file or the new one, never a part.
+  whole,
+  // An existing file's own pages are written over and the file is cut to
+  // its new length on commit. A large report rewritten on every run costs
+  // far less so, since no pages are freed and taken anew; a reader may see
+  // it half rewritten, and a failed write leaves it so.
+  in_place,
+};
+
 // Where a run's output files (the image, the listing, the symbols) go.
 class FileSink {
  public:
   virtual ~FileSink() = default;
   // A file to write at `path` in pieces; null when it cannot be created.
   // By default the pieces are gathered and handed to write_file on commit.
-  virtual std::unique_ptr<OutputFile> open_file(const std::string& path);
+  virtual std::unique_ptr<OutputFile> open_file(const std::string& path, Replacement replacement);
   // Replaces the file at `path` with `bytes` as a whole: a reader sees the
   // old file or the complete new one, never a part. Returns false when the
   // file cannot be written; it is then as it was.
@@ -105,7 +117,7 @@ class FileSink {
 // directory, which is then renamed over `path`.
 class FileSystemSink : public FileSink {
  public:
-  std::unique_ptr<OutputFile> open_file(const std::string& path) override;
+  std::unique_ptr<OutputFile> open_file(const std::string& path, Replacement replacement) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
   bool output_is_terminal() const override;
 };

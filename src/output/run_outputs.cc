@@ -78,8 +78,8 @@ namespace {
 // Writes a file at `path` through `write`; false when it cannot be written,
 // which leaves the file as it was.
 template <typename Write>
-bool write_text_file(FileSink& sink, const std::string& path, Write&& write) {
-  std::unique_ptr<OutputFile> file = sink.open_file(path);
+bool write_text_file(FileSink& sink, const std::string& path, Replacement replacement, Write&& write) {
+  std::unique_ptr<OutputFile> file = sink.open_file(path, replacement);
   if (!file) return false;
   TextOut out(*file);
   write(out);
@@ -87,8 +87,9 @@ bool write_text_file(FileSink& sink, const std::string& path, Write&& write) {
 }
 
 template <typename Write>
-void write_text_file_or_fail(Assembly& a, FileSink& sink, const std::string& path, Write&& write) {
-  if (write_text_file(sink, path, write)) return;
+void write_text_file_or_fail(Assembly& a, FileSink& sink, const std::string& path, Replacement replacement,
+                             Write&& write) {
+  if (write_text_file(sink, path, replacement, write)) return;
   a.diag.locate_file(path);
   a.diag.fatal("Cannot write output file " + path);
 }
@@ -101,16 +102,19 @@ void write_outputs(Assembly& a, FileSink& sink) {
   if (!s.symbols_path.empty()) {
     const SymbolFormat* found = find_symbol_format(s.symbol_format);
     const SymbolFormat& format = found ? *found : symbol_formats().front();
-    write_text_file_or_fail(a, sink, s.symbols_path, [&](TextOut& out) { write_symbol_file(a, format, out); });
+    write_text_file_or_fail(a, sink, s.symbols_path, Replacement::whole, [&](TextOut& out) { write_symbol_file(a, format, out); });
   }
   if (!s.listing_path.empty()) {
-    write_text_file_or_fail(a, sink, s.listing_path, [&](TextOut& out) { write_listing(a, out); });
+    // The listing is a report, written on every run, failed or not, and
+    // large: an existing one is rewritten in place.
+    write_text_file_or_fail(a, sink, s.listing_path, Replacement::in_place,
+                            [&](TextOut& out) { write_listing(a, out); });
   }
 }
 
 bool write_failed_listing(Assembly& a, FileSink& sink, std::string_view message) {
   if (a.settings.listing_path.empty()) return true;
-  return write_text_file(sink, a.settings.listing_path, [&](TextOut& out) { write_failed_listing(a, message, out); });
+  return write_text_file(sink, a.settings.listing_path, Replacement::in_place, [&](TextOut& out) { write_failed_listing(a, message, out); });
 }
 
 }  // namespace tolvar

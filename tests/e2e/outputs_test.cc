@@ -224,6 +224,28 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
   }
 }
 
+// An existing listing is rewritten in place and cut to the new length; its
+// labels are sorted by name, and by value with ties by name.
+TEST(OutputFiles, ListingRewritesALongerOne) {
+  const char* source = "@Z: HALT\n@Y:\n@X: HALT\n BUILD 1\n@W:\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    ProcessResult result = run_with_files(executable, {"-f", data_name, "--listing", "p.lst"},
+                                          {{data_name, made_up_dat}, {"p.lst", std::string(5000, 'x')}}, source,
+                                          {"p.lst"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.collected[0],
+              "tolvar listing of <stdin>\n\n"
+              "line  addr  offs  bytes                    source\n"
+              "   1  0100  0000  FF                       @Z: HALT\n"
+              "   2  0101  0001                           @Y:\n"
+              "   3  0101  0001  FF                       @X: HALT\n"
+              "   4  0102  0002  position $0001            BUILD 1\n"
+              "   5  0101  0001                           @W:\n\n"
+              "labels by name:\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n  @Z  $0100\n\n"
+              "labels by value:\n  @Z  $0100\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n");
+  }
+}
+
 // Labels that BUILD leaves out of address order are sorted by value, ties in
 // the order of definition; labels already in order are written as they are.
 TEST(OutputFiles, SymbolFileSortsLabelsByValue) {

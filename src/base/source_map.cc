@@ -1,5 +1,6 @@
 #include "base/source_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -8,6 +9,12 @@ namespace tolvar {
 std::uint16_t SourceMap::add_file(std::string name) {
   files_.push_back(File{std::move(name), {}});
   return static_cast<std::uint16_t>(files_.size() - 1);
+}
+
+void SourceMap::reserve_text(std::uint16_t file, std::size_t size) {
+  // A hint far larger than any program is no reason to take the memory.
+  constexpr std::size_t most = std::size_t{64} << 20;
+  if (keep_text && file < files_.size()) files_[file].text.reserve(std::min(size, most));
 }
 
 void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {

@@ -34,6 +34,9 @@ class SourceMap {
   // Keeping the text: the readers hand over every block they read.
   bool keep_text = false;
   void append_text(std::uint16_t file, std::string_view bytes);
+  // Room for `size` bytes of a file's text, when it is known up front: the
+  // text then grows in place instead of being copied as it grows.
+  void reserve_text(std::uint16_t file, std::size_t size);
   // A physical line as it was read, without its line end (a carriage
   // return before the line feed included in the end); empty when the text
   // was not kept or has no such line.

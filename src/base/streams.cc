@@ -29,6 +29,12 @@ std::size_t FdSource::read_some(char* buffer, std::size_t capacity) {
 
 void FdSource::rewind() { lseek(fd_, 0, SEEK_SET); }
 
+std::size_t FdSource::size_hint() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+  return static_cast<std::size_t>(info.st_size);
+}
+
 std::size_t StringSource::read_some(char* buffer, std::size_t capacity) {
   std::size_t count = std::min(capacity, bytes_.size() - offset_);
   std::memcpy(buffer, bytes_.data() + offset_, count);

@@ -23,6 +23,8 @@ class ByteSource {
   virtual void rewind() {}
   // True once a read has failed (a directory on standard input, an I/O error).
   virtual bool failed() const { return false; }
+  // How many bytes the source holds, when it can tell (a file); else 0.
+  virtual std::size_t size_hint() const { return 0; }
 };
 
 // A file descriptor, owned or not.
@@ -35,6 +37,7 @@ class FdSource : public ByteSource {
   std::size_t read_some(char* buffer, std::size_t capacity) override;
   void rewind() override;
   bool failed() const override { return failed_; }
+  std::size_t size_hint() const override;
 
  private:
   int fd_;
@@ -48,6 +51,7 @@ class StringSource : public ByteSource {
   explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
   std::size_t read_some(char* buffer, std::size_t capacity) override;
   void rewind() override { offset_ = 0; }
+  std::size_t size_hint() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;

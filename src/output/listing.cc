@@ -75,19 +75,23 @@ class ListingWriter {
   // when 0). An included file's lines follow a row that names it, and the
   // lines after it a row that names the including file again.
   void lines(std::uint32_t before, std::uint16_t file = 0) {
-    const std::vector<LineRecord>& records = a_.records.lines;
-    std::uint16_t shown_file = records.empty() ? 0 : records.front().file;
+    const LineRecords& records = a_.records;
+    if (records.empty()) return;
+    std::uint16_t shown_file = records[0].file;
+    LineRecord next = records[0];
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (before != 0 && records[i].file == file && records[i].line >= before) break;
-      bool file_ends = i + 1 == records.size() || records[i + 1].file != records[i].file;
-      if (file_ends && past_the_end(records[i])) continue;
-      if (records[i].file != shown_file) {
-        shown_file = records[i].file;
+      LineRecord record = next;
+      if (i + 1 < records.size()) next = records[i + 1];
+      if (before != 0 && record.file == file && record.line >= before) break;
+      bool file_ends = i + 1 == records.size() || next.file != record.file;
+      if (file_ends && past_the_end(record)) continue;
+      if (record.file != shown_file) {
+        shown_file = record.file;
         out_ += "file ";
         out_ += a_.sources.file_name(shown_file);
         out_ += '\n';
       }
-      line(records[i]);
+      line(record);
     }
   }
 
@@ -144,7 +148,8 @@ class ListingWriter {
     std::uint32_t last_line = 1;
     std::int64_t low = 0;
     std::int64_t high = 0;
-    for (const LineRecord& record : a_.records.lines) {
+    for (std::size_t k = 0; k < a_.records.size(); ++k) {
+      LineRecord record = a_.records[k];
       last_line = std::max(last_line, record.line);
       low = std::min({low, address_of(record, record.start), address_of(record, record.end)});
       high = std::max({high, address_of(record, record.start), address_of(record, record.end)});

@@ -10,7 +10,9 @@ namespace tolvar {
 
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
-    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {}
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {
+  sources_.reserve_text(file_, source_.size_hint());
+}
 
 bool SourceReader::fill() {
   block_pos_ = 0;

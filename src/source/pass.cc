@@ -35,8 +35,8 @@ LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start,
 
 void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32_t start, std::int32_t end,
                  edition::Origin origin, const std::string& text) {
-  a.records.lines.push_back(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
-                                       std::int32_t{a.settings.origin}});
+  a.records.add(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
+                           std::int32_t{a.settings.origin}});
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of

@@ -28,7 +28,12 @@ void hex4(TextOut& out, std::int64_t value) {
 void plain_line(TextOut& out, std::string_view name, std::int64_t value) {
   out += name;
   out += ' ';
-  out += dollar_hex(value);
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  out += value < 0 ? "-$" : "$";
+  if (magnitude > 0xFFFF) {
+    hex4(out, static_cast<std::int64_t>(magnitude >> 16));
+  }
+  hex4(out, static_cast<std::int64_t>(magnitude & 0xFFFF));
   out += '\n';
 }
 void vice_line(TextOut& out, std::string_view name, std::int64_t value) {
@@ -68,12 +73,27 @@ constexpr SymbolFormat format_rows[] = {
     {"mlb", false, mlb_allowed, true, mlb_line},
 };
 
+// A label as the file writes it: its name as written unless `escaped`
+// holds another spelling.
 struct Entry {
   const Label* label;
-  std::string name;
   std::int64_t value;
-  std::size_t order;  // of definition
+  std::uint32_t order;     // of definition
+  std::int32_t escaped;    // the index of its spelling, or -1
 };
+
+// The name without the "@" that the format does not keep.
+std::string_view given_name(const SymbolFormat& format, std::string_view name) {
+  if (!format.keeps_at && name.size() > 1 && name.front() == '@') name.remove_prefix(1);
+  return name;
+}
+
+// The length of the part of `name` that the format holds as it is.
+std::size_t allowed_prefix(const SymbolFormat& format, std::string_view name) {
+  std::size_t plain = 0;
+  while (plain < name.size() && format.allowed(name[plain], plain == 0)) ++plain;
+  return plain;
+}
 
 }  // namespace
 
@@ -87,11 +107,10 @@ const SymbolFormat* find_symbol_format(std::string_view name) {
 }
 
 std::string written_name(const SymbolFormat& format, std::string_view name) {
-  if (!format.keeps_at && name.size() > 1 && name.front() == '@') name.remove_prefix(1);
+  name = given_name(format, name);
   // The characters before the first the format does not allow are copied
   // at once; most names have none.
-  std::size_t plain = 0;
-  while (plain < name.size() && format.allowed(name[plain], plain == 0)) ++plain;
+  std::size_t plain = allowed_prefix(format, name);
   std::string text(name.substr(0, plain));
   for (std::size_t i = plain; i < name.size(); ++i) {
     char c = name[i];
@@ -108,47 +127,51 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
 void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   std::vector<Entry> entries;
   std::vector<Entry> escaped;
+  std::vector<std::string> spellings;
   entries.reserve(a.labels.all_labels().size());
-  std::size_t order = 0;
+  std::uint32_t order = 0;
   for (const Label& label : a.labels.all_labels()) {
     std::int64_t value = output_address(label.value);
-    std::string name = written_name(format, label.name);
-    std::string_view given = label.name;
-    if (!format.keeps_at && given.size() > 1) given.remove_prefix(1);
-    bool as_written = name == given;
     if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
       a.diag.err += "tolvar: note: label " + label.name + " (" + dollar_hex(value) + ") is left out of the " +
                     format.name + " symbols: the format holds addresses $0000 to $FFFF\n";
       continue;
     }
-    (as_written ? entries : escaped).push_back(Entry{&label, std::move(name), value, order++});
-  }
-  // Names written as they are come first; an escaped name that meets one is
-  // left out.
-  std::unordered_set<std::string> taken;
-  if (!escaped.empty()) {
-    for (const Entry& entry : entries) taken.insert(entry.name);
-  }
-  for (Entry& entry : escaped) {
-    if (!taken.insert(entry.name).second) {
-      a.diag.err += "tolvar: note: label " + entry.label->name + " is left out of the " + format.name +
-                    " symbols: written as " + entry.name + " it would be another label's name\n";
+    std::string_view given = given_name(format, label.name);
+    if (allowed_prefix(format, given) == given.size()) {
+      entries.push_back(Entry{&label, value, order++, -1});
       continue;
     }
-    entries.push_back(std::move(entry));
+    spellings.push_back(written_name(format, label.name));
+    escaped.push_back(Entry{&label, value, order++, static_cast<std::int32_t>(spellings.size() - 1)});
   }
-  // Sorted by pointer, so that no name is moved; the order of definition
-  // settles every tie, so the order is the same whatever the sort.
-  std::vector<const Entry*> sorted;
-  sorted.reserve(entries.size());
-  for (const Entry& entry : entries) sorted.push_back(&entry);
-  auto before = [](const Entry* x, const Entry* y) {
-    return x->value != y->value ? x->value < y->value : x->order < y->order;
+  auto name_of = [&](const Entry& entry) -> std::string_view {
+    return entry.escaped < 0 ? given_name(format, entry.label->name)
+                             : std::string_view(spellings[static_cast<std::size_t>(entry.escaped)]);
+  };
+  // Names written as they are come first; an escaped name that meets one is
+  // left out.
+  std::unordered_set<std::string_view> taken;
+  if (!escaped.empty()) {
+    for (const Entry& entry : entries) taken.insert(name_of(entry));
+  }
+  for (const Entry& entry : escaped) {
+    if (!taken.insert(name_of(entry)).second) {
+      a.diag.err += "tolvar: note: label " + entry.label->name + " is left out of the " + format.name +
+                    " symbols: written as " + std::string(name_of(entry)) + " it would be another label's name\n";
+      continue;
+    }
+    entries.push_back(entry);
+  }
+  // The order of definition settles every tie, so the order is the same
+  // whatever the sort.
+  auto before = [](const Entry& x, const Entry& y) {
+    return x.value != y.value ? x.value < y.value : x.order < y.order;
   };
   // Labels are mostly defined in the order of their addresses; one look
   // over them spares the sort then.
-  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::sort(sorted.begin(), sorted.end(), before);
-  for (const Entry* entry : sorted) format.line(out, entry->name, entry->value);
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
+  for (const Entry& entry : entries) format.line(out, name_of(entry), entry.value);
 }
 
 }  // namespace tolvar

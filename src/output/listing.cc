@@ -1,7 +1,7 @@
 #include "output/listing.h"
 
 #include <algorithm>
-#include <charconv>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +32,73 @@ std::size_t trimmed(const char* row, const char* end) {
   return static_cast<std::size_t>(end - row);
 }
 
+// The decimal digits of `number` ending at `end`; returns where they begin.
+char* put_decimal(char* end, std::uint32_t number) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (number >= 100) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * (number % 100), 2);
+    number /= 100;
+  }
+  if (number >= 10) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * number, 2);
+  } else {
+    *--end = static_cast<char>('0' + number);
+  }
+  return end;
+}
+
+// The lines of the kept text one after another. The listing asks for its
+// lines in order, so the next one is found from the line feed of the one
+// before; any other line is found by the source map's cursor.
+class NextLines {
+ public:
+  explicit NextLines(const SourceMap& sources) : sources_(sources), cursor_(sources) {}
+
+  std::string_view line_text(std::uint16_t file, std::uint32_t line) {
+    if (file != file_ || line != line_ + 1 || line_ == 0) return found_by_cursor(file, line);
+    const char* newline = static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+    if (!newline) return found_by_cursor(file, line);
+    const char* start = next_;
+    next_ = newline + 1;
+    line_ = line;
+    if (newline > start && newline[-1] == '\r') --newline;
+    return std::string_view(start, static_cast<std::size_t>(newline - start));
+  }
+
+ private:
+  std::string_view found_by_cursor(std::uint16_t file, std::uint32_t line) {
+    std::string_view found = cursor_.line_text(file, line);
+    std::string_view text = sources_.file_text(file);
+    std::less_equal<const char*> not_after;
+    bool inside = found.data() && not_after(text.data(), found.data()) &&
+                  not_after(found.data() + found.size(), text.data() + text.size());
+    // The line is followed by its line end, and the next line by that.
+    const char* after = inside ? found.data() + found.size() : nullptr;
+    if (after && after < text.data() + text.size() && *after == '\r') ++after;
+    if (after && after < text.data() + text.size() && *after == '\n') {
+      file_ = file;
+      line_ = line;
+      next_ = after + 1;
+      end_ = text.data() + text.size();
+    } else {
+      line_ = 0;
+    }
+    return found;
+  }
+
+  const SourceMap& sources_;
+  LineCursor cursor_;
+  std::uint16_t file_ = SourceMap::no_file;
+  std::uint32_t line_ = 0;  // the line whose line feed next_ follows; 0: none
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+};
+
 // A label and the first eight bytes of its name as one number, which
 // orders names as their bytes do: most comparisons of a sort by name end
 // there.
@@ -49,10 +116,36 @@ std::uint64_t name_key(const std::string& name) {
   return key;
 }
 
+bool before_by_name(const NamedLabel& x, const NamedLabel& y) {
+  return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
+}
+
+// Sorts labels by name: by their keys a byte at a time from the last (a
+// stable counting sort for each byte in which keys differ), then each run
+// of equal keys, names that share their first eight bytes, by the whole
+// name. A comparison sort of thousands of names costs several times more.
+void sort_by_name(std::vector<NamedLabel>& labels) {
+  std::vector<NamedLabel> other(labels.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::size_t counts[257] = {};
+    for (const NamedLabel& named : labels) ++counts[((named.key >> shift) & 0xFF) + 1];
+    // A byte that all keys share leaves the order as it is.
+    if (std::find(std::begin(counts), std::end(counts), labels.size()) != std::end(counts)) continue;
+    for (std::size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
+    for (const NamedLabel& named : labels) other[counts[(named.key >> shift) & 0xFF]++] = named;
+    labels.swap(other);
+  }
+  for (auto run = labels.begin(); run != labels.end();) {
+    auto run_end = std::find_if(run, labels.end(), [&](const NamedLabel& named) { return named.key != run->key; });
+    if (run_end - run > 1) std::sort(run, run_end, before_by_name);
+    run = run_end;
+  }
+}
+
 class ListingWriter {
  public:
   ListingWriter(const Assembly& a, TextOut& out, std::vector<bool> unresolved)
-      : a_(a), out_(out), cursor_(a.sources), unresolved_(std::move(unresolved)) {
+      : a_(a), out_(out), lines_(a.sources), unresolved_(std::move(unresolved)) {
     measure();
     blank_.assign(bytes_start() + bytes_column, ' ');
   }
@@ -103,18 +196,14 @@ class ListingWriter {
     std::vector<NamedLabel> labels;
     labels.reserve(all.size());
     for (const Label& label : all) labels.push_back(NamedLabel{name_key(label.name), &label});
-    // Names are unique, so the order is the same whatever the sort.
-    std::sort(labels.begin(), labels.end(), [](const NamedLabel& x, const NamedLabel& y) {
-      return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
-    });
+    sort_by_name(labels);
     name_width_ = 0;
     for (const NamedLabel& named : labels) name_width_ = std::max(name_width_, named.label->name.size());
     symbol_section("labels by name", labels);
     auto by_value = [](const NamedLabel& x, const NamedLabel& y) {
       std::int64_t xv = output_address(x.label->value);
       std::int64_t yv = output_address(y.label->value);
-      if (xv != yv) return xv < yv;
-      return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
+      return xv != yv ? xv < yv : before_by_name(x, y);
     };
     // Labels are mostly defined in the order of their addresses: in the
     // order of definition the sort is then spared.
@@ -166,12 +255,7 @@ class ListingWriter {
   // place shows neither).
   void row_start(char* row, std::uint32_t number, bool placed, std::int64_t address, std::int64_t offset) const {
     std::memcpy(row, blank_.data(), blank_.size());
-    if (number != 0) {
-      char digits[16];
-      char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-      auto count = static_cast<std::size_t>(end - digits);
-      std::memcpy(row + number_digits_ - count, digits, count);
-    }
+    if (number != 0) put_decimal(row + number_digits_, number);
     if (placed) {
       put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
       put_hex(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
@@ -213,7 +297,7 @@ class ListingWriter {
   // the source text one space behind it.
   void line(const LineRecord& record) {
     // A listed line was read whole, so it holds at most 79 characters.
-    std::string_view source = cursor_.line_text(record.file, record.line).substr(0, max_source);
+    std::string_view source = lines_.line_text(record.file, record.line).substr(0, max_source);
     bool placed = record.kind != LineKind::blank;
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
@@ -274,7 +358,7 @@ class ListingWriter {
 
   const Assembly& a_;
   TextOut& out_;
-  LineCursor cursor_;
+  NextLines lines_;
   std::vector<bool> unresolved_;
   std::string blank_;  // a row's columns before the source text, all spaces
   std::size_t number_digits_ = 4;

@@ -335,24 +335,18 @@ class ListingWriter {
     out_ += '\n';
     out_ += title;
     out_ += ":\n";
-    // "  NAME  -$00012345" and a line feed at most.
-    std::size_t row_chars = 2 + name_width_ + 2 + 10 + 1;
     for (const NamedLabel& named : labels) {
       const Label& label = *named.label;
-      char* row = out_.room(row_chars);
-      char* at = row;
-      std::memset(at, ' ', 2 + name_width_ + 2);
-      std::memcpy(at + 2, label.name.data(), label.name.size());
-      at += 2 + name_width_ + 2;
+      // "  NAME  -$00012345" and a line feed at most.
+      InPlaceText row(out_, 2 + name_width_ + 2 + 10 + 1);
+      row += "  ";
+      row += label.name;
+      for (std::size_t k = label.name.size(); k < name_width_ + 2; ++k) row += ' ';
       std::int64_t value = output_address(label.value);
       std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-      if (value < 0) *at++ = '-';
-      *at++ = '$';
-      std::size_t digits = magnitude <= 0xFFFF ? 4 : 8;
-      put_hex(at, magnitude, digits);
-      at += digits;
-      *at++ = '\n';
-      out_.advance(static_cast<std::size_t>(at - row));
+      row += value < 0 ? "-$" : "$";
+      row.hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
+      row += '\n';
     }
   }
 

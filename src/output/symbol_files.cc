@@ -19,51 +19,47 @@ bool vice_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!fir
 bool sym_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!first && (is_digit(c) || c == '.')); }
 bool mlb_allowed(char c, bool first) { return is_letter(c) || c == '_' || c == '@' || (!first && is_digit(c)); }
 
-void hex4(TextOut& out, std::int64_t value) {
-  auto bits = static_cast<std::uint64_t>(value);
-  out += std::string_view(hex_pairs[(bits >> 8) & 0xFF].data(), 2);
-  out += std::string_view(hex_pairs[bits & 0xFF].data(), 2);
-}
+// The characters of a line beside its name.
+constexpr std::size_t line_chars = 16;
 
 void plain_line(TextOut& out, std::string_view name, std::int64_t value) {
-  out += name;
-  out += ' ';
+  InPlaceText line(out, name.size() + line_chars);
+  line += name;
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  out += value < 0 ? "-$" : "$";
-  if (magnitude > 0xFFFF) {
-    hex4(out, static_cast<std::int64_t>(magnitude >> 16));
-  }
-  hex4(out, static_cast<std::int64_t>(magnitude & 0xFFFF));
-  out += '\n';
+  line += value < 0 ? " -$" : " $";
+  line.hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
+  line += '\n';
 }
 void vice_line(TextOut& out, std::string_view name, std::int64_t value) {
-  out += "al C:";
-  hex4(out, value);
-  out += " .";
-  out += name;
-  out += '\n';
+  InPlaceText line(out, name.size() + line_chars);
+  line += "al C:";
+  line.hex(static_cast<std::uint64_t>(value), 4);
+  line += " .";
+  line += name;
+  line += '\n';
 }
 void sym_line(TextOut& out, std::string_view name, std::int64_t value) {
-  out += "00:";
-  hex4(out, value);
-  out += ' ';
-  out += name;
-  out += '\n';
+  InPlaceText line(out, name.size() + line_chars);
+  line += "00:";
+  line.hex(static_cast<std::uint64_t>(value), 4);
+  line += ' ';
+  line += name;
+  line += '\n';
 }
 void mlb_line(TextOut& out, std::string_view name, std::int64_t value) {
+  InPlaceText line(out, name.size() + line_chars);
   if (value < 0x800) {
-    out += "R:";
-    hex4(out, value);
+    line += "R:";
   } else if (value >= 0x8000) {
-    out += "P:";
-    hex4(out, value - 0x8000);
+    line += "P:";
+    value -= 0x8000;
   } else {
-    out += "G:";
-    hex4(out, value);
+    line += "G:";
   }
-  out += ':';
-  out += name;
-  out += '\n';
+  line.hex(static_cast<std::uint64_t>(value), 4);
+  line += ':';
+  line += name;
+  line += '\n';
 }
 
 constexpr SymbolFormat format_rows[] = {

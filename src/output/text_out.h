@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +55,34 @@ class TextOut {
   std::unique_ptr<char[]> chars_;
   std::size_t size_ = 0;
   bool written_ = true;
+};
+
+// A piece of at most `most` characters (at most TextOut::capacity) written
+// straight into the output's buffer: cheaper than appending short pieces
+// one by one. The output takes what was written when this ends.
+class InPlaceText {
+ public:
+  InPlaceText(TextOut& out, std::size_t most) : out_(out), start_(out.room(most)), at_(start_) {}
+  ~InPlaceText() { out_.advance(static_cast<std::size_t>(at_ - start_)); }
+  InPlaceText(const InPlaceText&) = delete;
+  InPlaceText& operator=(const InPlaceText&) = delete;
+
+  InPlaceText& operator+=(std::string_view piece) {
+    std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
+    return *this;
+  }
+  InPlaceText& operator+=(char c) {
+    *at_++ = c;
+    return *this;
+  }
+  // `digits` (at most 16) upper-case hex digits of the low bits of `value`.
+  void hex(std::uint64_t value, std::size_t digits);
+
+ private:
+  TextOut& out_;
+  char* start_;
+  char* at_;
 };
 
 }  // namespace tolvar

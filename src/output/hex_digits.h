@@ -34,4 +34,10 @@ std::string dollar_hex(std::int64_t value);
 // in 0..$FFFF, else 8.
 inline int address_digits(std::int64_t low, std::int64_t high) { return low >= 0 && high <= 0xFFFF ? 4 : 8; }
 
+// The same for addresses from low to high before output_address made them
+// what this build writes.
+inline int written_address_digits(std::int64_t low, std::int64_t high) {
+  return edition::sixteen_bit_addresses ? 4 : address_digits(low, high);
+}
+
 }  // namespace tolvar

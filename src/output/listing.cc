@@ -168,15 +168,15 @@ class ListingWriter {
   // when 0). An included file's lines follow a row that names it, and the
   // lines after it a row that names the including file again.
   void lines(std::uint32_t before, std::uint16_t file = 0) {
-    const LineRecords& records = a_.records;
-    if (records.empty()) return;
-    std::uint16_t shown_file = records[0].file;
-    LineRecord next = records[0];
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    LineRecords::Reader records(a_.records);
+    LineRecord next;
+    bool more = records.next(next);
+    std::uint16_t shown_file = next.file;
+    while (more) {
       LineRecord record = next;
-      if (i + 1 < records.size()) next = records[i + 1];
+      more = records.next(next);
       if (before != 0 && record.file == file && record.line >= before) break;
-      bool file_ends = i + 1 == records.size() || next.file != record.file;
+      bool file_ends = !more || next.file != record.file;
       if (file_ends && past_the_end(record)) continue;
       if (record.file != shown_file) {
         shown_file = record.file;
@@ -234,17 +234,10 @@ class ListingWriter {
   // The widths: line numbers as wide as the largest, addresses of 4 hex
   // digits unless one needs 8.
   void measure() {
-    std::uint32_t last_line = 1;
-    std::int64_t low = 0;
-    std::int64_t high = 0;
-    for (std::size_t k = 0; k < a_.records.size(); ++k) {
-      LineRecord record = a_.records[k];
-      last_line = std::max(last_line, record.line);
-      low = std::min({low, address_of(record, record.start), address_of(record, record.end)});
-      high = std::max({high, address_of(record, record.start), address_of(record, record.end)});
-    }
-    number_digits_ = std::max<std::size_t>(4, std::to_string(last_line).size());
-    address_digits_ = static_cast<std::size_t>(address_digits(low, high));
+    const LineRecords& records = a_.records;
+    number_digits_ = std::max<std::size_t>(4, std::to_string(records.last_line()).size());
+    address_digits_ =
+        static_cast<std::size_t>(written_address_digits(records.lowest_address(), records.highest_address()));
   }
 
   // The width of the columns before the bytes.

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace tolvar {
@@ -32,59 +31,98 @@ struct LineRecord {
   std::int32_t new_origin = 0;  // the origin after it (differs for ORG)
 };
 
-// The records of a pass, in the order the lines were assembled. Each line
-// begins where the one before it ended and with the origin it left, so a
-// record keeps only its start and its origin (16 bytes); the last line's
-// end and origin are kept apart. Records are stored in blocks that never
-// move, so a long program's records are written once, not copied as they
-// grow.
+// The records of a pass, in the order the lines were assembled, read back
+// in that order. Each line begins where the one before it ended, with the
+// origin it left, and is mostly the next line of the same file, placing a
+// few bytes: so most lines take one byte here (their kind and how many
+// bytes they placed), and only what does not follow from the line before
+// is kept beside it. A 20,000-line program's records take about 20 KB.
 class LineRecords {
  public:
   bool wanted = false;  // set before the pass when an output needs them
 
   void add(const LineRecord& record) {
-    if (used_ == block_records) {
-      blocks_.emplace_back(new Stored[block_records]);
-      used_ = 0;
-    }
-    blocks_.back()[used_++] = Stored{record.line, record.file, record.kind, record.start, record.origin};
-    ++size_;
-    last_end_ = record.end;
-    last_new_origin_ = record.new_origin;
+    bool follows = !codes_.empty() && record.file == last_.file && record.line == last_.line + 1 &&
+                   record.start == last_.end && record.origin == last_.new_origin;
+    std::int64_t length = std::int64_t{record.end} - record.start;
+    bool short_length = length >= 0 && length < long_length;
+    unsigned code = static_cast<unsigned>(record.kind) | (follows ? 0 : jump_flag) |
+                    static_cast<unsigned>(short_length ? length : long_length) << length_shift;
+    codes_.push_back(static_cast<std::uint8_t>(code));
+    if (!follows || !short_length || record.kind == LineKind::org) add_extras(record, follows, short_length);
+    last_ = record;
+    if (record.line > last_line_) last_line_ = record.line;
+    // A line that follows another starts at the address where that one
+    // ended, so its end is the only new address.
+    widen(std::int64_t{record.origin} + record.end);
   }
+  std::size_t size() const { return codes_.size(); }
+  bool empty() const { return codes_.empty(); }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  // The largest line number and the lowest and highest address (origin
+  // plus position) before and after any line; 0 when there are none.
+  std::uint32_t last_line() const { return last_line_; }
+  std::int64_t lowest_address() const { return lowest_; }
+  std::int64_t highest_address() const { return highest_; }
 
-  LineRecord operator[](std::size_t k) const {
-    const Stored& stored = at(k);
-    LineRecord record{stored.line, stored.file, stored.kind, stored.start, last_end_, stored.origin, last_new_origin_};
-    if (k + 1 < size_) {
-      const Stored& next = at(k + 1);
-      record.end = next.start;
-      record.new_origin = next.origin;
+  // Hands out the records one after another.
+  class Reader {
+   public:
+    explicit Reader(const LineRecords& records) : records_(records) {}
+    // False once every record has been handed out.
+    bool next(LineRecord& record) {
+      if (code_ == records_.codes_.size()) return false;
+      unsigned code = records_.codes_[code_++];
+      record.kind = static_cast<LineKind>(code & 7);
+      if (code & jump_flag) {
+        take_place(record);
+      } else {
+        record.file = last_.file;
+        record.line = last_.line + 1;
+        record.start = last_.end;
+        record.origin = last_.new_origin;
+      }
+      auto length = static_cast<std::int32_t>(code >> length_shift);
+      record.end = length == long_length ? records_.extras_[extra_++] : record.start + length;
+      record.new_origin = record.kind == LineKind::org ? records_.extras_[extra_++] : record.origin;
+      last_ = record;
+      return true;
     }
-    return record;
-  }
+
+   private:
+    // The file, line, start and origin of a line that does not simply
+    // follow the one before.
+    void take_place(LineRecord& record);
+
+    const LineRecords& records_;
+    std::size_t code_ = 0;
+    std::size_t extra_ = 0;
+    LineRecord last_;  // the record handed out last, or the state before the first
+  };
 
  private:
-  static constexpr std::size_t block_records = 4096;
-  // No member initializers: a new block's records are left untouched
-  // until written.
-  struct Stored {
-    std::uint32_t line;
-    std::uint16_t file;
-    LineKind kind;
-    std::int32_t start;
-    std::int32_t origin;
-  };
-  const Stored& at(std::size_t k) const { return blocks_[k / block_records][k % block_records]; }
+  // A code holds the kind in its low three bits; a flag saying the line
+  // does not simply follow the one before (the next line of the same file,
+  // starting where it ended, with the origin it left), its file, line,
+  // start and origin being extras then; and in its top four bits the count
+  // of bytes the line placed, or `long_length`, the count being an extra
+  // then. An ORG line's new origin is an extra too.
+  static constexpr unsigned jump_flag = 8;
+  static constexpr unsigned length_shift = 4;
+  static constexpr std::int32_t long_length = 15;
 
-  std::vector<std::unique_ptr<Stored[]>> blocks_;
-  std::size_t used_ = block_records;  // in the last block
-  std::size_t size_ = 0;
-  std::int32_t last_end_ = 0;
-  std::int32_t last_new_origin_ = 0;
+  void add_extras(const LineRecord& record, bool follows, bool short_length);
+  void widen(std::int64_t address) {
+    if (address < lowest_) lowest_ = address;
+    if (address > highest_) highest_ = address;
+  }
+
+  std::vector<std::uint8_t> codes_;
+  std::vector<std::int32_t> extras_;
+  LineRecord last_;  // the record added last
+  std::uint32_t last_line_ = 0;
+  std::int64_t lowest_ = 0;
+  std::int64_t highest_ = 0;
 };
 
 }  // namespace tolvar

@@ -17,12 +17,19 @@ constexpr std::size_t bytes_per_row = 8;
 constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
 constexpr std::size_t max_source = 1024;  // far more than a line that was read
 
-// `digits` upper-case hex digits of the low bits of `value` at `at`, two
-// at a time from the right.
+// The four upper-case hex digits of the low 16 bits of `value` at `at`.
+void put_hex4(char* at, std::uint64_t value) {
+  std::memcpy(at, hex_pairs[(value >> 8) & 0xFF].data(), 2);
+  std::memcpy(at + 2, hex_pairs[value & 0xFF].data(), 2);
+}
+
+// 4 or 8 hex digits.
 void put_hex(char* at, std::uint64_t value, std::size_t digits) {
-  std::size_t k = digits;
-  for (; k >= 2; k -= 2, value >>= 8) std::memcpy(at + k - 2, hex_pairs[value & 0xFF].data(), 2);
-  if (k == 1) at[0] = hex_pairs[value & 0xF][1];
+  if (digits == 8) {
+    put_hex4(at, value >> 16);
+    at += 4;
+  }
+  put_hex4(at, value);
 }
 
 // The length of a row written from `row` up to `end`, without the spaces
@@ -273,6 +280,10 @@ class ListingWriter {
   // characters they take.
   std::size_t put_bytes(char* at, std::int32_t from, std::int32_t to) const {
     char* start = at;
+    if (unresolved_.empty()) {
+      for (std::int32_t offset = from; offset < to; ++offset, at += 3) std::memcpy(at, hex_pairs[a_.image.at(offset)].data(), 2);
+      return static_cast<std::size_t>(at - start);
+    }
     for (std::int32_t offset = from; offset < to; ++offset, at += 3) {
       auto index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {

@@ -7,7 +7,7 @@
 namespace tolvar {
 
 std::uint16_t SourceMap::add_file(std::string name) {
-  files_.push_back(File{std::move(name), {}});
+  files_.push_back(File{std::move(name), {}, {}});
   return static_cast<std::uint16_t>(files_.size() - 1);
 }
 
@@ -17,13 +17,17 @@ void SourceMap::reserve_text(std::uint16_t file, std::size_t size) {
   if (keep_text && file < files_.size()) files_[file].text.reserve(std::min(size, most));
 }
 
+void SourceMap::hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes) {
+  if (keep_text && file < files_.size()) files_[file].held = std::move(bytes);
+}
+
 void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {
   if (keep_text && file < files_.size()) files_[file].text.append(bytes);
 }
 
 std::string_view SourceMap::line_text(std::uint16_t file, std::uint32_t line) const {
   if (file >= files_.size() || line == 0) return {};
-  std::string_view text = files_[file].text;
+  std::string_view text = file_text(file);
   std::size_t start = 0;
   for (std::uint32_t n = 1; n < line; ++n) {
     std::size_t newline = text.find('\n', start);

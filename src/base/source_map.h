@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/held_bytes.h"
 
 namespace tolvar {
 
@@ -37,13 +40,17 @@ class SourceMap {
   // Room for `size` bytes of a file's text, when it is known up front: the
   // text then grows in place instead of being copied as it grows.
   void reserve_text(std::uint16_t file, std::size_t size);
+  // A file's whole text, kept where it is: no copy is made.
+  void hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes);
   // A physical line as it was read, without its line end (a carriage
   // return before the line feed included in the end); empty when the text
   // was not kept or has no such line.
   std::string_view line_text(std::uint16_t file, std::uint32_t line) const;
   // All of a file's kept text.
   std::string_view file_text(std::uint16_t file) const {
-    return file < files_.size() ? std::string_view(files_[file].text) : std::string_view();
+    if (file >= files_.size()) return {};
+    const File& kept = files_[file];
+    return kept.held ? kept.held->bytes() : std::string_view(kept.text);
   }
 
   // The line being assembled: set by the pass before the line is read.
@@ -72,6 +79,7 @@ class SourceMap {
   struct File {
     std::string name;
     std::string text;
+    std::shared_ptr<const HeldBytes> held;  // the text, when it was not copied
   };
   std::vector<File> files_;
   SourceSpot current_;

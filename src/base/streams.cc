@@ -1,6 +1,7 @@
 #include "base/streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,43 @@ std::size_t FdSource::read_some(char* buffer, std::size_t capacity) {
 }
 
 void FdSource::rewind() { lseek(fd_, 0, SEEK_SET); }
+
+namespace {
+
+class MappedFile : public HeldBytes {
+ public:
+  MappedFile(void* address, std::size_t size) : address_(address), size_(size) {}
+  ~MappedFile() override { munmap(address_, size_); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::string_view bytes() const override { return std::string_view(static_cast<const char*>(address_), size_); }
+
+ private:
+  void* address_;
+  std::size_t size_;
+};
+
+// Text in memory that its owner keeps alive.
+class ViewedBytes : public HeldBytes {
+ public:
+  explicit ViewedBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view bytes() const override { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+std::shared_ptr<const HeldBytes> FdSource::whole() {
+  std::size_t size = size_hint();
+  if (size == 0) return nullptr;
+  void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (address == MAP_FAILED) return nullptr;
+  return std::make_shared<MappedFile>(address, size);
+}
+
+std::shared_ptr<const HeldBytes> StringSource::whole() { return std::make_shared<ViewedBytes>(bytes_); }
 
 std::size_t FdSource::size_hint() const {
   struct stat info {};

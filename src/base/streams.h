@@ -11,11 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/held_bytes.h"
+
 namespace tolvar {
 
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
+  // Every byte of the source at once, without reading them, where the
+  // source can do that (a file, mapped into memory); null when it cannot.
+  // The bytes are those from the first on, whatever was read before.
+  virtual std::shared_ptr<const HeldBytes> whole() { return nullptr; }
   // Reads up to `capacity` bytes; 0 means the end of the input or a read
   // error, which failed() tells apart.
   virtual std::size_t read_some(char* buffer, std::size_t capacity) = 0;
@@ -38,6 +44,9 @@ class FdSource : public ByteSource {
   void rewind() override;
   bool failed() const override { return failed_; }
   std::size_t size_hint() const override;
+  // A regular file that is not empty is mapped; a file that shrinks while
+  // it is mapped ends the process with SIGBUS, as with any mapped file.
+  std::shared_ptr<const HeldBytes> whole() override;
 
  private:
   int fd_;
@@ -52,6 +61,7 @@ class StringSource : public ByteSource {
   std::size_t read_some(char* buffer, std::size_t capacity) override;
   void rewind() override { offset_ = 0; }
   std::size_t size_hint() const override { return bytes_.size(); }
+  std::shared_ptr<const HeldBytes> whole() override;
 
  private:
   std::string_view bytes_;

@@ -10,15 +10,34 @@ namespace tolvar {
 
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
-    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {
-  sources_.reserve_text(file_, source_.size_hint());
-}
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter) {}
 
 bool SourceReader::fill() {
   block_pos_ = 0;
-  block_len_ = source_.read_some(block_.data(), block_.size());
-  block_has_nul_ = std::memchr(block_.data(), '\0', block_len_) != nullptr;
-  sources_.append_text(file_, std::string_view(block_.data(), block_len_));
+  if (!whole_taken_) {
+    // The first block is the whole source where it can be had so; the
+    // next then meets the end.
+    whole_taken_ = true;
+    whole_ = source_.whole();
+    if (whole_) {
+      std::string_view bytes = whole_->bytes();
+      sources_.hold_text(file_, whole_);
+      block_ = bytes.data();
+      block_len_ = bytes.size();
+      block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
+      return block_len_ > 0;
+    }
+    sources_.reserve_text(file_, source_.size_hint());
+  }
+  if (whole_) {
+    block_len_ = 0;
+    return false;
+  }
+  if (storage_.empty()) storage_.resize(std::size_t{1} << 16);
+  block_ = storage_.data();
+  block_len_ = source_.read_some(storage_.data(), storage_.size());
+  block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
+  sources_.append_text(file_, std::string_view(block_, block_len_));
   return block_len_ > 0;
 }
 
@@ -63,7 +82,7 @@ std::string_view SourceReader::cut(std::string_view line) const {
 std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   // Most lines end inside the block read: their text is taken where it
   // stands.
-  const char* begin = block_.data() + block_pos_;
+  const char* begin = block_ + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   if (const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available))) {
     auto count = static_cast<std::size_t>(newline - begin);
@@ -92,7 +111,7 @@ std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {
       end_reported_ = true;
       break;
     }
-    const char* begin = block_.data() + block_pos_;
+    const char* begin = block_ + block_pos_;
     std::size_t available = block_len_ - block_pos_;
     if (pending_return) {
       pending_return = false;

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/held_bytes.h"
 #include "base/spaces.h"
 
 namespace tolvar {
@@ -56,7 +58,12 @@ class SourceReader {
   SourceMap& sources_;
   std::uint16_t file_;
   std::string delimiter_;
-  std::vector<char> block_;
+  // The bytes being read: the whole source when it can be had at once
+  // (nothing is copied then), else the last block read into storage_.
+  std::shared_ptr<const HeldBytes> whole_;
+  bool whole_taken_ = false;
+  std::vector<char> storage_;
+  const char* block_ = nullptr;
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search

@@ -102,11 +102,13 @@ void write_outputs(Assembly& a, FileSink& sink) {
   if (!s.symbols_path.empty()) {
     const SymbolFormat* found = find_symbol_format(s.symbol_format);
     const SymbolFormat& format = found ? *found : symbol_formats().front();
-    write_text_file_or_fail(a, sink, s.symbols_path, Replacement::whole, [&](TextOut& out) { write_symbol_file(a, format, out); });
+    // Written only when the run succeeds; an existing file is rewritten in
+    // place, as the listing is: replacing it costs more than writing it.
+    write_text_file_or_fail(a, sink, s.symbols_path, Replacement::in_place,
+                            [&](TextOut& out) { write_symbol_file(a, format, out); });
   }
   if (!s.listing_path.empty()) {
-    // The listing is a report, written on every run, failed or not, and
-    // large: an existing one is rewritten in place.
+    // The listing is a report, written on every run, failed or not.
     write_text_file_or_fail(a, sink, s.listing_path, Replacement::in_place,
                             [&](TextOut& out) { write_listing(a, out); });
   }

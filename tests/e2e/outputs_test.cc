@@ -224,15 +224,18 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
   }
 }
 
-// An existing listing is rewritten in place and cut to the new length; its
-// labels are sorted by name, and by value with ties by name.
-TEST(OutputFiles, ListingRewritesALongerOne) {
+// An existing listing or symbol file is rewritten in place and cut to the
+// new length; the listing's labels are sorted by name, and by value with
+// ties by name.
+TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
   const char* source = "@Z: HALT\n@Y:\n@X: HALT\n BUILD 1\n@W:\n";
   for (const char* executable : {full_binary(), compact_binary()}) {
-    ProcessResult result = run_with_files(executable, {"-f", data_name, "--listing", "p.lst"},
-                                          {{data_name, made_up_dat}, {"p.lst", std::string(5000, 'x')}}, source,
-                                          {"p.lst"});
+    ProcessResult result = run_with_files(
+        executable, {"-f", data_name, "--listing", "p.lst", "--symbols", "p.sym"},
+        {{data_name, made_up_dat}, {"p.lst", std::string(5000, 'x')}, {"p.sym", std::string(70000, 'y')}}, source,
+        {"p.lst", "p.sym"});
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.collected[1], "@Z $0100\n@Y $0101\n@X $0101\n@W $0101\n");
     EXPECT_EQ(result.collected[0],
               "tolvar listing of <stdin>\n\n"
               "line  addr  offs  bytes                    source\n"

@@ -42,15 +42,19 @@ class LineRecords {
   bool wanted = false;  // set before the pass when an output needs them
 
   void add(const LineRecord& record) {
-    bool follows = !codes_.empty() && record.file == last_.file && record.line == last_.line + 1 &&
-                   record.start == last_.end && record.origin == last_.new_origin;
+    // The first line never follows: no line is number 0.
+    bool follows = record.line == next_line_ && record.file == last_file_ && record.start == last_end_ &&
+                   record.origin == last_origin_;
     std::int64_t length = std::int64_t{record.end} - record.start;
     bool short_length = length >= 0 && length < long_length;
     unsigned code = static_cast<unsigned>(record.kind) | (follows ? 0 : jump_flag) |
                     static_cast<unsigned>(short_length ? length : long_length) << length_shift;
     codes_.push_back(static_cast<std::uint8_t>(code));
     if (!follows || !short_length || record.kind == LineKind::org) add_extras(record, follows, short_length);
-    last_ = record;
+    next_line_ = record.line + 1;
+    last_file_ = record.file;
+    last_end_ = record.end;
+    last_origin_ = record.new_origin;
     if (record.line > last_line_) last_line_ = record.line;
     // A line that follows another starts at the address where that one
     // ended, so its end is the only new address.
@@ -119,7 +123,11 @@ class LineRecords {
 
   std::vector<std::uint8_t> codes_;
   std::vector<std::int32_t> extras_;
-  LineRecord last_;  // the record added last
+  // What the next line must be to follow the one added last.
+  std::uint32_t next_line_ = 0;
+  std::uint16_t last_file_ = 0;
+  std::int32_t last_end_ = 0;
+  std::int32_t last_origin_ = 0;
   std::uint32_t last_line_ = 0;
   std::int64_t lowest_ = 0;
   std::int64_t highest_ = 0;

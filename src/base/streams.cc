@@ -65,7 +65,10 @@ std::shared_ptr<const HeldBytes> FdSource::whole() {
   return std::make_shared<MappedFile>(address, size);
 }
 
-std::shared_ptr<const HeldBytes> StringSource::whole() { return std::make_shared<ViewedBytes>(bytes_); }
+std::shared_ptr<const HeldBytes> StringSource::whole() {
+  if (bytes_.empty()) return nullptr;
+  return std::make_shared<ViewedBytes>(bytes_);
+}
 
 std::size_t FdSource::size_hint() const {
   struct stat info {};

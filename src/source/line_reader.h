@@ -63,7 +63,7 @@ class SourceReader {
   std::shared_ptr<const HeldBytes> whole_;
   bool whole_taken_ = false;
   std::vector<char> storage_;
-  const char* block_ = nullptr;
+  const char* block_ = "";  // never null: the library's searches take no null
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search

@@ -1,6 +1,7 @@
 #include "output/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cstring>
 #include <vector>
@@ -154,7 +155,8 @@ class ListingWriter {
   ListingWriter(const Assembly& a, TextOut& out, std::vector<bool> unresolved)
       : a_(a), out_(out), lines_(a.sources), unresolved_(std::move(unresolved)) {
     measure();
-    blank_.assign(bytes_start() + bytes_column, ' ');
+    blank_.fill(' ');
+    columns_ = bytes_start() + bytes_column;
   }
 
   void heading() {
@@ -254,6 +256,8 @@ class ListingWriter {
   // when 0), the address and the offset in their places (a row of no
   // place shows neither).
   void row_start(char* row, std::uint32_t number, bool placed, std::int64_t address, std::int64_t offset) const {
+    // All the spaces are copied at once, past the columns too: what lies
+    // past them is written over or left out of the row.
     std::memcpy(row, blank_.data(), blank_.size());
     if (number != 0) put_decimal(row + number_digits_, number);
     if (placed) {
@@ -310,7 +314,7 @@ class ListingWriter {
     std::size_t column = bytes_start();
     char* row = out_.room(blank_.size() + shown.size() + 1 + source.size() + 1);
     row_start(row, record.line, placed, address_of(record, record.start), record.start);
-    char* text = row + blank_.size();
+    char* text = row + columns_;
     if (bytes) {
       put_bytes(row + column, record.start, row_end);
     } else if (!shown.empty()) {
@@ -358,7 +362,10 @@ class ListingWriter {
   TextOut& out_;
   NextLines lines_;
   std::vector<bool> unresolved_;
-  std::string blank_;  // a row's columns before the source text, all spaces
+  // Spaces for a row's columns before the source text: at most 10 + 2 + 8
+  // + 2 + 4 + 2 + 25 = 53 characters, `columns_` of them.
+  std::array<char, 64> blank_;
+  std::size_t columns_ = 0;
   std::size_t number_digits_ = 4;
   std::size_t address_digits_ = 4;
   std::size_t name_width_ = 0;

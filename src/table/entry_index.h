@@ -1,11 +1,16 @@
-// An index over the instruction table that hands out, for a source line, only
-// the entries that can match it, in search order. An entry can match a line
-// only if its literal prefix (the pattern up to its first "#" or "$") begins
-// the line, and a marker-free pattern only a line equal to it; the index is a
-// trie over those prefixes.
+// An index over the instruction table that finds the entries matching a
+// source line: a trie over the whole patterns, one node per pattern prefix,
+// whose edges are a literal character, "#" or "$" (a pattern never holds
+// those two literally). The operand under a marker is stepped over by a
+// scan that depends only on the text and the place it starts at, so a
+// prefix takes the same characters of a line whatever entry it begins, and
+// one depth-first walk from the root reaches every node whose prefix
+// matches the line's start: the entries whose pattern ends at a node
+// reached exactly at the line's end match it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,86 +20,103 @@
 namespace tolvar {
 
 struct IndexedEntry {
-  std::uint32_t rank;            // place in the search order, 0 first
-  std::uint32_t prefix_length;   // characters before the first marker
+  std::uint32_t rank;  // place in the search order, 0 first
   const TableEntry* entry;
+};
+
+// What a marker steps over at a place in the text: where the operand ends,
+// and whether "#" takes it (something was stepped over and it fits a byte).
+struct MarkerScan {
+  std::size_t end;
+  bool byte_fits;
 };
 
 class EntryIndex {
  public:
   explicit EntryIndex(const InstructionTable& table);
 
-  // A run of `entries_`, in search order.
-  struct Run {
-    std::uint32_t begin;
-    std::uint32_t end;
-  };
+  // Calls visit(entries, count, score) for every pattern that matches the
+  // whole text, grouped by pattern: the `count` entries spelling it, in
+  // search order, and its match score. scan(index) steps over the operand
+  // at index, which is before the text's end.
+  template <typename Scan, typename Visit>
+  void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
+    walk_from(0, 0, text, scan, visit);
+  }
 
-  // Walks the entries that can match `text` in search order: the merge of
-  // two runs, the entries of the text's path through the trie that need
-  // more characters than the path holds, and those equal to the text.
+  // The entries that match `text` by the classic scan, in search order.
   class Candidates {
    public:
     Candidates(const EntryIndex& index, std::string_view text);
     // Null once every candidate has been handed out.
-    const IndexedEntry* next();
-    // A text that spells a marker-free pattern whole ends at the pattern's
-    // node, and its candidates are that node's alone: the choice made for
-    // the text once holds for every later time. The place that keeps it
-    // (null until it is made), or null for any other text.
-    const TableEntry** kept_choice() const { return kept_choice_; }
+    const IndexedEntry* next() { return next_ < matches_.size() ? &matches_[next_++] : nullptr; }
 
    private:
-    const EntryIndex& index_;
-    const TableEntry** kept_choice_ = nullptr;
-    Run longer_{};  // prefix ends on the path, before the text's end
-    Run equal_{};   // marker-free pattern equal to the text
+    std::vector<IndexedEntry> matches_;
+    std::size_t next_ = 0;
   };
 
  private:
-  // The entries that a trie node owns. A line whose path through the trie
-  // goes on past the node, or stops there with characters left, can match
-  // every entry of `path`: those whose prefix ends at the node or above it
-  // and is followed by a marker. The runs of nodes that add no such entry
-  // are their parent's; only the others are stored, each a merge of the
-  // parent's run and the node's own entries.
+  static constexpr std::uint8_t byte_marker = 1;  // the node has a "#" edge
+  static constexpr std::uint8_t word_marker = 2;  // the node has a "$" edge
+  static constexpr std::uint32_t no_row = UINT32_MAX;
+  // Nodes are numbered breadth first, so a node's children sit side by
+  // side: its literal edges in byte order, then "#", then "$". The root is
+  // node 0 and no node's child.
   struct Node {
-    Run path{};      // in search order
-    Run complete{};  // the whole pattern ends here
-    mutable const TableEntry* choice = nullptr;  // for the text that ends here, once made
-  };
-  // The trie's edges in an open-addressing hash table, placed by a hash of
-  // the whole prefix they lead to, each holding the node it leads to: the
-  // slots a line's path visits follow from the line alone, so their loads
-  // need not wait for one another.
-  struct Edge {
-    std::uint32_t parent_plus_one = 0;  // 0: a free slot
-    std::uint32_t byte = 0;
-    std::uint32_t child = 0;      // the node's number, which its own edges name
-    std::uint32_t hash_high = 0;  // where the edge belongs when the table grows
-    Node node;
+    std::uint32_t first_child = 0;
+    std::uint32_t complete_begin = 0;  // its entries: entries_ up to the next node's complete_begin
+    std::uint32_t row = no_row;        // with two literal edges or more: where its row in rows_ begins
+    unsigned char byte = 0;            // the literal edge leading here
+    std::uint8_t literal_count = 0;
+    std::uint8_t markers = 0;
+    std::uint8_t score = 1;  // of a pattern ending here: 1, 1 per "#", 2 per "$"
   };
 
-  // The number of the node for `prefix`, made with the nodes before it
-  // where they are missing.
-  std::uint32_t node_made(std::string_view prefix);
-  // The child's number, the child made first if there is none.
-  std::uint32_t child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
-  // Gives every node its runs in entries_ once all nodes exist.
-  void lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of);
-  // Every node's path run, parents before children.
-  void lay_out_paths(const std::vector<Node*>& nodes, const std::vector<IndexedEntry>& in_order,
-                     const std::vector<std::uint32_t>& node_of);
-  void grow();
-  // The hash of a prefix one byte longer than the one hashed to `hash`.
-  static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }
-  // Null when there is none.
-  const Edge* edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const;
+  // The walk from node `n` at text index `i`; at the text's end neither a
+  // literal nor a marker matches.
+  template <typename Scan, typename Visit>
+  void walk_from(std::uint32_t n, std::size_t i, std::string_view text, Scan& scan, Visit& visit) const {
+    for (;; ++i) {
+      const Node& node = nodes_[n];
+      if (i == text.size()) {
+        std::uint32_t begin = node.complete_begin;
+        std::uint32_t end = nodes_[n + 1].complete_begin;
+        if (begin != end) visit(&entries_[begin], end - begin, int{node.score});
+        return;
+      }
+      if (node.markers != 0) {
+        MarkerScan operand = scan(i);
+        std::uint32_t child = node.first_child + node.literal_count;
+        if (node.markers & byte_marker) {
+          if (operand.byte_fits) walk_from(child, operand.end, text, scan, visit);
+          ++child;
+        }
+        if (node.markers & word_marker) walk_from(child, operand.end, text, scan, visit);
+      }
+      n = literal_child(node, static_cast<unsigned char>(text[i]));
+      if (n == 0) return;
+    }
+  }
 
-  std::vector<IndexedEntry> entries_;  // the complete runs, then the stored path runs, each in search order
-  Node root_;                          // the empty prefix, node number 0
-  std::uint32_t node_count_ = 1;
-  std::vector<Edge> edges_;  // a power of two, at most half full
+  // Gives the nodes with two literal edges or more their rows, once all
+  // nodes exist.
+  void lay_out_rows();
+  // 0 when there is none.
+  std::uint32_t literal_child(const Node& node, unsigned char byte) const {
+    if (node.literal_count == 1) return nodes_[node.first_child].byte == byte ? node.first_child : 0;
+    if (node.row == no_row) return 0;
+    unsigned place = rows_[node.row + column_of_[byte]];
+    return place == 0 ? 0 : node.first_child + place - 1;
+  }
+
+  std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
+  std::vector<IndexedEntry> entries_;
+  // Every byte that a pattern holds literally has a column, the others
+  // share column 0; a node's row holds, for each column, 1 + the place of
+  // the child among its literal children, or 0 for none.
+  std::array<std::uint8_t, 256> column_of_{};
+  std::vector<std::uint8_t> rows_;
 };
 
 }  // namespace tolvar

@@ -16,9 +16,6 @@ struct BuildNode {
   std::uint8_t score = 1;
 };
 
-// A node with this many literal edges or more has a row.
-constexpr unsigned row_from = 2;
-
 constexpr std::uint16_t byte_marker_key = 256;
 constexpr std::uint16_t word_marker_key = 257;
 
@@ -118,12 +115,16 @@ void EntryIndex::lay_out_rows() {
       if (column == 0) column = static_cast<std::uint8_t>(columns++);
     }
   }
-  std::size_t rows = 0;
-  for (const Node& node : nodes_) rows += node.literal_count >= row_from ? 1 : 0;
+  // Row 0 is the zeros, rows 1 to columns - 1 the single edges', then one
+  // row for each node with more literal edges.
+  std::size_t rows = columns;
+  for (const Node& node : nodes_) rows += node.literal_count > 1 ? 1 : 0;
   rows_.resize(rows * columns);
-  std::uint32_t next = 0;
+  for (unsigned column = 1; column < columns; ++column) rows_[column * columns + column] = 1;
+  auto next = static_cast<std::uint32_t>(columns * columns);
   for (Node& node : nodes_) {
-    if (node.literal_count < row_from) continue;
+    if (node.literal_count == 1) node.row = column_of_[nodes_[node.first_child].byte] * columns;
+    if (node.literal_count <= 1) continue;
     node.row = next;
     for (std::uint32_t k = 0; k < node.literal_count; ++k) {
       rows_[next + column_of_[nodes_[node.first_child + k].byte]] = static_cast<std::uint8_t>(k + 1);

@@ -41,7 +41,7 @@ class EntryIndex {
   // at index, which is before the text's end.
   template <typename Scan, typename Visit>
   void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
-    walk_from(0, 0, text, scan, visit);
+    walk(text, scan, visit);
   }
 
   // The entries that match `text` by the classic scan, in search order.
@@ -59,62 +59,77 @@ class EntryIndex {
  private:
   static constexpr std::uint8_t byte_marker = 1;  // the node has a "#" edge
   static constexpr std::uint8_t word_marker = 2;  // the node has a "$" edge
-  static constexpr std::uint32_t no_row = UINT32_MAX;
   // Nodes are numbered breadth first, so a node's children sit side by
   // side: its literal edges in byte order, then "#", then "$". The root is
   // node 0 and no node's child.
   struct Node {
     std::uint32_t first_child = 0;
     std::uint32_t complete_begin = 0;  // its entries: entries_ up to the next node's complete_begin
-    std::uint32_t row = no_row;        // with two literal edges or more: where its row in rows_ begins
+    std::uint32_t row = 0;             // where its row in rows_ begins
     unsigned char byte = 0;            // the literal edge leading here
     std::uint8_t literal_count = 0;
     std::uint8_t markers = 0;
     std::uint8_t score = 1;  // of a pattern ending here: 1, 1 per "#", 2 per "$"
   };
 
-  // The walk from node `n` at text index `i`; at the text's end neither a
-  // literal nor a marker matches.
+  // Depth first, without recursion: a marker edge's child waits on a stack
+  // while the literal edge is followed. A node's text index is one past
+  // its parent's or further, so the stack holds at most two nodes for each
+  // character of the longest pattern.
   template <typename Scan, typename Visit>
-  void walk_from(std::uint32_t n, std::size_t i, std::string_view text, Scan& scan, Visit& visit) const {
-    for (;; ++i) {
-      const Node& node = nodes_[n];
+  void walk(std::string_view text, Scan& scan, Visit& visit) const {
+    struct Place {
+      std::uint32_t node;
+      std::uint32_t index;
+    };
+    Place waiting[2 * TableEntry::pattern_chars + 2];
+    std::size_t waiting_count = 0;
+    // Held apart from the members: visit's stores cannot change them.
+    const Node* nodes = nodes_.data();
+    const std::uint8_t* rows = rows_.data();
+    const std::uint8_t* column_of = column_of_.data();
+    const Node* node = nodes;
+    std::size_t i = 0;
+    for (;;) {
       if (i == text.size()) {
-        std::uint32_t begin = node.complete_begin;
-        std::uint32_t end = nodes_[n + 1].complete_begin;
-        if (begin != end) visit(&entries_[begin], end - begin, int{node.score});
-        return;
-      }
-      if (node.markers != 0) {
-        MarkerScan operand = scan(i);
-        std::uint32_t child = node.first_child + node.literal_count;
-        if (node.markers & byte_marker) {
-          if (operand.byte_fits) walk_from(child, operand.end, text, scan, visit);
-          ++child;
+        std::uint32_t begin = node->complete_begin;
+        std::uint32_t end = node[1].complete_begin;
+        if (begin != end) visit(&entries_[begin], end - begin, int{node->score});
+      } else {
+        if (node->markers != 0) {
+          MarkerScan operand = scan(i);
+          auto end = static_cast<std::uint32_t>(operand.end);
+          std::uint32_t child = node->first_child + node->literal_count;
+          if (node->markers & byte_marker) {
+            if (operand.byte_fits) waiting[waiting_count++] = Place{child, end};
+            ++child;
+          }
+          if (node->markers & word_marker) waiting[waiting_count++] = Place{child, end};
         }
-        if (node.markers & word_marker) walk_from(child, operand.end, text, scan, visit);
+        unsigned place = rows[node->row + column_of[static_cast<unsigned char>(text[i])]];
+        if (place != 0) {
+          node = nodes + node->first_child + place - 1;
+          ++i;
+          continue;
+        }
       }
-      n = literal_child(node, static_cast<unsigned char>(text[i]));
-      if (n == 0) return;
+      if (waiting_count == 0) return;
+      --waiting_count;
+      node = nodes + waiting[waiting_count].node;
+      i = waiting[waiting_count].index;
     }
   }
 
-  // Gives the nodes with two literal edges or more their rows, once all
-  // nodes exist.
+  // Gives every node its row, once all nodes exist.
   void lay_out_rows();
-  // 0 when there is none.
-  std::uint32_t literal_child(const Node& node, unsigned char byte) const {
-    if (node.literal_count == 1) return nodes_[node.first_child].byte == byte ? node.first_child : 0;
-    if (node.row == no_row) return 0;
-    unsigned place = rows_[node.row + column_of_[byte]];
-    return place == 0 ? 0 : node.first_child + place - 1;
-  }
 
   std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
   std::vector<IndexedEntry> entries_;
   // Every byte that a pattern holds literally has a column, the others
   // share column 0; a node's row holds, for each column, 1 + the place of
-  // the child among its literal children, or 0 for none.
+  // the child among its literal children, or 0 for none. The nodes with no
+  // literal edge share a row of zeros, those with one edge share the row
+  // that has a 1 in that edge's column only.
   std::array<std::uint8_t, 256> column_of_{};
   std::vector<std::uint8_t> rows_;
 };

@@ -61,10 +61,11 @@ class TrieBuilder {
 // side by side in entries_, in search order.
 EntryIndex::EntryIndex(const InstructionTable& table) {
   std::size_t most_nodes = 1;
-  for (std::size_t rank = 0; rank < table.size(); ++rank) most_nodes += table.in_search_order(rank).pattern.size();
+  for (const TableEntry& entry : table.search_order()) most_nodes += entry.pattern.size();
   TrieBuilder builder(most_nodes);
   std::vector<std::uint32_t> node_of(table.size());
-  for (std::size_t rank = 0; rank < table.size(); ++rank) node_of[rank] = builder.node_made(table.in_search_order(rank).pattern);
+  std::uint32_t rank = 0;
+  for (const TableEntry& entry : table.search_order()) node_of[rank++] = builder.node_made(entry.pattern);
   const std::vector<BuildNode>& built = builder.nodes();
 
   // order[k]: the built node numbered k.
@@ -90,6 +91,7 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   }
   nodes_.back().first_child = static_cast<std::uint32_t>(built.size());
   lay_out_rows();
+  lay_out_exact(table);
 
   // Each node's entry count, then where its entries begin.
   for (std::uint32_t node : node_of) ++nodes_[number_of[node]].complete_begin;
@@ -102,8 +104,10 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   entries_.resize(table.size());
   std::vector<std::uint32_t> next(nodes_.size());
   for (std::size_t k = 0; k < nodes_.size(); ++k) next[k] = nodes_[k].complete_begin;
-  for (std::size_t rank = 0; rank < table.size(); ++rank) {
-    entries_[next[number_of[node_of[rank]]]++] = IndexedEntry{static_cast<std::uint32_t>(rank), &table.in_search_order(rank)};
+  rank = 0;
+  for (const TableEntry& entry : table.search_order()) {
+    entries_[next[number_of[node_of[rank]]]++] = IndexedEntry{rank, &entry};
+    ++rank;
   }
 }
 
@@ -130,6 +134,28 @@ void EntryIndex::lay_out_rows() {
       rows_[next + column_of_[nodes_[node.first_child + k].byte]] = static_cast<std::uint8_t>(k + 1);
     }
     next += columns;
+  }
+}
+
+void EntryIndex::lay_out_exact(const InstructionTable& table) {
+  auto kept = [](std::string_view pattern) {
+    return pattern.size() <= exact_most && std::none_of(pattern.begin(), pattern.end(), [](char c) { return c == '#' || c == '$'; });
+  };
+  std::size_t count = 0;
+  for (const TableEntry& entry : table.search_order()) count += kept(entry.pattern);
+  std::size_t size = 1;
+  while (size < 2 * count) size *= 2;
+  slots_.assign(size, 0);
+  slot_mask_ = size - 1;
+  exact_.reserve(count);
+  for (const TableEntry& entry : table.search_order()) {
+    std::string_view text = entry.pattern;
+    if (!kept(text) || kept_choice(text)) continue;
+    ExactKey key = key_of(text);
+    std::size_t slot = hash_of(key) & slot_mask_;
+    while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
+    exact_.push_back(Exact{key});
+    slots_[slot] = static_cast<std::uint32_t>(exact_.size());
   }
 }
 

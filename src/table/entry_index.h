@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,21 @@ class EntryIndex {
   template <typename Scan, typename Visit>
   void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
     walk(text, scan, visit);
+  }
+
+  // The classic choice for a text that spells a marker-free pattern whole
+  // depends on the text alone, so it is made once and kept here. The place
+  // that keeps it (null until it is made: such a text always has a match),
+  // or null when the text spells no marker-free pattern of up to 16 bytes.
+  const TableEntry** kept_choice(std::string_view text) const {
+    if (text.size() > exact_most) return nullptr;
+    ExactKey key = key_of(text);
+    for (std::size_t slot = hash_of(key) & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+      std::uint32_t place = slots_[slot];
+      if (place == 0) return nullptr;
+      const Exact& exact = exact_[place - 1];
+      if (exact.key.head == key.head && exact.key.tail == key.tail && exact.key.size == key.size) return &exact.choice;
+    }
   }
 
   // The entries that match `text` by the classic scan, in search order.
@@ -122,6 +138,39 @@ class EntryIndex {
 
   // Gives every node its row, once all nodes exist.
   void lay_out_rows();
+  // Gives every marker-free pattern of up to exact_most bytes a place in
+  // exact_ and slots_.
+  void lay_out_exact(const InstructionTable& table);
+
+  // A text of up to 16 bytes, whole: its first and its last eight bytes
+  // (four and four when shorter, one by one below four) and its size.
+  static constexpr std::size_t exact_most = 16;
+  struct ExactKey {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::size_t size = 0;
+  };
+  static ExactKey key_of(std::string_view text) {
+    ExactKey key;
+    const char* bytes = text.data();
+    key.size = text.size();
+    if (key.size >= 8) {
+      std::memcpy(&key.head, bytes, 8);
+      std::memcpy(&key.tail, bytes + key.size - 8, 8);
+    } else if (key.size >= 4) {
+      std::uint32_t low = 0;
+      std::uint32_t high = 0;
+      std::memcpy(&low, bytes, 4);
+      std::memcpy(&high, bytes + key.size - 4, 4);
+      key.head = std::uint64_t{high} << 32 | low;
+    } else {
+      for (std::size_t k = 0; k < key.size; ++k) key.head = key.head << 8 | static_cast<unsigned char>(bytes[k]);
+    }
+    return key;
+  }
+  static std::size_t hash_of(const ExactKey& key) {
+    return static_cast<std::size_t>(((key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu)) >> 32);
+  }
 
   std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
   std::vector<IndexedEntry> entries_;
@@ -132,6 +181,15 @@ class EntryIndex {
   // that has a 1 in that edge's column only.
   std::array<std::uint8_t, 256> column_of_{};
   std::vector<std::uint8_t> rows_;
+  // The marker-free patterns, each once, in an open-addressing hash table:
+  // a slot holds 1 + the pattern's place in exact_, or 0 when free.
+  struct Exact {
+    ExactKey key;
+    mutable const TableEntry* choice = nullptr;
+  };
+  std::vector<Exact> exact_;
+  std::vector<std::uint32_t> slots_;  // a power of two, at most half full
+  std::size_t slot_mask_ = 0;
 };
 
 }  // namespace tolvar

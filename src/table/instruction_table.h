@@ -8,6 +8,7 @@
 #include <vector>
 #include <deque>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,9 @@ class InstructionTable {
   const TableEntry& in_search_order(std::size_t rank) const {
     return entries_[entries_.size() - 1 - rank];
   }
+
+  // Every entry in search order.
+  auto search_order() const { return std::views::reverse(entries_); }
 
   // The index of the entries as they are now; built at the first lookup
   // after the table last changed.

@@ -214,8 +214,16 @@ const TableEntry* indexed_choice(const InstructionTable& table, std::string_view
     std::int32_t size = scan(text, end);
     return MarkerScan{end, end != i && byte_marker_takes(size)};
   };
+  const EntryIndex& index = table.search_index();
+  // Known names change as labels are defined: only the classic choice is kept.
+  const TableEntry** kept = nullptr;
+  if constexpr (std::is_same_v<Scan, ClassicScan>) {
+    kept = index.kept_choice(text);
+    if (kept && *kept) return *kept;
+  }
   FirstTwoMatches matches;
-  table.search_index().for_each_match(text, scan_marker, matches);
+  index.for_each_match(text, scan_marker, matches);
+  if (kept) *kept = matches.chosen();
   return matches.chosen();
 }
 

@@ -169,7 +169,9 @@ class EntryIndex {
     return key;
   }
   static std::size_t hash_of(const ExactKey& key) {
-    return static_cast<std::size_t>(((key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu)) >> 32);
+    std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu);
+    mixed ^= mixed >> 29;
+    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15u) >> 32);
   }
 
   std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries

@@ -8,7 +8,6 @@
 #include <vector>
 #include <deque>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,8 +69,14 @@ class InstructionTable {
     return entries_[entries_.size() - 1 - rank];
   }
 
-  // Every entry in search order.
-  auto search_order() const { return std::views::reverse(entries_); }
+  // Every entry in search order, for a range-for.
+  struct SearchOrder {
+    std::deque<TableEntry>::const_reverse_iterator first;
+    std::deque<TableEntry>::const_reverse_iterator last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
+  SearchOrder search_order() const { return SearchOrder{entries_.rbegin(), entries_.rend()}; }
 
   // The index of the entries as they are now; built at the first lookup
   // after the table last changed.

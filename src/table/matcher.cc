@@ -1,5 +1,7 @@
 #include "table/matcher.h"
 
+#include <array>
+
 #include "base/literals.h"
 #include "edition.h"
 #include "table/entry_index.h"
@@ -29,12 +31,22 @@ std::int32_t scan_expression(std::string_view text, std::size_t& index) {
   return holds_label ? label_size : 1;
 }
 
+// Each byte's value as a digit of "0123456789ABCDEF", or 16.
+constexpr std::array<std::uint8_t, 256> digit_table = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(digit);
+  }
+  return table;
+}();
+
 std::uint32_t scan_digits(std::string_view text, std::size_t& index, std::uint32_t base) {
   std::uint32_t value = 0;
   for (; index < text.size(); ++index) {
-    int digit = digit_value(text[index]);
-    if (digit < 0 || static_cast<std::uint32_t>(digit) >= base) break;
-    value = value * base + static_cast<std::uint32_t>(digit);
+    std::uint32_t digit = digit_table[static_cast<unsigned char>(text[index])];
+    if (digit >= base) break;
+    value = value * base + digit;
   }
   return value;
 }

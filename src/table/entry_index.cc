@@ -91,6 +91,7 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   }
   nodes_.back().first_child = static_cast<std::uint32_t>(built.size());
   lay_out_rows();
+  lay_out_starts();
   lay_out_exact(table);
 
   // Each node's entry count, then where its entries begin.
@@ -134,6 +135,43 @@ void EntryIndex::lay_out_rows() {
       rows_[next + column_of_[nodes_[node.first_child + k].byte]] = static_cast<std::uint8_t>(k + 1);
     }
     next += columns;
+  }
+}
+
+void EntryIndex::lay_out_starts() {
+  // Breadth first, so a node's path bytes follow from its parent's; a
+  // node is open when no node above it has a marker edge.
+  struct Reach {
+    std::uint32_t bytes = 0;
+    std::size_t depth = 0;
+    bool open = false;
+  };
+  std::vector<Reach> reach(nodes_.size());
+  reach[0].open = true;
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t n = 0; n + 1 < nodes_.size(); ++n) {
+    const Node& node = nodes_[n];
+    const Reach& here = reach[n];
+    if (!here.open) continue;
+    if (here.depth == start_depth) {
+      found.push_back(n);
+      continue;
+    }
+    for (std::uint32_t k = 0; k < node.literal_count; ++k) {
+      Reach& child = reach[node.first_child + k];
+      child.depth = here.depth + 1;
+      child.bytes = here.bytes | std::uint32_t{nodes_[node.first_child + k].byte} << (8 * here.depth);
+      child.open = node.markers == 0;
+    }
+  }
+  std::size_t size = 1;
+  while (size < 2 * found.size()) size *= 2;
+  starts_.assign(size, Start{});
+  start_mask_ = size - 1;
+  for (std::uint32_t n : found) {
+    std::size_t slot = start_slot(reach[n].bytes);
+    while (starts_[slot].node != 0) slot = (slot + 1) & start_mask_;
+    starts_[slot] = Start{reach[n].bytes, n};
   }
 }
 

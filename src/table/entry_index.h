@@ -106,6 +106,10 @@ class EntryIndex {
     const std::uint8_t* column_of = column_of_.data();
     const Node* node = nodes;
     std::size_t i = 0;
+    if (std::uint32_t start = start_node(text)) {
+      node = nodes + start;
+      i = start_depth;
+    }
     for (;;) {
       if (i == text.size()) {
         std::uint32_t begin = node->complete_begin;
@@ -136,8 +140,30 @@ class EntryIndex {
     }
   }
 
+  // Most walks begin with the same few literal steps, each a row lookup:
+  // the nodes start_depth bytes deep whose path there passes no marker
+  // edge are found at once by those bytes, in an open-addressing hash
+  // table.
+  static constexpr std::size_t start_depth = 4;
+  struct Start {
+    std::uint32_t bytes = 0;
+    std::uint32_t node = 0;  // 0: a free slot
+  };
+  // The node to begin the walk of `text` at, or 0 for the root.
+  std::uint32_t start_node(std::string_view text) const {
+    if (text.size() < start_depth) return 0;
+    std::uint32_t bytes = 0;
+    for (std::size_t k = 0; k < start_depth; ++k) bytes |= std::uint32_t{static_cast<unsigned char>(text[k])} << (8 * k);
+    for (std::size_t slot = start_slot(bytes);; slot = (slot + 1) & start_mask_) {
+      const Start& start = starts_[slot];
+      if (start.node == 0 || start.bytes == bytes) return start.node;
+    }
+  }
+  std::size_t start_slot(std::uint32_t bytes) const { return ((bytes * 0x9E3779B1u) >> 16) & start_mask_; }
   // Gives every node its row, once all nodes exist.
   void lay_out_rows();
+  // Fills starts_ once all nodes exist.
+  void lay_out_starts();
   // Gives every marker-free pattern of up to exact_most bytes a place in
   // exact_ and slots_.
   void lay_out_exact(const InstructionTable& table);
@@ -183,6 +209,8 @@ class EntryIndex {
   // that has a 1 in that edge's column only.
   std::array<std::uint8_t, 256> column_of_{};
   std::vector<std::uint8_t> rows_;
+  std::vector<Start> starts_;  // a power of two, at most half full
+  std::size_t start_mask_ = 0;
   // The marker-free patterns, each once, in an open-addressing hash table:
   // a slot holds 1 + the pattern's place in exact_, or 0 when free.
   struct Exact {

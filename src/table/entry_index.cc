@@ -1,6 +1,7 @@
 #include "table/entry_index.h"
 
 #include <algorithm>
+#include <array>
 
 #include "table/matcher.h"
 
@@ -30,10 +31,18 @@ class TrieBuilder {
   explicit TrieBuilder(std::size_t most_nodes) { nodes_.reserve(most_nodes), nodes_.emplace_back(); }
 
   // The node of the whole pattern, made with the nodes before it where
-  // they are missing.
+  // they are missing. Neighbouring entries mostly share a long start
+  // ("RL (IX+#)", "RL (IX-#)"): the nodes of the previous pattern's path
+  // are taken as far as the two agree.
   std::uint32_t node_made(std::string_view pattern) {
-    std::uint32_t node = 0;
-    for (char c : pattern) node = child_made(node, key_of(c));
+    std::size_t shared = 0;
+    while (shared < pattern.size() && shared < previous_.size() && pattern[shared] == previous_[shared]) ++shared;
+    std::uint32_t node = path_[shared];
+    for (std::size_t depth = shared; depth < pattern.size(); ++depth) {
+      node = child_made(node, key_of(pattern[depth]));
+      path_[depth + 1] = node;
+    }
+    previous_ = pattern;
     return node;
   }
   const std::vector<BuildNode>& nodes() const { return nodes_; }
@@ -52,6 +61,8 @@ class TrieBuilder {
   }
 
   std::vector<BuildNode> nodes_;
+  std::string_view previous_;
+  std::array<std::uint32_t, TableEntry::pattern_chars + 1> path_{};  // path_[d]: previous_'s node d bytes deep
 };
 
 }  // namespace

@@ -103,7 +103,6 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   nodes_.back().first_child = static_cast<std::uint32_t>(built.size());
   lay_out_rows();
   lay_out_starts();
-  lay_out_exact(table);
 
   // Each node's entry count, then where its entries begin.
   for (std::uint32_t node : node_of) ++nodes_[number_of[node]].complete_begin;
@@ -121,6 +120,7 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
     entries_[next[number_of[node_of[rank]]]++] = IndexedEntry{rank, &entry};
     ++rank;
   }
+  lay_out_exact();
 }
 
 void EntryIndex::lay_out_rows() {
@@ -186,20 +186,25 @@ void EntryIndex::lay_out_starts() {
   }
 }
 
-void EntryIndex::lay_out_exact(const InstructionTable& table) {
-  auto kept = [](std::string_view pattern) {
-    return pattern.size() <= exact_most && std::none_of(pattern.begin(), pattern.end(), [](char c) { return c == '#' || c == '$'; });
+// A node whose prefix holds no marker (score 1) and that patterns end at
+// spells them; the first of them in search order gives the text.
+void EntryIndex::lay_out_exact() {
+  auto kept_text = [&](std::size_t n) -> std::string_view {
+    const Node& node = nodes_[n];
+    if (node.score != 1 || node.complete_begin == nodes_[n + 1].complete_begin) return {};
+    std::string_view text = entries_[node.complete_begin].entry->pattern;
+    return text.size() <= exact_most ? text : std::string_view{};
   };
   std::size_t count = 0;
-  for (const TableEntry& entry : table.search_order()) count += kept(entry.pattern);
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n).data() != nullptr;
   std::size_t size = 1;
   while (size < 2 * count) size *= 2;
   slots_.assign(size, 0);
   slot_mask_ = size - 1;
   exact_.reserve(count);
-  for (const TableEntry& entry : table.search_order()) {
-    std::string_view text = entry.pattern;
-    if (!kept(text) || kept_choice(text)) continue;
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
+    std::string_view text = kept_text(n);
+    if (text.data() == nullptr) continue;
     ExactKey key = key_of(text);
     std::size_t slot = hash_of(key) & slot_mask_;
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;

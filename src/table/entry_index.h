@@ -166,7 +166,7 @@ class EntryIndex {
   void lay_out_starts();
   // Gives every marker-free pattern of up to exact_most bytes a place in
   // exact_ and slots_.
-  void lay_out_exact(const InstructionTable& table);
+  void lay_out_exact();
 
   // A text of up to 16 bytes, whole: its first and its last eight bytes
   // (four and four when shorter, one by one below four) and its size.

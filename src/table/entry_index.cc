@@ -152,25 +152,28 @@ void EntryIndex::lay_out_rows() {
 void EntryIndex::lay_out_starts() {
   // Breadth first, so a node's path bytes follow from its parent's; a
   // node is open when no node above it has a marker edge.
+  // Nodes are numbered breadth first: those up to start_depth deep come
+  // first.
   struct Reach {
     std::uint32_t bytes = 0;
-    std::size_t depth = 0;
+    std::uint8_t depth = 0;
     bool open = false;
   };
-  std::vector<Reach> reach(nodes_.size());
+  std::vector<Reach> reach(1);
   reach[0].open = true;
   std::vector<std::uint32_t> found;
-  for (std::uint32_t n = 0; n + 1 < nodes_.size(); ++n) {
+  for (std::uint32_t n = 0; n < reach.size(); ++n) {
     const Node& node = nodes_[n];
-    const Reach& here = reach[n];
+    Reach here = reach[n];
     if (!here.open) continue;
     if (here.depth == start_depth) {
       found.push_back(n);
       continue;
     }
+    if (node.literal_count != 0) reach.resize(node.first_child + node.literal_count);
     for (std::uint32_t k = 0; k < node.literal_count; ++k) {
       Reach& child = reach[node.first_child + k];
-      child.depth = here.depth + 1;
+      child.depth = static_cast<std::uint8_t>(here.depth + 1);
       child.bytes = here.bytes | std::uint32_t{nodes_[node.first_child + k].byte} << (8 * here.depth);
       child.open = node.markers == 0;
     }

@@ -203,7 +203,9 @@ class FirstTwoMatches {
 
 // Scanning by the classic rule.
 struct ClassicScan {
-  std::int32_t operator()(std::string_view text, std::size_t& index) const { return scan_operand(text, index); }
+  [[gnu::always_inline]] std::int32_t operator()(std::string_view text, std::size_t& index) const {
+    return scan_operand(text, index);
+  }
 };
 
 // Scanning by the extended rule.
@@ -219,13 +221,22 @@ int match_with(std::string_view pattern, std::string_view text, Scan scan) {
   return match_from(pattern, text, [&](std::size_t& index) { return scan(text, index); });
 }
 
+// What the walk asks at a marker. Inlined there: a call of its own costs
+// as much as a short scan.
 template <typename Scan>
-const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
-  auto scan_marker = [&](std::size_t i) {
+struct MarkerScanner {
+  std::string_view text;
+  Scan scan;
+  [[gnu::always_inline]] MarkerScan operator()(std::size_t i) const {
     std::size_t end = i;
     std::int32_t size = scan(text, end);
     return MarkerScan{end, end != i && byte_marker_takes(size)};
-  };
+  }
+};
+
+template <typename Scan>
+const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
+  MarkerScanner<Scan> scan_marker{text, scan};
   const EntryIndex& index = table.search_index();
   // Known names change as labels are defined: only the classic choice is kept.
   const TableEntry** kept = nullptr;

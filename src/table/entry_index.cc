@@ -212,6 +212,7 @@ void EntryIndex::lay_out_exact() {
     std::size_t slot = hash_of(key) & slot_mask_;
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
     exact_.push_back(Exact{key});
+    exact_longest_ = std::max(exact_longest_, text.size());
     slots_[slot] = static_cast<std::uint32_t>(exact_.size());
   }
 }

@@ -50,7 +50,7 @@ class EntryIndex {
   // that keeps it (null until it is made: such a text always has a match),
   // or null when the text spells no marker-free pattern of up to 16 bytes.
   const TableEntry** kept_choice(std::string_view text) const {
-    if (text.size() > exact_most) return nullptr;
+    if (text.size() > exact_longest_) return nullptr;
     ExactKey key = key_of(text);
     for (std::size_t slot = hash_of(key) & slot_mask_;; slot = (slot + 1) & slot_mask_) {
       std::uint32_t place = slots_[slot];
@@ -220,6 +220,7 @@ class EntryIndex {
   std::vector<Exact> exact_;
   std::vector<std::uint32_t> slots_;  // a power of two, at most half full
   std::size_t slot_mask_ = 0;
+  std::size_t exact_longest_ = 0;  // the size of the longest text in exact_
 };
 
 }  // namespace tolvar

@@ -179,7 +179,8 @@ void EntryIndex::lay_out_starts() {
     }
   }
   std::size_t size = 1;
-  while (size < 2 * found.size()) size *= 2;
+  start_shift_ = 32;
+  while (size < 2 * found.size()) size *= 2, --start_shift_;
   starts_.assign(size, Start{});
   start_mask_ = size - 1;
   for (std::uint32_t n : found) {

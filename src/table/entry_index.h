@@ -159,7 +159,10 @@ class EntryIndex {
       if (start.node == 0 || start.bytes == bytes) return start.node;
     }
   }
-  std::size_t start_slot(std::uint32_t bytes) const { return ((bytes * 0x9E3779B1u) >> 16) & start_mask_; }
+  // The product's top bits, which every byte reaches.
+  std::size_t start_slot(std::uint32_t bytes) const {
+    return std::uint64_t{static_cast<std::uint32_t>(bytes * 0x9E3779B1u)} >> start_shift_;
+  }
   // Gives every node its row, once all nodes exist.
   void lay_out_rows();
   // Fills starts_ once all nodes exist.
@@ -211,6 +214,7 @@ class EntryIndex {
   std::vector<std::uint8_t> rows_;
   std::vector<Start> starts_;  // a power of two, at most half full
   std::size_t start_mask_ = 0;
+  unsigned start_shift_ = 32;  // 32 less the bits of a slot number
   // The marker-free patterns, each once, in an open-addressing hash table:
   // a slot holds 1 + the pattern's place in exact_, or 0 when free.
   struct Exact {

@@ -53,7 +53,11 @@ std::uint32_t scan_digits(std::string_view text, std::size_t& index, std::uint32
 
 }  // namespace
 
-std::int32_t scan_operand(std::string_view text, std::size_t& index) {
+namespace {
+
+// The operand scan, inlined into the walk through the index, where a call
+// of its own costs about as much as a short scan.
+[[gnu::always_inline]] inline std::int32_t scan_inline(std::string_view text, std::size_t& index) {
   bool negated = false;
   if (at(text, index, '-')) {
     negated = true;
@@ -74,6 +78,11 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) {
   }
   return static_cast<std::int32_t>(negated ? 0u - value : value);
 }
+
+
+}  // namespace
+
+std::int32_t scan_operand(std::string_view text, std::size_t& index) { return scan_inline(text, index); }
 
 namespace {
 
@@ -204,7 +213,7 @@ class FirstTwoMatches {
 // Scanning by the classic rule.
 struct ClassicScan {
   [[gnu::always_inline]] std::int32_t operator()(std::string_view text, std::size_t& index) const {
-    return scan_operand(text, index);
+    return scan_inline(text, index);
   }
 };
 

@@ -155,7 +155,7 @@ void EntryIndex::lay_out_starts() {
   // Nodes are numbered breadth first: those up to start_depth deep come
   // first.
   struct Reach {
-    std::uint32_t bytes = 0;
+    std::array<char, start_depth> bytes{};
     std::uint8_t depth = 0;
     bool open = false;
   };
@@ -174,7 +174,8 @@ void EntryIndex::lay_out_starts() {
     for (std::uint32_t k = 0; k < node.literal_count; ++k) {
       Reach& child = reach[node.first_child + k];
       child.depth = static_cast<std::uint8_t>(here.depth + 1);
-      child.bytes = here.bytes | std::uint32_t{nodes_[node.first_child + k].byte} << (8 * here.depth);
+      child.bytes = here.bytes;
+      child.bytes[here.depth] = static_cast<char>(nodes_[node.first_child + k].byte);
       child.open = node.markers == 0;
     }
   }
@@ -184,9 +185,11 @@ void EntryIndex::lay_out_starts() {
   starts_.assign(size, Start{});
   start_mask_ = size - 1;
   for (std::uint32_t n : found) {
-    std::size_t slot = start_slot(reach[n].bytes);
+    std::uint32_t bytes;
+    std::memcpy(&bytes, reach[n].bytes.data(), start_depth);
+    std::size_t slot = start_slot(bytes);
     while (starts_[slot].node != 0) slot = (slot + 1) & start_mask_;
-    starts_[slot] = Start{reach[n].bytes, n};
+    starts_[slot] = Start{bytes, n};
   }
 }
 

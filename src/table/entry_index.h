@@ -146,14 +146,14 @@ class EntryIndex {
   // table.
   static constexpr std::size_t start_depth = 4;
   struct Start {
-    std::uint32_t bytes = 0;
+    std::uint32_t bytes = 0;  // the four bytes as they lie in memory
     std::uint32_t node = 0;  // 0: a free slot
   };
   // The node to begin the walk of `text` at, or 0 for the root.
   std::uint32_t start_node(std::string_view text) const {
     if (text.size() < start_depth) return 0;
-    std::uint32_t bytes = 0;
-    for (std::size_t k = 0; k < start_depth; ++k) bytes |= std::uint32_t{static_cast<unsigned char>(text[k])} << (8 * k);
+    std::uint32_t bytes;
+    std::memcpy(&bytes, text.data(), start_depth);
     for (std::size_t slot = start_slot(bytes);; slot = (slot + 1) & start_mask_) {
       const Start& start = starts_[slot];
       if (start.node == 0 || start.bytes == bytes) return start.node;

@@ -58,19 +58,19 @@ namespace {
 // The operand scan, inlined into the walk through the index, where a call
 // of its own costs about as much as a short scan.
 [[gnu::always_inline]] inline std::int32_t scan_inline(std::string_view text, std::size_t& index) {
-  bool negated = false;
-  if (at(text, index, '-')) {
-    negated = true;
+  std::size_t size = text.size();
+  if (index >= size) return 0;  // nothing to step over: no digits
+  bool negated = text[index] == '-';
+  if (negated && ++index == size) return 0;
+  char c = text[index];
+  if (c == '@') {
     ++index;
-  }
-  if (at(text, index, '@')) {
-    ++index;
-    while (index < text.size() && is_label_char(text[index])) ++index;
+    while (index < size && is_label_char(text[index])) ++index;
     return label_size;
   }
-  if (starts_expression(text.substr(std::min(index, text.size())))) return scan_expression(text, index);
   std::uint32_t value;
-  if (at(text, index, '$')) {
+  if (c == '$') {
+    if (starts_expression(text.substr(index))) return scan_expression(text, index);
     ++index;
     value = scan_digits(text, index, 16);
   } else {
@@ -78,7 +78,6 @@ namespace {
   }
   return static_cast<std::int32_t>(negated ? 0u - value : value);
 }
-
 
 }  // namespace
 

@@ -150,10 +150,9 @@ void EntryIndex::lay_out_rows() {
 }
 
 void EntryIndex::lay_out_starts() {
-  // Breadth first, so a node's path bytes follow from its parent's; a
-  // node is open when no node above it has a marker edge.
-  // Nodes are numbered breadth first: those up to start_depth deep come
-  // first.
+  // The nodes are numbered breadth first: those up to start_depth deep
+  // come first, each after its parent, whose path bytes it extends. A node
+  // is open when no node above it has a marker edge.
   struct Reach {
     std::array<char, start_depth> bytes{};
     std::uint8_t depth = 0;
@@ -170,7 +169,7 @@ void EntryIndex::lay_out_starts() {
       found.push_back(n);
       continue;
     }
-    if (node.literal_count != 0) reach.resize(node.first_child + node.literal_count);
+    reach.resize(std::max<std::size_t>(reach.size(), node.first_child + node.literal_count));
     for (std::uint32_t k = 0; k < node.literal_count; ++k) {
       Reach& child = reach[node.first_child + k];
       child.depth = static_cast<std::uint8_t>(here.depth + 1);
@@ -196,27 +195,28 @@ void EntryIndex::lay_out_starts() {
 // A node whose prefix holds no marker (score 1) and that patterns end at
 // spells them; the first of them in search order gives the text.
 void EntryIndex::lay_out_exact() {
-  auto kept_text = [&](std::size_t n) -> std::string_view {
+  // Null for a node that keeps no text.
+  auto kept_text = [&](std::size_t n) -> const std::string* {
     const Node& node = nodes_[n];
-    if (node.score != 1 || node.complete_begin == nodes_[n + 1].complete_begin) return {};
-    std::string_view text = entries_[node.complete_begin].entry->pattern;
-    return text.size() <= exact_most ? text : std::string_view{};
+    if (node.score != 1 || node.complete_begin == nodes_[n + 1].complete_begin) return nullptr;
+    const std::string& text = entries_[node.complete_begin].entry->pattern;
+    return text.size() <= exact_most ? &text : nullptr;
   };
   std::size_t count = 0;
-  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n).data() != nullptr;
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n) != nullptr;
   std::size_t size = 1;
   while (size < 2 * count) size *= 2;
   slots_.assign(size, 0);
   slot_mask_ = size - 1;
   exact_.reserve(count);
   for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
-    std::string_view text = kept_text(n);
-    if (text.data() == nullptr) continue;
-    ExactKey key = key_of(text);
+    const std::string* text = kept_text(n);
+    if (!text) continue;
+    ExactKey key = key_of(*text);
     std::size_t slot = hash_of(key) & slot_mask_;
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
     exact_.push_back(Exact{key});
-    exact_longest_ = std::max(exact_longest_, text.size());
+    exact_longest_ = std::max(exact_longest_, text->size());
     slots_[slot] = static_cast<std::uint32_t>(exact_.size());
   }
 }

@@ -89,9 +89,9 @@ class EntryIndex {
   };
 
   // Depth first, without recursion: a marker edge's child waits on a stack
-  // while the literal edge is followed. A node's text index is one past
-  // its parent's or further, so the stack holds at most two nodes for each
-  // character of the longest pattern.
+  // while the literal edge is followed. The nodes waiting were put there by
+  // nodes on the path to the current one, at most two by each, and a path
+  // passes at most pattern_chars nodes with edges.
   template <typename Scan, typename Visit>
   void walk(std::string_view text, Scan& scan, Visit& visit) const {
     struct Place {

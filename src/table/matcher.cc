@@ -1,6 +1,7 @@
 #include "table/matcher.h"
 
 #include <array>
+#include <type_traits>
 
 #include "base/literals.h"
 #include "edition.h"

@@ -1,173 +1,238 @@
 #include "table/entry_index.h"
 
 #include <algorithm>
-#include <string_view>
+#include <array>
+
+#include "table/matcher.h"
 
 namespace tolvar {
+namespace {
 
-// Two passes over the entries in search order, no sorting: the first finds
-// or makes every entry's trie node, the second gives each node its runs
-// side by side in entries_, filled in search order.
+// The trie while it is built: each node's children in a list, in the order
+// they are laid out (literal bytes, then "#", then "$").
+struct BuildNode {
+  std::uint32_t first_child = 0;  // 0: none, as the root is no one's child
+  std::uint32_t next_sibling = 0;
+  std::uint16_t key = 0;
+  std::uint8_t score = 1;
+};
+
+constexpr std::uint16_t byte_marker_key = 256;
+constexpr std::uint16_t word_marker_key = 257;
+
+std::uint16_t key_of(char c) {
+  if (c == '#') return byte_marker_key;
+  if (c == '$') return word_marker_key;
+  return static_cast<unsigned char>(c);
+}
+
+class TrieBuilder {
+ public:
+  explicit TrieBuilder(std::size_t most_nodes) { nodes_.reserve(most_nodes), nodes_.emplace_back(); }
+
+  // The node of the whole pattern, made with the nodes before it where
+  // they are missing. Neighbouring entries mostly share a long start
+  // ("RL (IX+#)", "RL (IX-#)"): the nodes of the previous pattern's path
+  // are taken as far as the two agree.
+  std::uint32_t node_made(std::string_view pattern) {
+    std::size_t shared = 0;
+    while (shared < pattern.size() && shared < previous_.size() && pattern[shared] == previous_[shared]) ++shared;
+    std::uint32_t node = path_[shared];
+    for (std::size_t depth = shared; depth < pattern.size(); ++depth) {
+      node = child_made(node, key_of(pattern[depth]));
+      path_[depth + 1] = node;
+    }
+    previous_ = pattern;
+    return node;
+  }
+  const std::vector<BuildNode>& nodes() const { return nodes_; }
+
+ private:
+  std::uint32_t child_made(std::uint32_t parent, std::uint16_t key) {
+    std::uint32_t* link = &nodes_[parent].first_child;
+    while (*link != 0 && nodes_[*link].key < key) link = &nodes_[*link].next_sibling;
+    if (*link != 0 && nodes_[*link].key == key) return *link;
+    auto child = static_cast<std::uint32_t>(nodes_.size());
+    int added = key == byte_marker_key ? 1 : key == word_marker_key ? 2 : 0;
+    BuildNode made{0, *link, key, static_cast<std::uint8_t>(nodes_[parent].score + added)};
+    nodes_.push_back(made);
+    *link = child;
+    return child;
+  }
+
+  std::vector<BuildNode> nodes_;
+  std::string_view previous_;
+  std::array<std::uint32_t, TableEntry::pattern_chars + 1> path_{};  // path_[d]: previous_'s node d bytes deep
+};
+
+}  // namespace
+
+// The patterns go into a trie of lists, each entry noting its node; the
+// nodes are then numbered breadth first, and every node's entries laid out
+// side by side in entries_, in search order.
 EntryIndex::EntryIndex(const InstructionTable& table) {
-  edges_.resize(16);
-  std::vector<IndexedEntry> in_order;
-  std::vector<std::uint32_t> node_of;
-  in_order.reserve(table.size());
-  node_of.reserve(table.size());
-  for (std::size_t rank = 0; rank < table.size(); ++rank) {
-    const TableEntry& entry = table.in_search_order(rank);
-    std::string_view pattern = entry.pattern;
-    auto marker = std::find_if(pattern.begin(), pattern.end(), [](char c) { return c == '#' || c == '$'; });
-    auto prefix = static_cast<std::size_t>(marker - pattern.begin());
-    in_order.push_back(IndexedEntry{static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(prefix), &entry});
-    node_of.push_back(node_made(pattern.substr(0, prefix)));
+  std::size_t most_nodes = 1;
+  for (const TableEntry& entry : table.search_order()) most_nodes += entry.pattern.size();
+  TrieBuilder builder(most_nodes);
+  std::vector<std::uint32_t> node_of(table.size());
+  std::uint32_t rank = 0;
+  for (const TableEntry& entry : table.search_order()) node_of[rank++] = builder.node_made(entry.pattern);
+  const std::vector<BuildNode>& built = builder.nodes();
+
+  // order[k]: the built node numbered k.
+  std::vector<std::uint32_t> order;
+  order.reserve(built.size());
+  order.push_back(0);
+  nodes_.resize(built.size() + 1);
+  std::vector<std::uint32_t> number_of(built.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const BuildNode& from = built[order[k]];
+    Node& node = nodes_[k];
+    number_of[order[k]] = static_cast<std::uint32_t>(k);
+    node.first_child = static_cast<std::uint32_t>(order.size());
+    node.byte = static_cast<unsigned char>(from.key);
+    node.score = from.score;
+    for (std::uint32_t child = from.first_child; child != 0; child = built[child].next_sibling) {
+      order.push_back(child);
+      std::uint16_t key = built[child].key;
+      if (key == byte_marker_key) node.markers |= byte_marker;
+      else if (key == word_marker_key) node.markers |= word_marker;
+      else ++node.literal_count;
+    }
   }
-  lay_out_runs(in_order, node_of);
+  nodes_.back().first_child = static_cast<std::uint32_t>(built.size());
+  lay_out_rows();
+  lay_out_starts();
+
+  // Each node's entry count, then where its entries begin.
+  for (std::uint32_t node : node_of) ++nodes_[number_of[node]].complete_begin;
+  std::uint32_t begin = 0;
+  for (Node& node : nodes_) {
+    std::uint32_t count = node.complete_begin;
+    node.complete_begin = begin;
+    begin += count;
+  }
+  entries_.resize(table.size());
+  std::vector<std::uint32_t> next(nodes_.size());
+  for (std::size_t k = 0; k < nodes_.size(); ++k) next[k] = nodes_[k].complete_begin;
+  rank = 0;
+  for (const TableEntry& entry : table.search_order()) {
+    entries_[next[number_of[node_of[rank]]]++] = IndexedEntry{rank, &entry};
+    ++rank;
+  }
+  lay_out_exact();
 }
 
-std::uint32_t EntryIndex::node_made(std::string_view prefix) {
-  std::uint32_t node = 0;
-  std::uint64_t hash = 0;
-  for (char c : prefix) {
-    auto byte = static_cast<unsigned char>(c);
-    hash = extend(hash, byte);
-    node = child_made(node, byte, hash);
+void EntryIndex::lay_out_rows() {
+  unsigned columns = 1;
+  for (const Node& node : nodes_) {
+    for (std::uint32_t k = 0; k < node.literal_count; ++k) {
+      std::uint8_t& column = column_of_[nodes_[node.first_child + k].byte];
+      if (column == 0) column = static_cast<std::uint8_t>(columns++);
+    }
   }
-  return node;
+  // Row 0 is the zeros, rows 1 to columns - 1 the single edges', then one
+  // row for each node with more literal edges.
+  std::size_t rows = columns;
+  for (const Node& node : nodes_) rows += node.literal_count > 1 ? 1 : 0;
+  rows_.resize(rows * columns);
+  for (unsigned column = 1; column < columns; ++column) rows_[column * columns + column] = 1;
+  auto next = static_cast<std::uint32_t>(columns * columns);
+  for (Node& node : nodes_) {
+    if (node.literal_count == 1) node.row = column_of_[nodes_[node.first_child].byte] * columns;
+    if (node.literal_count <= 1) continue;
+    node.row = next;
+    for (std::uint32_t k = 0; k < node.literal_count; ++k) {
+      rows_[next + column_of_[nodes_[node.first_child + k].byte]] = static_cast<std::uint8_t>(k + 1);
+    }
+    next += columns;
+  }
 }
 
-void EntryIndex::lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of) {
-  std::vector<Node*> nodes(node_count_);
-  nodes[0] = &root_;
-  for (Edge& edge : edges_) {
-    if (edge.parent_plus_one != 0) nodes[edge.child] = &edge.node;
-  }
-  auto is_complete = [&](std::size_t k) { return in_order[k].prefix_length == in_order[k].entry->pattern.size(); };
-  for (std::size_t k = 0; k < in_order.size(); ++k) {
-    if (is_complete(k)) ++nodes[node_of[k]]->complete.end;  // the sizes, for now
-  }
-  std::uint32_t next = 0;
-  for (Node* node : nodes) {
-    std::uint32_t size = node->complete.end;
-    node->complete = Run{next, next};
-    next += size;
-  }
-  entries_.resize(next);
-  for (std::size_t k = 0; k < in_order.size(); ++k) {
-    if (is_complete(k)) entries_[nodes[node_of[k]]->complete.end++] = in_order[k];
-  }
-  lay_out_paths(nodes, in_order, node_of);
-}
-
-void EntryIndex::lay_out_paths(const std::vector<Node*>& nodes, const std::vector<IndexedEntry>& in_order,
-                               const std::vector<std::uint32_t>& node_of) {
-  // A node is numbered after its parent.
-  std::vector<std::uint32_t> parent(node_count_, 0);
-  for (const Edge& edge : edges_) {
-    if (edge.parent_plus_one != 0) parent[edge.child] = edge.parent_plus_one - 1;
-  }
-  // Each node's own entries (prefix ends there, a marker follows), side by
-  // side in search order.
-  std::vector<std::uint32_t> own_begin(node_count_ + 1, 0);
-  for (std::size_t k = 0; k < in_order.size(); ++k) {
-    if (in_order[k].prefix_length < in_order[k].entry->pattern.size()) ++own_begin[node_of[k] + 1];
-  }
-  for (std::size_t n = 0; n < node_count_; ++n) own_begin[n + 1] += own_begin[n];
-  std::vector<IndexedEntry> own(own_begin[node_count_]);
-  std::vector<std::uint32_t> own_next(own_begin.begin(), own_begin.end() - 1);
-  for (std::size_t k = 0; k < in_order.size(); ++k) {
-    if (in_order[k].prefix_length < in_order[k].entry->pattern.size()) own[own_next[node_of[k]]++] = in_order[k];
-  }
-  // The stored runs' sizes, then the merges, written behind the complete runs.
-  std::vector<std::uint32_t> path_size(node_count_, 0);
-  std::size_t stored = 0;
-  for (std::size_t n = 0; n < node_count_; ++n) {
-    std::uint32_t own_count = own_begin[n + 1] - own_begin[n];
-    path_size[n] = (n == 0 ? 0 : path_size[parent[n]]) + own_count;
-    if (own_count != 0) stored += path_size[n];
-  }
-  auto next = static_cast<std::uint32_t>(entries_.size());
-  entries_.resize(entries_.size() + stored);
-  auto by_rank = [](const IndexedEntry& x, const IndexedEntry& y) { return x.rank < y.rank; };
-  for (std::size_t n = 0; n < node_count_; ++n) {
-    Run above = n == 0 ? Run{} : nodes[parent[n]]->path;
-    if (own_begin[n + 1] == own_begin[n]) {
-      nodes[n]->path = above;
+void EntryIndex::lay_out_starts() {
+  // The nodes are numbered breadth first: those up to start_depth deep
+  // come first, each after its parent, whose path bytes it extends. A node
+  // is open when no node above it has a marker edge.
+  struct Reach {
+    std::array<char, start_depth> bytes{};
+    std::uint8_t depth = 0;
+    bool open = false;
+  };
+  std::vector<Reach> reach(1);
+  reach[0].open = true;
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t n = 0; n < reach.size(); ++n) {
+    const Node& node = nodes_[n];
+    Reach here = reach[n];
+    if (!here.open) continue;
+    if (here.depth == start_depth) {
+      found.push_back(n);
       continue;
     }
-    auto written = std::merge(entries_.begin() + above.begin, entries_.begin() + above.end, own.begin() + own_begin[n],
-                              own.begin() + own_begin[n + 1], entries_.begin() + next, by_rank);
-    nodes[n]->path = Run{next, static_cast<std::uint32_t>(written - entries_.begin())};
-    next = nodes[n]->path.end;
-  }
-}
-
-std::uint32_t EntryIndex::child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash) {
-  if (const Edge* found = edge(parent, byte, hash)) return found->child;
-  if (2 * (node_count_ + 1) > edges_.size()) grow();
-  std::size_t mask = edges_.size() - 1;
-  auto hash_high = static_cast<std::uint32_t>(hash >> 32);
-  std::size_t slot = hash_high & mask;
-  while (edges_[slot].parent_plus_one != 0) slot = (slot + 1) & mask;
-  edges_[slot] = Edge{parent + 1, byte, node_count_, hash_high, Node{}};
-  return node_count_++;
-}
-
-void EntryIndex::grow() {
-  std::vector<Edge> old(2 * edges_.size());
-  old.swap(edges_);
-  std::size_t mask = edges_.size() - 1;
-  for (const Edge& edge : old) {
-    if (edge.parent_plus_one == 0) continue;
-    std::size_t slot = edge.hash_high & mask;
-    while (edges_[slot].parent_plus_one != 0) slot = (slot + 1) & mask;
-    edges_[slot] = edge;
-  }
-}
-
-const EntryIndex::Edge* EntryIndex::edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const {
-  std::size_t mask = edges_.size() - 1;
-  for (std::size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
-    const Edge& edge = edges_[slot];
-    if (edge.parent_plus_one == parent + 1 && edge.byte == byte) return &edge;
-    if (edge.parent_plus_one == 0) return nullptr;
-  }
-}
-
-EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view text) : index_(index) {
-  std::uint32_t node_number = 0;
-  const Node* node = &index.root_;
-  Run above{};  // the path run of the node's parent
-  std::uint64_t hash = 0;
-  for (std::size_t depth = 0;; ++depth) {
-    if (depth == text.size()) {
-      // A prefix followed by a marker needs at least one more character.
-      longer_ = above;
-      equal_ = node->complete;
-      if (equal_.begin != equal_.end) kept_choice_ = &node->choice;
-      return;
+    reach.resize(std::max<std::size_t>(reach.size(), node.first_child + node.literal_count));
+    for (std::uint32_t k = 0; k < node.literal_count; ++k) {
+      Reach& child = reach[node.first_child + k];
+      child.depth = static_cast<std::uint8_t>(here.depth + 1);
+      child.bytes = here.bytes;
+      child.bytes[here.depth] = static_cast<char>(nodes_[node.first_child + k].byte);
+      child.open = node.markers == 0;
     }
-    auto byte = static_cast<unsigned char>(text[depth]);
-    hash = extend(hash, byte);
-    const Edge* edge = index.edge(node_number, byte, hash);
-    if (!edge) {
-      longer_ = node->path;
-      return;
-    }
-    above = node->path;
-    node_number = edge->child;
-    node = &edge->node;
+  }
+  std::size_t size = 1;
+  start_shift_ = 32;
+  while (size < 2 * found.size()) size *= 2, --start_shift_;
+  starts_.assign(size, Start{});
+  start_mask_ = size - 1;
+  for (std::uint32_t n : found) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, reach[n].bytes.data(), start_depth);
+    std::size_t slot = start_slot(bytes);
+    while (starts_[slot].node != 0) slot = (slot + 1) & start_mask_;
+    starts_[slot] = Start{bytes, n};
   }
 }
 
-const IndexedEntry* EntryIndex::Candidates::next() {
-  const std::vector<IndexedEntry>& entries = index_.entries_;
-  bool longer_left = longer_.begin != longer_.end;
-  bool equal_left = equal_.begin != equal_.end;
-  if (!longer_left && !equal_left) return nullptr;
-  bool from_longer = !equal_left || (longer_left && entries[longer_.begin].rank < entries[equal_.begin].rank);
-  Run& run = from_longer ? longer_ : equal_;
-  return &entries[run.begin++];
+// A node whose prefix holds no marker (score 1) and that patterns end at
+// spells them; the first of them in search order gives the text.
+void EntryIndex::lay_out_exact() {
+  // Null for a node that keeps no text.
+  auto kept_text = [&](std::size_t n) -> const std::string* {
+    const Node& node = nodes_[n];
+    if (node.score != 1 || node.complete_begin == nodes_[n + 1].complete_begin) return nullptr;
+    const std::string& text = entries_[node.complete_begin].entry->pattern;
+    return text.size() <= exact_most ? &text : nullptr;
+  };
+  std::size_t count = 0;
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n) != nullptr;
+  std::size_t size = 1;
+  while (size < 2 * count) size *= 2;
+  slots_.assign(size, 0);
+  slot_mask_ = size - 1;
+  exact_.reserve(count);
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
+    const std::string* text = kept_text(n);
+    if (!text) continue;
+    ExactKey key = key_of(*text);
+    std::size_t slot = hash_of(key) & slot_mask_;
+    while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
+    exact_.push_back(Exact{key});
+    exact_longest_ = std::max(exact_longest_, text->size());
+    slots_[slot] = static_cast<std::uint32_t>(exact_.size());
+  }
+}
+
+EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view text) {
+  auto scan = [&](std::size_t i) {
+    std::size_t end = i;
+    std::int32_t size = scan_operand(text, end);
+    return MarkerScan{end, end != i && byte_marker_takes(size)};
+  };
+  auto visit = [&](const IndexedEntry* entries, std::uint32_t count, int) {
+    matches_.insert(matches_.end(), entries, entries + count);
+  };
+  index.for_each_match(text, scan, visit);
+  std::sort(matches_.begin(), matches_.end(),
+            [](const IndexedEntry& x, const IndexedEntry& y) { return x.rank < y.rank; });
 }
 
 }  // namespace tolvar

@@ -1,12 +1,18 @@
-// An index over the instruction table that hands out, for a source line, only
-// the entries that can match it, in search order. An entry can match a line
-// only if its literal prefix (the pattern up to its first "#" or "$") begins
-// the line, and a marker-free pattern only a line equal to it; the index is a
-// trie over those prefixes.
+// An index over the instruction table that finds the entries matching a
+// source line: a trie over the whole patterns, one node per pattern prefix,
+// whose edges are a literal character, "#" or "$" (a pattern never holds
+// those two literally). The operand under a marker is stepped over by a
+// scan that depends only on the text and the place it starts at, so a
+// prefix takes the same characters of a line whatever entry it begins, and
+// one depth-first walk from the root reaches every node whose prefix
+// matches the line's start: the entries whose pattern ends at a node
+// reached exactly at the line's end match it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,86 +21,210 @@
 namespace tolvar {
 
 struct IndexedEntry {
-  std::uint32_t rank;            // place in the search order, 0 first
-  std::uint32_t prefix_length;   // characters before the first marker
+  std::uint32_t rank;  // place in the search order, 0 first
   const TableEntry* entry;
+};
+
+// What a marker steps over at a place in the text: where the operand ends,
+// and whether "#" takes it (something was stepped over and it fits a byte).
+struct MarkerScan {
+  std::size_t end;
+  bool byte_fits;
 };
 
 class EntryIndex {
  public:
   explicit EntryIndex(const InstructionTable& table);
 
-  // A run of `entries_`, in search order.
-  struct Run {
-    std::uint32_t begin;
-    std::uint32_t end;
-  };
+  // Calls visit(entries, count, score) for every pattern that matches the
+  // whole text, grouped by pattern: the `count` entries spelling it, in
+  // search order, and its match score. scan(index) steps over the operand
+  // at index, which is before the text's end.
+  template <typename Scan, typename Visit>
+  void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
+    walk(text, scan, visit);
+  }
 
-  // Walks the entries that can match `text` in search order: the merge of
-  // two runs, the entries of the text's path through the trie that need
-  // more characters than the path holds, and those equal to the text.
+  // The classic choice for a text that spells a marker-free pattern whole
+  // depends on the text alone, so it is made once and kept here. The place
+  // that keeps it (null until it is made: such a text always has a match),
+  // or null when the text spells no marker-free pattern of up to 16 bytes.
+  const TableEntry** kept_choice(std::string_view text) const {
+    if (text.size() > exact_longest_) return nullptr;
+    ExactKey key = key_of(text);
+    for (std::size_t slot = hash_of(key) & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+      std::uint32_t place = slots_[slot];
+      if (place == 0) return nullptr;
+      const Exact& exact = exact_[place - 1];
+      if (exact.key.head == key.head && exact.key.tail == key.tail && exact.key.size == key.size) return &exact.choice;
+    }
+  }
+
+  // The entries that match `text` by the classic scan, in search order.
   class Candidates {
    public:
     Candidates(const EntryIndex& index, std::string_view text);
     // Null once every candidate has been handed out.
-    const IndexedEntry* next();
-    // A text that spells a marker-free pattern whole ends at the pattern's
-    // node, and its candidates are that node's alone: the choice made for
-    // the text once holds for every later time. The place that keeps it
-    // (null until it is made), or null for any other text.
-    const TableEntry** kept_choice() const { return kept_choice_; }
+    const IndexedEntry* next() { return next_ < matches_.size() ? &matches_[next_++] : nullptr; }
 
    private:
-    const EntryIndex& index_;
-    const TableEntry** kept_choice_ = nullptr;
-    Run longer_{};  // prefix ends on the path, before the text's end
-    Run equal_{};   // marker-free pattern equal to the text
+    std::vector<IndexedEntry> matches_;
+    std::size_t next_ = 0;
   };
 
  private:
-  // The entries that a trie node owns. A line whose path through the trie
-  // goes on past the node, or stops there with characters left, can match
-  // every entry of `path`: those whose prefix ends at the node or above it
-  // and is followed by a marker. The runs of nodes that add no such entry
-  // are their parent's; only the others are stored, each a merge of the
-  // parent's run and the node's own entries.
+  static constexpr std::uint8_t byte_marker = 1;  // the node has a "#" edge
+  static constexpr std::uint8_t word_marker = 2;  // the node has a "$" edge
+  // Nodes are numbered breadth first, so a node's children sit side by
+  // side: its literal edges in byte order, then "#", then "$". The root is
+  // node 0 and no node's child.
   struct Node {
-    Run path{};      // in search order
-    Run complete{};  // the whole pattern ends here
-    mutable const TableEntry* choice = nullptr;  // for the text that ends here, once made
-  };
-  // The trie's edges in an open-addressing hash table, placed by a hash of
-  // the whole prefix they lead to, each holding the node it leads to: the
-  // slots a line's path visits follow from the line alone, so their loads
-  // need not wait for one another.
-  struct Edge {
-    std::uint32_t parent_plus_one = 0;  // 0: a free slot
-    std::uint32_t byte = 0;
-    std::uint32_t child = 0;      // the node's number, which its own edges name
-    std::uint32_t hash_high = 0;  // where the edge belongs when the table grows
-    Node node;
+    std::uint32_t first_child = 0;
+    std::uint32_t complete_begin = 0;  // its entries: entries_ up to the next node's complete_begin
+    std::uint32_t row = 0;             // where its row in rows_ begins
+    unsigned char byte = 0;            // the literal edge leading here
+    std::uint8_t literal_count = 0;
+    std::uint8_t markers = 0;
+    std::uint8_t score = 1;  // of a pattern ending here: 1, 1 per "#", 2 per "$"
   };
 
-  // The number of the node for `prefix`, made with the nodes before it
-  // where they are missing.
-  std::uint32_t node_made(std::string_view prefix);
-  // The child's number, the child made first if there is none.
-  std::uint32_t child_made(std::uint32_t parent, unsigned char byte, std::uint64_t hash);
-  // Gives every node its runs in entries_ once all nodes exist.
-  void lay_out_runs(const std::vector<IndexedEntry>& in_order, const std::vector<std::uint32_t>& node_of);
-  // Every node's path run, parents before children.
-  void lay_out_paths(const std::vector<Node*>& nodes, const std::vector<IndexedEntry>& in_order,
-                     const std::vector<std::uint32_t>& node_of);
-  void grow();
-  // The hash of a prefix one byte longer than the one hashed to `hash`.
-  static std::uint64_t extend(std::uint64_t hash, unsigned char byte) { return (hash + byte + 1) * 0x9E3779B97F4A7C15u; }
-  // Null when there is none.
-  const Edge* edge(std::uint32_t parent, unsigned char byte, std::uint64_t hash) const;
+  // Depth first, without recursion: a marker edge's child waits on a stack
+  // while the literal edge is followed. The nodes waiting were put there by
+  // nodes on the path to the current one, at most two by each, and a path
+  // passes at most pattern_chars nodes with edges.
+  template <typename Scan, typename Visit>
+  void walk(std::string_view text, Scan& scan, Visit& visit) const {
+    struct Place {
+      std::uint32_t node;
+      std::uint32_t index;
+    };
+    Place waiting[2 * TableEntry::pattern_chars + 2];
+    std::size_t waiting_count = 0;
+    // Held apart from the members: visit's stores cannot change them.
+    const Node* nodes = nodes_.data();
+    const std::uint8_t* rows = rows_.data();
+    const std::uint8_t* column_of = column_of_.data();
+    const Node* node = nodes;
+    std::size_t i = 0;
+    if (std::uint32_t start = start_node(text)) {
+      node = nodes + start;
+      i = start_depth;
+    }
+    for (;;) {
+      if (i == text.size()) {
+        std::uint32_t begin = node->complete_begin;
+        std::uint32_t end = node[1].complete_begin;
+        if (begin != end) visit(&entries_[begin], end - begin, int{node->score});
+      } else {
+        if (node->markers != 0) {
+          MarkerScan operand = scan(i);
+          auto end = static_cast<std::uint32_t>(operand.end);
+          std::uint32_t child = node->first_child + node->literal_count;
+          if (node->markers & byte_marker) {
+            if (operand.byte_fits) waiting[waiting_count++] = Place{child, end};
+            ++child;
+          }
+          if (node->markers & word_marker) waiting[waiting_count++] = Place{child, end};
+        }
+        unsigned place = rows[node->row + column_of[static_cast<unsigned char>(text[i])]];
+        if (place != 0) {
+          node = nodes + node->first_child + place - 1;
+          ++i;
+          continue;
+        }
+      }
+      if (waiting_count == 0) return;
+      --waiting_count;
+      node = nodes + waiting[waiting_count].node;
+      i = waiting[waiting_count].index;
+    }
+  }
 
-  std::vector<IndexedEntry> entries_;  // the complete runs, then the stored path runs, each in search order
-  Node root_;                          // the empty prefix, node number 0
-  std::uint32_t node_count_ = 1;
-  std::vector<Edge> edges_;  // a power of two, at most half full
+  // Most walks begin with the same few literal steps, each a row lookup:
+  // the nodes start_depth bytes deep whose path there passes no marker
+  // edge are found at once by those bytes, in an open-addressing hash
+  // table.
+  static constexpr std::size_t start_depth = 4;
+  struct Start {
+    std::uint32_t bytes = 0;  // the four bytes as they lie in memory
+    std::uint32_t node = 0;  // 0: a free slot
+  };
+  // The node to begin the walk of `text` at, or 0 for the root.
+  std::uint32_t start_node(std::string_view text) const {
+    if (text.size() < start_depth) return 0;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, text.data(), start_depth);
+    for (std::size_t slot = start_slot(bytes);; slot = (slot + 1) & start_mask_) {
+      const Start& start = starts_[slot];
+      if (start.node == 0 || start.bytes == bytes) return start.node;
+    }
+  }
+  // The product's top bits, which every byte reaches.
+  std::size_t start_slot(std::uint32_t bytes) const {
+    return std::uint64_t{static_cast<std::uint32_t>(bytes * 0x9E3779B1u)} >> start_shift_;
+  }
+  // Gives every node its row, once all nodes exist.
+  void lay_out_rows();
+  // Fills starts_ once all nodes exist.
+  void lay_out_starts();
+  // Gives every marker-free pattern of up to exact_most bytes a place in
+  // exact_ and slots_.
+  void lay_out_exact();
+
+  // A text of up to 16 bytes, whole: its first and its last eight bytes
+  // (four and four when shorter, one by one below four) and its size.
+  static constexpr std::size_t exact_most = 16;
+  struct ExactKey {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::size_t size = 0;
+  };
+  static ExactKey key_of(std::string_view text) {
+    ExactKey key;
+    const char* bytes = text.data();
+    key.size = text.size();
+    if (key.size >= 8) {
+      std::memcpy(&key.head, bytes, 8);
+      std::memcpy(&key.tail, bytes + key.size - 8, 8);
+    } else if (key.size >= 4) {
+      std::uint32_t low = 0;
+      std::uint32_t high = 0;
+      std::memcpy(&low, bytes, 4);
+      std::memcpy(&high, bytes + key.size - 4, 4);
+      key.head = std::uint64_t{high} << 32 | low;
+    } else {
+      for (std::size_t k = 0; k < key.size; ++k) key.head = key.head << 8 | static_cast<unsigned char>(bytes[k]);
+    }
+    return key;
+  }
+  static std::size_t hash_of(const ExactKey& key) {
+    std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu);
+    mixed ^= mixed >> 29;
+    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15u) >> 32);
+  }
+
+  std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
+  std::vector<IndexedEntry> entries_;
+  // Every byte that a pattern holds literally has a column, the others
+  // share column 0; a node's row holds, for each column, 1 + the place of
+  // the child among its literal children, or 0 for none. The nodes with no
+  // literal edge share a row of zeros, those with one edge share the row
+  // that has a 1 in that edge's column only.
+  std::array<std::uint8_t, 256> column_of_{};
+  std::vector<std::uint8_t> rows_;
+  std::vector<Start> starts_;  // a power of two, at most half full
+  std::size_t start_mask_ = 0;
+  unsigned start_shift_ = 32;  // 32 less the bits of a slot number
+  // The marker-free patterns, each once, in an open-addressing hash table:
+  // a slot holds 1 + the pattern's place in exact_, or 0 when free.
+  struct Exact {
+    ExactKey key;
+    mutable const TableEntry* choice = nullptr;
+  };
+  std::vector<Exact> exact_;
+  std::vector<std::uint32_t> slots_;  // a power of two, at most half full
+  std::size_t slot_mask_ = 0;
+  std::size_t exact_longest_ = 0;  // the size of the longest text in exact_
 };
 
 }  // namespace tolvar

@@ -10,8 +10,8 @@ InstructionTable::~InstructionTable() = default;
 InstructionTable::InstructionTable(InstructionTable&&) = default;
 InstructionTable& InstructionTable::operator=(InstructionTable&&) = default;
 
-const EntryIndex& InstructionTable::search_index() const {
-  if (!index_) index_ = checked_alloc([&] { return std::make_unique<EntryIndex>(*this); });
+const EntryIndex& InstructionTable::built_index() const {
+  index_ = checked_alloc([&] { return std::make_unique<EntryIndex>(*this); });
   return *index_;
 }
 

@@ -69,9 +69,21 @@ class InstructionTable {
     return entries_[entries_.size() - 1 - rank];
   }
 
+  // Every entry in search order, for a range-for.
+  struct SearchOrder {
+    std::deque<TableEntry>::const_reverse_iterator first;
+    std::deque<TableEntry>::const_reverse_iterator last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
+  SearchOrder search_order() const { return SearchOrder{entries_.rbegin(), entries_.rend()}; }
+
   // The index of the entries as they are now; built at the first lookup
   // after the table last changed.
-  const EntryIndex& search_index() const;
+  const EntryIndex& search_index() const {
+    if (index_) return *index_;
+    return built_index();
+  }
 
   // One of the four built-in directive entries.
   bool is_directive(const TableEntry* entry) const {
@@ -84,6 +96,8 @@ class InstructionTable {
   const TableEntry* build_entry = nullptr;
 
  private:
+  const EntryIndex& built_index() const;
+
   std::deque<TableEntry> entries_;
   std::vector<std::string> data_files_;  // in load order; a deque keeps references stable
   mutable std::unique_ptr<EntryIndex> index_;  // null while out of date

@@ -1,5 +1,8 @@
 #include "table/matcher.h"
 
+#include <array>
+#include <type_traits>
+
 #include "base/literals.h"
 #include "edition.h"
 #include "table/entry_index.h"
@@ -29,32 +32,46 @@ std::int32_t scan_expression(std::string_view text, std::size_t& index) {
   return holds_label ? label_size : 1;
 }
 
+// Each byte's value as a digit of "0123456789ABCDEF", or 16.
+constexpr std::array<std::uint8_t, 256> digit_table = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(digit);
+  }
+  return table;
+}();
+
 std::uint32_t scan_digits(std::string_view text, std::size_t& index, std::uint32_t base) {
   std::uint32_t value = 0;
   for (; index < text.size(); ++index) {
-    int digit = digit_value(text[index]);
-    if (digit < 0 || static_cast<std::uint32_t>(digit) >= base) break;
-    value = value * base + static_cast<std::uint32_t>(digit);
+    std::uint32_t digit = digit_table[static_cast<unsigned char>(text[index])];
+    if (digit >= base) break;
+    value = value * base + digit;
   }
   return value;
 }
 
 }  // namespace
 
-std::int32_t scan_operand(std::string_view text, std::size_t& index) {
-  bool negated = false;
-  if (at(text, index, '-')) {
-    negated = true;
+namespace {
+
+// The operand scan, inlined into the walk through the index, where a call
+// of its own costs about as much as a short scan.
+[[gnu::always_inline]] inline std::int32_t scan_inline(std::string_view text, std::size_t& index) {
+  std::size_t size = text.size();
+  if (index >= size) return 0;  // nothing to step over: no digits
+  bool negated = text[index] == '-';
+  if (negated && ++index == size) return 0;
+  char c = text[index];
+  if (c == '@') {
     ++index;
-  }
-  if (at(text, index, '@')) {
-    ++index;
-    while (index < text.size() && is_label_char(text[index])) ++index;
+    while (index < size && is_label_char(text[index])) ++index;
     return label_size;
   }
-  if (starts_expression(text.substr(std::min(index, text.size())))) return scan_expression(text, index);
   std::uint32_t value;
-  if (at(text, index, '$')) {
+  if (c == '$') {
+    if (starts_expression(text.substr(index))) return scan_expression(text, index);
     ++index;
     value = scan_digits(text, index, 16);
   } else {
@@ -62,6 +79,10 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) {
   }
   return static_cast<std::int32_t>(negated ? 0u - value : value);
 }
+
+}  // namespace
+
+std::int32_t scan_operand(std::string_view text, std::size_t& index) { return scan_inline(text, index); }
 
 namespace {
 
@@ -100,22 +121,19 @@ std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, co
 
 namespace {
 
-// The matching loop from pattern and text position `start` on (the
-// characters before it are known to be equal), with `scan` in the role of
-// scan_operand.
+// The matching loop, with `scan` in the role of scan_operand.
 template <typename Scan>
-int match_from(std::string_view pattern, std::string_view text, std::size_t start, Scan&& scan) {
-  std::size_t i = start;
+int match_from(std::string_view pattern, std::string_view text, Scan&& scan) {
+  std::size_t i = 0;
   int count = 0;
-  for (std::size_t j = start;; ++j) {
+  for (std::size_t j = 0;; ++j) {
     bool pattern_done = j == pattern.size();
     bool text_done = i == text.size();
     if (pattern_done && text_done) return count + 1;
     if (pattern_done || text_done) return 0;
     if (pattern[j] == '#') {
       std::size_t before = i;
-      auto size = static_cast<edition::ByteFitSize>(scan(i));
-      if (i == before || size > edition::byte_fit_max || size < byte_fit_min) return 0;
+      if (!byte_marker_takes(scan(i)) || i == before) return 0;
       count += 1;
     } else if (pattern[j] == '$') {
       scan(i);
@@ -127,40 +145,6 @@ int match_from(std::string_view pattern, std::string_view text, std::size_t star
     }
   }
 }
-
-// scan_operand over one text, each start position scanned once: the
-// entries tried for a line mostly step over the same operands.
-template <typename Scan>
-class OperandScans {
- public:
-  OperandScans(std::string_view text, Scan scan) : text_(text), scan_(scan) {}
-
-  std::int32_t operator()(std::size_t& index) {
-    if (index >= slot_count) return scan_(text_, index);
-    Slot& slot = slots_[index];
-    std::uint64_t& known = known_[index / 64];
-    std::uint64_t bit = std::uint64_t{1} << (index % 64);
-    if (!(known & bit)) {
-      std::size_t end = index;
-      slot.value = scan_(text_, end);
-      slot.end = end;
-      known |= bit;
-    }
-    index = slot.end;
-    return slot.value;
-  }
-
- private:
-  static constexpr std::size_t slot_count = 128;  // a source line holds at most 79
-  struct Slot {
-    std::size_t end;
-    std::int32_t value;
-  };
-  std::string_view text_;
-  Scan scan_;
-  std::uint64_t known_[slot_count / 64] = {};
-  Slot slots_[slot_count];
-};
 
 // The two-candidate rule over the matching entries in search order: a
 // marker-free match wins at once, otherwise the lower score of the first two
@@ -186,10 +170,51 @@ class Selection {
   int chosen_score_ = 0;
 };
 
+// The first two matching entries in search order, from matches found in
+// any order. The walked rule (a marker-free match wins at once, otherwise
+// the second match wins only with a lower score than the first) comes to
+// this: of the first two matches the lower score wins, the first on a tie,
+// since no score is lower than a marker-free match's 1.
+class FirstTwoMatches {
+ public:
+  // The entries of one pattern, in search order.
+  void operator()(const IndexedEntry* entries, std::uint32_t count, int score) {
+    for (std::uint32_t k = 0; k < count && k < 2; ++k) {
+      if (!noted(entries[k], score)) return;
+    }
+  }
+  const TableEntry* chosen() const {
+    return second_.entry && second_.score < first_.score ? second_.entry : first_.entry;
+  }
+
+ private:
+  struct Match {
+    std::uint32_t rank = UINT32_MAX;
+    int score = 0;
+    const TableEntry* entry = nullptr;
+  };
+  // False when the entry is neither of the first two so far.
+  bool noted(const IndexedEntry& entry, int score) {
+    Match match{entry.rank, score, entry.entry};
+    if (match.rank < first_.rank) {
+      second_ = first_;
+      first_ = match;
+    } else if (match.rank < second_.rank) {
+      second_ = match;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  Match first_;
+  Match second_;
+};
 
 // Scanning by the classic rule.
 struct ClassicScan {
-  std::int32_t operator()(std::string_view text, std::size_t& index) const { return scan_operand(text, index); }
+  [[gnu::always_inline]] std::int32_t operator()(std::string_view text, std::size_t& index) const {
+    return scan_inline(text, index);
+  }
 };
 
 // Scanning by the extended rule.
@@ -202,24 +227,36 @@ struct ExtendedScan {
 
 template <typename Scan>
 int match_with(std::string_view pattern, std::string_view text, Scan scan) {
-  return match_from(pattern, text, 0, [&](std::size_t& index) { return scan(text, index); });
+  return match_from(pattern, text, [&](std::size_t& index) { return scan(text, index); });
 }
+
+// What the walk asks at a marker. Inlined there: a call of its own costs
+// as much as a short scan.
+template <typename Scan>
+struct MarkerScanner {
+  std::string_view text;
+  Scan scan;
+  [[gnu::always_inline]] MarkerScan operator()(std::size_t i) const {
+    std::size_t end = i;
+    std::int32_t size = scan(text, end);
+    return MarkerScan{end, end != i && byte_marker_takes(size)};
+  }
+};
 
 template <typename Scan>
 const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
-  EntryIndex::Candidates candidates(table.search_index(), text);
+  MarkerScanner<Scan> scan_marker{text, scan};
+  const EntryIndex& index = table.search_index();
   // Known names change as labels are defined: only the classic choice is kept.
-  const TableEntry** kept = std::is_same_v<Scan, ClassicScan> ? candidates.kept_choice() : nullptr;
-  if (kept && *kept) return *kept;
-  OperandScans<Scan> scans(text, scan);
-  Selection selection;
-  while (const IndexedEntry* next = candidates.next()) {
-    // The prefix is known to begin the text; only the rest is compared.
-    int score = match_from(next->entry->pattern, text, next->prefix_length, scans);
-    if (selection.consider(*next->entry, score)) break;
+  const TableEntry** kept = nullptr;
+  if constexpr (std::is_same_v<Scan, ClassicScan>) {
+    kept = index.kept_choice(text);
+    if (kept && *kept) return *kept;
   }
-  if (kept) *kept = selection.chosen();
-  return selection.chosen();
+  FirstTwoMatches matches;
+  index.for_each_match(text, scan_marker, matches);
+  if (kept) *kept = matches.chosen();
+  return matches.chosen();
 }
 
 template <typename Scan>
@@ -233,6 +270,11 @@ const TableEntry* walked_choice(const InstructionTable& table, std::string_view 
 }
 
 }  // namespace
+
+bool byte_marker_takes(std::int32_t size) {
+  auto read = static_cast<edition::ByteFitSize>(size);
+  return read <= edition::byte_fit_max && read >= byte_fit_min;
+}
 
 int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
 

@@ -25,11 +25,14 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index);
 // known: it always fits a byte).
 std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, const KnownNames& names);
 
+// Whether "#" takes an operand of this size value (one that fits a byte).
+bool byte_marker_takes(std::int32_t size);
+
 // 0 for no match, else 1 + 1 per "#" + 2 per "$".
 int match_pattern(std::string_view pattern, std::string_view text);
 
-// Null when no entry matches. Only the entries whose literal prefix begins
-// the text are tried, through the table's index.
+// Null when no entry matches. The matching entries are found by one walk
+// through the table's index.
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text);
 
 // The same choice by trying every entry in search order.

@@ -239,6 +239,101 @@ TEST(MatcherIndex, KeptChoicesStayThePlainWalksChoices) {
   EXPECT_EQ(find_best_entry(table, "X @L")->pattern, "X @L");
 }
 
+// Corners of the walk through the index, each asked twice (the second
+// time a kept choice may answer): markers at the text's end, "$" over
+// nothing, a marker-free match behind and in front of scored ones, a third
+// match that is never compared, markers within the first four bytes, and
+// marker-free patterns longer than a kept text.
+TEST(MatcherIndex, CornersChooseWhatThePlainWalkChooses) {
+  struct Case {
+    std::vector<std::string_view> patterns;  // in file order: the last is tried first
+    std::string_view line;
+    int chosen;  // place in `patterns`, -1 for none
+  };
+  const Case cases[] = {
+      {{"LOAD #"}, "LOAD ", -1},
+      {{"LOAD $"}, "LOAD ", -1},
+      {{"LOAD $$"}, "LOAD 5", -1},
+      {{"LOAD $"}, "LOAD 5,", -1},
+      {{"LOAD $,X"}, "LOAD ,X", 0},
+      {{"LOAD #,X"}, "LOAD ,X", -1},
+      {{"LOAD $,X", "LOAD ,X"}, "LOAD ,X", 1},
+      {{"LOAD ,X", "LOAD $,X"}, "LOAD ,X", 0},
+      {{"$"}, "", -1},
+      {{"", "$"}, "", 0},
+      {{"LD A", "LD $"}, "LD A", 0},
+      {{"LD $", "LD A"}, "LD A", 1},
+      {{"LD #", "LD $", "LD A"}, "LD A", 2},
+      {{"LD A", "LD #", "LD $"}, "LD 5", 1},
+      {{"X 1,#", "X #,#", "X $,$"}, "X 1,2", 1},
+      {{"X $,$", "X #,#", "X 1,#"}, "X 1,2", 2},
+      {{"X 1,2", "X $,$", "X #,#"}, "X 1,2", 2},
+      {{"X $,$", "X #,#", "X 1,2"}, "X 1,2", 2},
+      {{"X $,$", "X $,$"}, "X 1,2", 1},
+      {{"NOP", "N$OP", "NO$P"}, "NOP", 2},
+      {{"N$OP", "NOP"}, "NOP", 1},
+      {{"#ABC"}, "5ABC", 0},
+      {{"A#BC", "ABBC"}, "A5BC", 0},
+      {{"AB$"}, "ABCD", -1},
+      {{"AB$", "ABC$"}, "AB12", 0},
+      {{"ABC$D", "ABCD"}, "ABCD", 1},
+      {{"ABC$D", "ABCDE"}, "ABCD", 0},
+      {{"LD A,(IX+#)", "LD A,(IX+$)"}, "LD A,(IX+5)", 0},
+      {{"LD A,(IX+#)", "LD A,(IX+$)"}, "LD A,(IX+@L)", 1},
+      {{"A LONGER MARKER-FREE TEXT", "A LONGER $ TEXT"}, "A LONGER MARKER-FREE TEXT", 0},
+      {{"SIXTEEN BYTES AB", "SIXTEEN BYTES AC"}, "SIXTEEN BYTES AC", 1},
+      {{"SEVEN 7", "SEVEN 8"}, "SEVEN 7", 0},
+  };
+  for (const Case& c : cases) {
+    InstructionTable table;
+    for (std::size_t k = 0; k < c.patterns.size(); ++k) table.add_table_entry(c.patterns[k], std::to_string(k));
+    const TableEntry* walked = find_best_entry_linear(table, c.line);
+    EXPECT_EQ(walked ? std::stoi(walked->encoding) : -1, c.chosen) << c.line;
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(find_best_entry(table, c.line), walked) << c.line;
+  }
+}
+
+// Tables of thousands of entries in the shapes real tables have, many
+// sharing long prefixes (mnemonic, register, byte, word and indexed forms),
+// and lines made from them with operands that fit a byte or not.
+TEST(MatcherIndex, LargeTablesChooseWhatThePlainWalkChooses) {
+  const std::string_view shapes[] = {"{m} A,#", "{m} ($),A", "{m} (IX+#)", "{m} B",  "{m} #,X",
+                                     "{m} $",   "{m} $,Y",   "{m}",        "{m} HL,$", "{m} (IX+#),#"};
+  const std::string_view operands[] = {"5", "99", "255", "300", "$1234", "@L", "-1", "$(2)", ""};
+  SomeNames names;
+  std::mt19937 random(20261223);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  for (std::size_t count : {1000, 4000}) {
+    InstructionTable table;
+    table.add_builtin_directives();
+    std::vector<std::string> patterns;
+    std::size_t mnemonics = count / std::size(shapes);
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string pattern(shapes[k / mnemonics % std::size(shapes)]);
+      std::string mnemonic = "M";
+      for (std::size_t rest = k % mnemonics; mnemonic.size() == 1 || rest != 0; rest /= 16) {
+        mnemonic.insert(1, 1, "0123456789ABCDEF"[rest % 16]);
+      }
+      pattern.replace(0, 3, mnemonic);
+      patterns.push_back(pattern);
+      table.add_table_entry(pattern, std::to_string(k));
+    }
+    int matched = 0;
+    for (int line_case = 0; line_case < 600; ++line_case) {
+      std::string line;
+      for (char c : patterns[below(patterns.size())]) {
+        line += (c == '#' || c == '$') ? std::string(operands[below(std::size(operands))]) : std::string(1, c);
+      }
+      const TableEntry* walked = find_best_entry_linear(table, line);
+      ASSERT_EQ(find_best_entry(table, line), walked) << count << " entries, line " << line;
+      ASSERT_EQ(find_best_entry(table, line, names), find_best_entry_linear(table, line, names))
+          << count << " entries, line " << line;
+      matched += walked ? 1 : 0;
+    }
+    EXPECT_GT(matched, 300);
+  }
+}
+
 TEST(MatcherIndex, FollowsTheTableAsItGrowsAndIsReleased) {
   InstructionTable table;
   table.add_table_entry("LD A,#", "3E #");

@@ -33,8 +33,9 @@ LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start,
   return LineKind::code;
 }
 
-void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32_t start, std::int32_t end,
-                 edition::Origin origin, const std::string& text) {
+[[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                               std::int32_t start, std::int32_t end, edition::Origin origin,
+                                               const std::string& text) {
   a.records.add(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
                            std::int32_t{a.settings.origin}});
 }

@@ -343,18 +343,29 @@ class ListingWriter {
     out_ += '\n';
     out_ += title;
     out_ += ":\n";
+    // "  NAME  " up to the value: names hold at most 24 characters, so the
+    // spaces are mostly written as one block of fixed size.
+    std::size_t value_column = 2 + name_width_ + 2;
+    constexpr std::size_t spaces_block = 32;
     for (const NamedLabel& named : labels) {
       const Label& label = *named.label;
-      // "  NAME  -$00012345" and a line feed at most.
-      InPlaceText row(out_, 2 + name_width_ + 2 + 10 + 1);
-      row += "  ";
-      row += label.name;
-      for (std::size_t k = label.name.size(); k < name_width_ + 2; ++k) row += ' ';
+      char* row = out_.room(std::max(value_column, spaces_block) + 11);
+      if (value_column <= spaces_block) {
+        std::memset(row, ' ', spaces_block);
+      } else {
+        std::memset(row, ' ', value_column);
+      }
+      std::memcpy(row + 2, label.name.data(), label.name.size());
+      char* at = row + value_column;
       std::int64_t value = output_address(label.value);
       std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-      row += value < 0 ? "-$" : "$";
-      row.hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
-      row += '\n';
+      if (value < 0) *at++ = '-';
+      *at++ = '$';
+      std::size_t digits = magnitude <= 0xFFFF ? 4 : 8;
+      put_hex(at, magnitude, digits);
+      at += digits;
+      *at++ = '\n';
+      out_.advance(static_cast<std::size_t>(at - row));
     }
   }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/streams.h"
-#include "output/hex_digits.h"
 
 namespace tolvar {
 
@@ -29,14 +28,6 @@ void TextOut::flush() {
 bool TextOut::finish() {
   flush();
   return written_;
-}
-
-void InPlaceText::hex(std::uint64_t value, std::size_t digits) {
-  // Two digits at a time from the right, then an odd one.
-  std::size_t k = digits;
-  for (; k >= 2; k -= 2, value >>= 8) std::memcpy(at_ + k - 2, hex_pairs[value & 0xFF].data(), 2);
-  if (k == 1) at_[0] = hex_pairs[value & 0xF][1];
-  at_ += digits;
 }
 
 }  // namespace tolvar

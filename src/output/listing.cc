@@ -156,6 +156,7 @@ class ListingWriter {
       : a_(a), out_(out), lines_(a.sources), unresolved_(std::move(unresolved)) {
     measure();
     blank_.fill(' ');
+    numbered_ = blank_;
     columns_ = bytes_start() + bytes_column;
   }
 
@@ -255,15 +256,33 @@ class ListingWriter {
   // Blank columns up to the source text at `row`, with the number (none
   // when 0), the address and the offset in their places (a row of no
   // place shows neither).
-  void row_start(char* row, std::uint32_t number, bool placed, std::int64_t address, std::int64_t offset) const {
+  void row_start(char* row, std::uint32_t number, bool placed, std::int64_t address, std::int64_t offset) {
     // All the spaces are copied at once, past the columns too: what lies
     // past them is written over or left out of the row.
-    std::memcpy(row, blank_.data(), blank_.size());
-    if (number != 0) put_decimal(row + number_digits_, number);
+    if (number != 0) {
+      set_number(number);
+      std::memcpy(row, numbered_.data(), numbered_.size());
+    } else {
+      std::memcpy(row, blank_.data(), blank_.size());
+    }
     if (placed) {
       put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
       put_hex(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
     }
+  }
+
+  // Puts `number` into the numbered blank row: mostly the number after the
+  // one there, which takes one digit or a few carries.
+  void set_number(std::uint32_t number) {
+    if (number == number_ + 1 && number_ != 0) {
+      char* digit = numbered_.data() + number_digits_ - 1;
+      for (; *digit == '9'; --digit) *digit = '0';
+      *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
+    } else if (number != number_) {
+      std::memset(numbered_.data(), ' ', number_digits_);
+      put_decimal(numbered_.data() + number_digits_, number);
+    }
+    number_ = number;
   }
 
   // What a directive did, in the bytes column.
@@ -377,6 +396,8 @@ class ListingWriter {
   // + 2 + 4 + 2 + 25 = 53 characters, `columns_` of them.
   std::array<char, 64> blank_;
   std::size_t columns_ = 0;
+  std::array<char, 64> numbered_;  // the same with the number of the row written last
+  std::uint32_t number_ = 0;
   std::size_t number_digits_ = 4;
   std::size_t address_digits_ = 4;
   std::size_t name_width_ = 0;

@@ -59,10 +59,8 @@ void walk_extended(std::string_view text, Keep&& keep) {
 
 }  // namespace
 
-void normalize_spaces(std::string& text) {
-  // Through a plain pointer: stores through a char pointer would otherwise
-  // force the string's own pointer to be reloaded for every character.
-  char* chars = text.data();
+std::size_t normalize_spaces_into(std::string_view text, char* out) {
+  const char* chars = text.data();
   std::size_t begin = 0;
   std::size_t end = text.size();
   // Indentation comes in steps of eight spaces mostly: compared eight at a
@@ -74,14 +72,21 @@ void normalize_spaces(std::string& text) {
   // Between the first and the last character that is no space, a space is
   // kept when no space follows it (the character after it is in the text,
   // since the last one is no space). Every character is stored, and the
-  // count moves past the kept ones only: no branch a character.
+  // count moves past the kept ones only: no branch a character. A store
+  // never overtakes the characters still to be read.
   std::size_t count = 0;
   for (std::size_t i = begin; i < end; ++i) {
     char c = chars[i];
-    chars[count] = c;
+    out[count] = c;
     count += static_cast<std::size_t>(c != ' ' || chars[i + 1] != ' ');
   }
-  text.resize(count);
+  return count;
+}
+
+void normalize_spaces(std::string& text) {
+  // Through a plain pointer: stores through a char pointer would otherwise
+  // force the string's own pointer to be reloaded for every character.
+  text.resize(normalize_spaces_into(text, text.data()));
 }
 
 void normalize_spaces(std::string& text, SpaceRule rule) {

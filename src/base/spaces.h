@@ -18,6 +18,11 @@ enum class SpaceRule { classic, extended };
 void normalize_spaces(std::string& text);
 void normalize_spaces(std::string& text, SpaceRule rule);
 
+// normalize_spaces(text) (the classic rule) written to `out`, which has room
+// for text.size() characters and may be text.data() itself; returns its
+// length.
+std::size_t normalize_spaces_into(std::string_view text, char* out);
+
 // For each character of normalize_spaces(text, rule), the index of the
 // character of `text` it came from, then one entry for the end (text.size()).
 std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule rule = SpaceRule::classic);

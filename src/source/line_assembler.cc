@@ -122,6 +122,10 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
   if (text.empty()) return 0;
   if (a.settings.extended) return assemble_extended_line(a, position, text);
   normalize_spaces(text);
+  return assemble_normalized_line(a, position, text);
+}
+
+edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);

@@ -10,7 +10,10 @@ namespace tolvar {
 
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
-    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {}
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {
+  for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
+  if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+}
 
 bool SourceReader::fill() {
   block_pos_ = 0;
@@ -72,6 +75,75 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
     }
   }
   return read_line_in_pieces(diag);
+}
+
+namespace {
+
+// Whether the `room` characters at `p` begin with the delimiter, whose
+// first character is known to match. Compared here: delimiters are a
+// character or two, and a call would cost more than the comparison.
+bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter, std::ptrdiff_t size) {
+  if (room < size) return false;
+  for (std::ptrdiff_t k = 1; k < size; ++k) {
+    if (p[k] != delimiter[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline std::string_view SourceReader::cut_normalized(const char* p, const char* end) {
+  const char* delimiter = delimiter_.data();
+  const auto delimiter_size = static_cast<std::ptrdiff_t>(delimiter_.size());
+  // Leading spaces are dropped: at once unless they may begin the
+  // delimiter. Indentation comes in steps of eight spaces mostly.
+  if (delimiter[0] != ' ') {
+    constexpr std::string_view eight_spaces = "        ";
+    while (end - p >= 8 && std::memcmp(p, eight_spaces.data(), 8) == 0) p += 8;
+    while (p < end && *p == ' ') ++p;
+  }
+  char* out = line_.data();
+  std::size_t count = 0;
+  // The character at `end` is the line's carriage return or line feed, a
+  // stop like spaces and the delimiter's first character: the walk needs
+  // no other bound.
+  for (;; ++p) {
+    char c = *p;
+    if (!stops_[static_cast<unsigned char>(c)]) {
+      out[count++] = c;
+      continue;
+    }
+    if (p == end) break;
+    // The delimiter may begin with a space: it is looked for first.
+    if (c == delimiter[0] && starts_delimiter(p, end - p, delimiter, delimiter_size)) break;
+    // Of a run of spaces only the last is kept, and none before the first
+    // character; the character behind the last one of the line is its line
+    // end.
+    if (c == ' ' && (p[1] == ' ' || count == 0)) continue;
+    out[count++] = c;
+  }
+  // What the comment or the line end leaves behind: at most one space.
+  if (count > 0 && out[count - 1] == ' ') --count;
+  return std::string_view(out, count);
+}
+
+std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+  const char* begin = block_.data() + block_pos_;
+  std::size_t available = block_len_ - block_pos_;
+  const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+  // A block with a NUL, the empty delimiter and the extended rule take the
+  // plain way.
+  bool plain = newline && !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
+  if (plain) {
+    auto count = static_cast<std::size_t>(newline - begin);
+    std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
+    if (length <= line_chars) {
+      block_pos_ += count + 1;
+      return cut_normalized(begin, begin + length);
+    }
+  }
+  std::string_view line = read_source_line(diag);
+  return std::string_view(line_.data(), normalize_spaces_into(line, line_.data()));
 }
 
 std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {

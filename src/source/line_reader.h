@@ -34,6 +34,11 @@ class SourceReader {
   // more ends the run with "Length of input line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
+  // The same line with its spaces normalised by the classic rule, as
+  // normalize_spaces makes them; valid until the next call. Most lines are
+  // cut and normalised in one walk over their characters.
+  std::string_view read_normalized_line(Diagnostics& diag);
+
   // The extended rule: a comment delimiter inside a "..." string starts no
   // comment.
   SpaceRule rule = SpaceRule::classic;
@@ -48,6 +53,9 @@ class SourceReader {
   std::string_view read_line_in_pieces(Diagnostics& diag);
   // The line up to its first NUL, without its comment.
   std::string_view cut(std::string_view line) const;
+  // The text from `begin` to `end` (a line of the block, which holds no
+  // NUL) up to the comment, normalised into line_.
+  std::string_view cut_normalized(const char* begin, const char* end);
   // Appends `count` bytes to the line; ends the run once it would hold
   // more than 79.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
@@ -62,6 +70,8 @@ class SourceReader {
   bool block_has_nul_ = false;  // lines in a block without one need no search
   bool end_reported_ = false;
   std::array<char, line_chars> line_{};
+  // The characters that cut_normalized looks at twice.
+  std::array<bool, 256> stops_{};
 };
 
 }  // namespace tolvar

@@ -10,16 +10,17 @@ namespace tolvar {
 
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
-    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter), block_(1 << 16) {
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter),
+      block_(new char[block_chars]) {
   for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
   if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
 }
 
 bool SourceReader::fill() {
   block_pos_ = 0;
-  block_len_ = source_.read_some(block_.data(), block_.size());
-  block_has_nul_ = std::memchr(block_.data(), '\0', block_len_) != nullptr;
-  sources_.append_text(file_, std::string_view(block_.data(), block_len_));
+  block_len_ = source_.read_some(block_.get(), block_chars);
+  block_has_nul_ = std::memchr(block_.get(), '\0', block_len_) != nullptr;
+  sources_.append_text(file_, std::string_view(block_.get(), block_len_));
   return block_len_ > 0;
 }
 
@@ -64,7 +65,7 @@ std::string_view SourceReader::cut(std::string_view line) const {
 std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   // Most lines end inside the block read: their text is taken where it
   // stands.
-  const char* begin = block_.data() + block_pos_;
+  const char* begin = block_.get() + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   if (const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available))) {
     auto count = static_cast<std::size_t>(newline - begin);
@@ -128,7 +129,7 @@ bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter,
 }
 
 std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
-  const char* begin = block_.data() + block_pos_;
+  const char* begin = block_.get() + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
   // A block with a NUL, the empty delimiter and the extended rule take the
@@ -162,7 +163,7 @@ std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {
       end_reported_ = true;
       break;
     }
-    const char* begin = block_.data() + block_pos_;
+    const char* begin = block_.get() + block_pos_;
     std::size_t available = block_len_ - block_pos_;
     if (pending_return) {
       pending_return = false;

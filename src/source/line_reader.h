@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/spaces.h"
 
@@ -64,7 +64,11 @@ class SourceReader {
   SourceMap& sources_;
   std::uint16_t file_;
   std::string delimiter_;
-  std::vector<char> block_;
+  // A block is read into the same memory each time, never cleared first:
+  // each page of it touched for the first time costs a page fault, and
+  // 16 KiB take a read of most programs in a few dozen calls.
+  static constexpr std::size_t block_chars = 1 << 14;
+  std::unique_ptr<char[]> block_;
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search

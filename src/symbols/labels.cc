@@ -11,19 +11,32 @@ namespace {
 
 // FNV-1a over the name's bytes: names are short, and a byte or two apart
 // (@L1, @L2, ...) they still spread over the slots.
-std::size_t name_hash(std::string_view name) {
+std::uint32_t name_hash(std::string_view name) {
   std::uint64_t hash = 0xCBF29CE484222325u;
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
 
-std::size_t LabelTable::slot_for(std::string_view name, std::size_t hash) const {
+void LabelList::push_back(std::string_view name, std::int32_t value) {
+  if (size_ % chunk_labels == 0) chunks_.push_back(std::make_unique<Label[]>(chunk_labels));
+  Label& label = chunks_.back()[size_ % chunk_labels];
+  label.name = name;
+  label.value = value;
+  ++size_;
+}
+
+void LabelList::clear() {
+  chunks_.clear();
+  size_ = 0;
+}
+
+std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
-    if (!slot.label || (slot.hash == hash && slot.label->name == name)) return k;
+    if (slot.label == 0 || (slot.hash == hash && labels_[slot.label - 1].name == name)) return k;
   }
 }
 
@@ -32,33 +45,34 @@ void LabelTable::grow() {
   old.swap(slots_);
   std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (!slot.label) continue;
+    if (slot.label == 0) continue;
     std::size_t k = slot.hash & mask;
-    while (slots_[k].label) k = (k + 1) & mask;
+    while (slots_[k].label != 0) k = (k + 1) & mask;
     slots_[k] = slot;
   }
 }
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
   name = name.substr(0, Label::name_chars);
-  std::size_t hash = name_hash(name);
+  std::uint32_t hash = name_hash(name);
   checked_alloc([&] {
     if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
   });
   // One probe finds the name or the free slot where it goes.
   Slot& slot = slots_[slot_for(name, hash)];
-  if (slot.label) {
+  if (slot.label != 0) {
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
     diag.locate(name);
     diag.fatal("Redefinition of label");
   }
-  checked_alloc([&] { slot = Slot{hash, &labels_.emplace_back(Label{std::string(name), value})}; });
+  checked_alloc([&] { labels_.push_back(name, value); });
+  slot = Slot{hash, static_cast<std::uint32_t>(labels_.size())};
 }
 
 const Label* LabelTable::find_label(std::string_view name) const {
   if (slots_.empty()) return nullptr;
-  std::size_t hash = name_hash(name);
-  return slots_[slot_for(name, hash)].label;
+  const Slot& slot = slots_[slot_for(name, name_hash(name))];
+  return slot.label == 0 ? nullptr : &labels_[slot.label - 1];
 }
 
 void LabelTable::release_labels() {

@@ -1,6 +1,7 @@
 // The label index as it grows: every name stays findable with its own
 // value across the index's regrowths, lookalike names stay apart, and the
-// redefinition check still works on a large table.
+// redefinition check still works on a large table; all of them are listed
+// in definition order.
 #include <string>
 
 #include "support/core_fixture.h"
@@ -32,6 +33,14 @@ TEST_F(ManyLabelsTest, EveryNameKeepsItsValueWhileTheIndexGrows) {
   EXPECT_EQ(a.labels.find_label(name(count)), nullptr);
   EXPECT_EQ(a.labels.find_label("@l1"), nullptr);
   EXPECT_EQ(a.labels.latest_label()->name, name(count - 1));
+  // All of them in definition order, across the chunks they are kept in.
+  int defined = 0;
+  for (const Label& label : a.labels.all_labels()) {
+    ASSERT_EQ(label.name, name(defined)) << defined;
+    ++defined;
+  }
+  EXPECT_EQ(defined, count);
+  EXPECT_EQ(a.labels.all_labels().size(), std::size_t{count});
   EXPECT_EQ(failure_of([&] { a.labels.define_label(a.diag, name(12345), 0); }).message, "Redefinition of label");
   a.labels.release_labels();
   EXPECT_EQ(a.labels.find_label(name(1)), nullptr);

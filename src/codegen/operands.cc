@@ -55,27 +55,34 @@ std::size_t byte_select_length(std::string_view text, std::size_t start) {
   return 1 + (inner ? operand_length(text, start + 1) : 0);
 }
 
-std::optional<std::string_view> nth_operand(const std::array<bool, 256>& starts, std::string_view text, int n) {
-  std::size_t i = 0;
-  std::string_view operand;
+std::optional<std::string_view> nth_operand(std::string_view text, int n, bool extended) {
+  OperandCursor cursor(text, extended);
+  std::optional<std::string_view> operand;
   for (int taken = 0; taken < n; ++taken) {
-    i = find_operand_start(starts, text, i);
-    if (i == std::string_view::npos) return std::nullopt;
-    bool selects = text[i] == '<' || text[i] == '>';
-    operand = text.substr(i, selects ? byte_select_length(text, i) : operand_length(text, i));
-    i += operand.size();
+    operand = cursor.next();
+    if (!operand) break;
   }
   return operand;
 }
 
 }  // namespace
 
-std::optional<std::string_view> extract_operand(std::string_view text, int n) {
-  return nth_operand(operand_starts, text, n);
+std::optional<std::string_view> OperandCursor::next() {
+  std::size_t i = find_operand_start(extended_ ? extended_operand_starts : operand_starts, text_, from_);
+  if (i == std::string_view::npos) {
+    from_ = text_.size();
+    return std::nullopt;
+  }
+  bool selects = text_[i] == '<' || text_[i] == '>';
+  std::string_view operand = text_.substr(i, selects ? byte_select_length(text_, i) : operand_length(text_, i));
+  from_ = i + operand.size();
+  return operand;
 }
 
+std::optional<std::string_view> extract_operand(std::string_view text, int n) { return nth_operand(text, n, false); }
+
 std::optional<std::string_view> extract_extended_operand(std::string_view text, int n) {
-  return nth_operand(extended_operand_starts, text, n);
+  return nth_operand(text, n, true);
 }
 
 }  // namespace tolvar

@@ -77,7 +77,8 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
     return;
   }
   a_.placements.claim(a_, a_.settings.strict, position_, count);
-  for (int k = 0; k < count; ++k) a_.image.poke(position_++, bytes[k]);
+  a_.image.poke_bytes(position_, bytes, count);
+  position_ += count;
 }
 
 bool Emitter::extended_field(char marker, std::string_view operand) {

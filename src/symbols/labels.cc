@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "base/diagnostics.h"
 #include "edition.h"
@@ -9,12 +10,42 @@
 namespace tolvar {
 namespace {
 
-// FNV-1a over the name's bytes: names are short, and a byte or two apart
-// (@L1, @L2, ...) they still spread over the slots.
+std::uint64_t word_at(const char* p, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, size);
+  return word;
+}
+
+constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCDu;
+
+// Every bit of `x` moved into every bit of the result (the finish of
+// MurmurHash3): a product alone carries its low bits upwards only.
+std::uint64_t spread(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= multiplier;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53u;
+  return x ^ (x >> 33);
+}
+
+// The name's bytes taken eight at a time, the last up to seven in two
+// overlapping words of four (or, for one to three, the first, middle and
+// last byte), then spread: a few multiplications a name instead of one a
+// byte. Names a byte or two apart (@L1, @L2, ...) still spread over the
+// slots.
 std::uint32_t name_hash(std::string_view name) {
-  std::uint64_t hash = 0xCBF29CE484222325u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  const char* p = name.data();
+  std::size_t left = name.size();
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ left;
+  for (; left >= 8; p += 8, left -= 8) hash = (hash ^ word_at(p, 8)) * multiplier;
+  std::uint64_t last = 0;
+  if (left >= 4) {
+    last = word_at(p, 4) | word_at(p + left - 4, 4) << 32;
+  } else if (left > 0) {
+    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };
+    last = byte(0) | byte(left / 2) << 8 | byte(left - 1) << 16;
+  }
+  return static_cast<std::uint32_t>(spread(hash ^ last));
 }
 
 }  // namespace

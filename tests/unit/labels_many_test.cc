@@ -3,6 +3,7 @@
 // redefinition check still works on a large table; all of them are listed
 // in definition order.
 #include <string>
+#include <vector>
 
 #include "support/core_fixture.h"
 
@@ -46,6 +47,26 @@ TEST_F(ManyLabelsTest, EveryNameKeepsItsValueWhileTheIndexGrows) {
   EXPECT_EQ(a.labels.find_label(name(1)), nullptr);
   a.labels.define_label(a.diag, name(1), 7);
   EXPECT_EQ(value_of(name(1)), 7);
+}
+
+TEST_F(ManyLabelsTest, NamesOfEveryLengthAndOneByteApartStayApart) {
+  // Names are hashed a word at a time: each length and each byte place is
+  // its own case.
+  const std::string longest = "@ABCDEFGHIJKLMNOPQRSTUVW";
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= longest.size(); ++length) {
+    std::string prefix = longest.substr(0, length);
+    names.push_back(prefix);
+    for (std::size_t place = 1; place < length; ++place) {
+      std::string apart = prefix;
+      apart[place] = '0';
+      names.push_back(apart);
+    }
+  }
+  for (std::size_t k = 0; k < names.size(); ++k) a.labels.define_label(a.diag, names[k], static_cast<std::int32_t>(k));
+  for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(value_of(names[k]), static_cast<std::int32_t>(k)) << names[k];
+  EXPECT_EQ(value_of("@ABCDEFGHIJKLMNOPQRSTUVX"), -1);
+  EXPECT_EQ(value_of("@1"), -1);
 }
 
 }  // namespace

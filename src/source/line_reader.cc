@@ -1,6 +1,11 @@
 #include "source/line_reader.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/diagnostics.h"
 #include "base/source_map.h"
@@ -11,7 +16,9 @@ namespace tolvar {
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
     : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter),
-      block_(new char[block_chars]) {
+      block_(new char[block_chars + padding_chars]) {
+  // The empty block before the first read.
+  std::memset(block_.get(), 0, padding_chars);
   for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
   if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
 }
@@ -20,6 +27,7 @@ bool SourceReader::fill() {
   block_pos_ = 0;
   block_len_ = source_.read_some(block_.get(), block_chars);
   block_has_nul_ = std::memchr(block_.get(), '\0', block_len_) != nullptr;
+  std::memset(block_.get() + block_len_, 0, padding_chars);
   sources_.append_text(file_, std::string_view(block_.get(), block_len_));
   return block_len_ > 0;
 }
@@ -128,14 +136,91 @@ bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter,
   return std::string_view(out, count);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Bit k set where character k of the chunk is c.
+std::uint64_t matches(__m128i chunk, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+}
+
+// Copies `count` characters 16 at a time: both sides have room for 15 more.
+void copy_by_sixteen(char* to, const char* from, std::size_t count) {
+  for (std::size_t k = 0; k < count; k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+  }
+}
+
+}  // namespace
+
+std::string_view SourceReader::short_line() {
+  const char* begin = block_.get() + block_pos_;
+  // Bit k of each mask tells of character k: a line feed or the NUL behind
+  // the data; a space; the delimiter's first character. Read 16 at a time
+  // until a line end shows.
+  std::uint64_t ends = 0;
+  std::uint64_t spaces = 0;
+  std::uint64_t firsts = 0;
+  for (int k = 0; k < 64 && ends == 0; k += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
+    ends |= (matches(chunk, '\n') | matches(chunk, '\0')) << k;
+    spaces |= matches(chunk, ' ') << k;
+    firsts |= matches(chunk, delimiter_[0]) << k;
+  }
+  if (ends == 0) return {};
+  auto newline = static_cast<std::size_t>(std::countr_zero(ends));
+  // The data has no NUL: this one is behind it, and the line goes on in the
+  // next block.
+  if (begin[newline] == '\0') return {};
+  std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
+  auto below = [](std::size_t k) { return (std::uint64_t{1} << k) - 1; };  // k < 64 here
+  for (std::uint64_t candidates = firsts & below(length); candidates != 0; candidates &= candidates - 1) {
+    auto at = static_cast<std::size_t>(std::countr_zero(candidates));
+    if (starts_delimiter(begin + at, static_cast<std::ptrdiff_t>(length - at), delimiter_.data(),
+                         static_cast<std::ptrdiff_t>(delimiter_.size()))) {
+      length = at;
+      break;
+    }
+  }
+  block_pos_ += newline + 1;
+  char* out = line_.data();
+  spaces &= below(length);
+  std::uint64_t others = ~spaces & below(length);
+  if (others == 0) return std::string_view(out, 0);
+  // From the first to the last character that is no space, every space
+  // followed by a space is dropped: the runs of them are skipped, the text
+  // between copied.
+  auto from = static_cast<std::size_t>(std::countr_zero(others));
+  auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
+  std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
+  std::size_t count = 0;
+  while (dropped != 0) {
+    auto run = static_cast<std::size_t>(std::countr_zero(dropped));
+    copy_by_sixteen(out + count, begin + from, run - from);
+    count += run - from;
+    from = run + static_cast<std::size_t>(std::countr_one(dropped >> run));
+    dropped &= ~below(from);
+  }
+  copy_by_sixteen(out + count, begin + from, end - from);
+  count += end - from;
+  return std::string_view(out, count);
+}
+#endif
+
 std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+  // A block with a NUL, the empty delimiter and the extended rule take the
+  // plain way.
+  bool walk = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
+#if defined(__SSE2__)
+  if (walk) {
+    std::string_view line = short_line();
+    if (line.data()) return line;
+  }
+#endif
   const char* begin = block_.get() + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-  // A block with a NUL, the empty delimiter and the extended rule take the
-  // plain way.
-  bool plain = newline && !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
-  if (plain) {
+  if (walk && newline) {
     auto count = static_cast<std::size_t>(newline - begin);
     std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
     if (length <= line_chars) {

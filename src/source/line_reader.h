@@ -56,6 +56,10 @@ class SourceReader {
   // The text from `begin` to `end` (a line of the block, which holds no
   // NUL) up to the comment, normalised into line_.
   std::string_view cut_normalized(const char* begin, const char* end);
+  // The same for a line of the block that ends within 64 characters, found
+  // with masks of 16 characters at a time (where the processor has them);
+  // a view without data, and the block as it was, for any other line.
+  std::string_view short_line();
   // Appends `count` bytes to the line; ends the run once it would hold
   // more than 79.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
@@ -68,12 +72,15 @@ class SourceReader {
   // each page of it touched for the first time costs a page fault, and
   // 16 KiB take a read of most programs in a few dozen calls.
   static constexpr std::size_t block_chars = 1 << 14;
+  // Behind the data of a block, NULs that short_line may read; the data
+  // holds no NUL when it reads them.
+  static constexpr std::size_t padding_chars = 128;
   std::unique_ptr<char[]> block_;
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search
   bool end_reported_ = false;
-  std::array<char, line_chars> line_{};
+  std::array<char, line_chars + 16> line_{};  // 16 more: short_line copies by sixteen
   // The characters that cut_normalized looks at twice.
   std::array<bool, 256> stops_{};
 };

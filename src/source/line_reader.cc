@@ -28,6 +28,7 @@ bool SourceReader::fill() {
   block_len_ = source_.read_some(block_.get(), block_chars);
   block_has_nul_ = std::memchr(block_.get(), '\0', block_len_) != nullptr;
   std::memset(block_.get() + block_len_, 0, padding_chars);
+  walk_ = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
   sources_.append_text(file_, std::string_view(block_.get(), block_len_));
   return block_len_ > 0;
 }
@@ -153,7 +154,7 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 
 }  // namespace
 
-std::string_view SourceReader::short_line() {
+[[gnu::always_inline]] inline std::string_view SourceReader::short_line() {
   const char* begin = block_.get() + block_pos_;
   // Bit k of each mask tells of character k: a line feed or the NUL behind
   // the data; a space; the delimiter's first character. Read 16 at a time
@@ -208,11 +209,8 @@ std::string_view SourceReader::short_line() {
 #endif
 
 std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
-  // A block with a NUL, the empty delimiter and the extended rule take the
-  // plain way.
-  bool walk = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
 #if defined(__SSE2__)
-  if (walk) {
+  if (walk_) {
     std::string_view line = short_line();
     if (line.data()) return line;
   }
@@ -220,7 +218,7 @@ std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
   const char* begin = block_.get() + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-  if (walk && newline) {
+  if (walk_ && newline) {
     auto count = static_cast<std::size_t>(newline - begin);
     std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
     if (length <= line_chars) {

@@ -40,7 +40,7 @@ class SourceReader {
   std::string_view read_normalized_line(Diagnostics& diag);
 
   // The extended rule: a comment delimiter inside a "..." string starts no
-  // comment.
+  // comment. Set before the first read.
   SpaceRule rule = SpaceRule::classic;
 
   // The message of a source that cannot be read.
@@ -79,6 +79,9 @@ class SourceReader {
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search
+  // The block's lines may be walked: it holds no NUL, the delimiter is not
+  // empty, and the rule is the classic one.
+  bool walk_ = false;
   bool end_reported_ = false;
   std::array<char, line_chars + 16> line_{};  // 16 more: short_line copies by sixteen
   // The characters that cut_normalized looks at twice.

@@ -177,8 +177,11 @@ std::string_view take_extended_operand(Diagnostics& diag, std::string_view text,
 
 namespace {
 
-std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, const TableEntry& entry,
-                    std::int32_t position, std::string_view text) {
+// Inlined into both dialects' entry points: the classic one then knows
+// that there are no names.
+[[gnu::always_inline]] inline std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names,
+                                                 const TableEntry& entry, std::int32_t position,
+                                                 std::string_view text) {
   const EncodingSteps& steps = entry.steps;
   Emitter emitter(a, fixups, position, text, names);
   // The fields take the operands in order.

@@ -48,9 +48,12 @@ void write_hex_text(const ImageView& image, std::string& out, Diagnostics&) {
   out.reserve(out.size() + (spaces ? bytes.size() * 3 + lines + 1 : bytes.size() * 2));
   HexPieces pieces(out);
   if (!spaces) {
-    for (std::uint8_t byte : bytes) {
-      std::memcpy(pieces.room(2), hex_pairs[byte].data(), 2);
-      pieces.advance(2);
+    // Sixteen bytes at a time, as the lines below.
+    for (std::size_t first = 0; first < bytes.size(); first += 16) {
+      std::size_t count = std::min<std::size_t>(16, bytes.size() - first);
+      char* next = pieces.room(2 * count);
+      for (std::size_t k = 0; k < count; ++k) std::memcpy(next + 2 * k, hex_pairs[bytes[first + k]].data(), 2);
+      pieces.advance(2 * count);
     }
     return;
   }

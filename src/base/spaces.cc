@@ -89,6 +89,37 @@ void normalize_spaces(std::string& text) {
   text.resize(normalize_spaces_into(text, text.data()));
 }
 
+std::size_t normalize_spaces_into(std::string_view text, char* out, SpaceRule rule) {
+  if (rule == SpaceRule::classic) return normalize_spaces_into(text, out);
+  std::size_t count = 0;
+  // Characters are only ever moved towards the front.
+  walk_extended(text, [&](std::size_t, char c) { out[count++] = c; });
+  return count;
+}
+
+std::size_t cut_normalize_extended_into(std::string_view text, std::string_view delimiter, char* out) {
+  if (delimiter.empty()) return 0;
+  StringTracker tracker;
+  std::size_t count = 0;
+  bool leading = true;
+  // A run of blanks becomes one space once a character follows it; before
+  // the first character, and before the comment or the end, it goes.
+  bool blank_behind = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == delimiter[0] && !tracker.in_string() && text.substr(i).starts_with(delimiter)) break;
+    if (tracker.blank(text, i)) {
+      blank_behind = !leading;
+      continue;
+    }
+    if (blank_behind) out[count++] = ' ';
+    blank_behind = false;
+    leading = false;
+    out[count++] = c;
+  }
+  return count;
+}
+
 void normalize_spaces(std::string& text, SpaceRule rule) {
   if (rule == SpaceRule::classic) return normalize_spaces(text);
   std::size_t count = 0;

@@ -18,8 +18,8 @@ struct Assembly;
 // normalised in place.
 edition::LineAdvance assemble_line(Assembly& assembly, std::int32_t position, std::string& text);
 
-// The same in the classic dialect for a text whose spaces are normalised
-// already; the text must stay in place until the line is done.
+// The same for a text whose spaces are normalised already, by the
+// dialect's rule; the text must stay in place until the line is done.
 edition::LineAdvance assemble_normalized_line(Assembly& assembly, std::int32_t position, std::string_view text);
 
 }  // namespace tolvar

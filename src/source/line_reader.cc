@@ -209,6 +209,7 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 #endif
 
 std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+  if (rule == SpaceRule::extended) return read_extended_line(diag);
 #if defined(__SSE2__)
   if (walk_) {
     std::string_view line = short_line();
@@ -228,6 +229,23 @@ std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
   }
   std::string_view line = read_source_line(diag);
   return std::string_view(line_.data(), normalize_spaces_into(line, line_.data()));
+}
+
+std::string_view SourceReader::read_extended_line(Diagnostics& diag) {
+  const char* begin = block_.get() + block_pos_;
+  std::size_t available = block_len_ - block_pos_;
+  const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+  if (newline && !block_has_nul_) {
+    auto count = static_cast<std::size_t>(newline - begin);
+    std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
+    if (length <= line_chars) {
+      block_pos_ += count + 1;
+      return std::string_view(line_.data(), cut_normalize_extended_into(std::string_view(begin, length), delimiter_,
+                                                                        line_.data()));
+    }
+  }
+  std::string_view line = read_source_line(diag);
+  return std::string_view(line_.data(), normalize_spaces_into(line, line_.data(), rule));
 }
 
 std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {

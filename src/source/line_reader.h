@@ -34,7 +34,7 @@ class SourceReader {
   // more ends the run with "Length of input line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
-  // The same line with its spaces normalised by the classic rule, as
+  // The same line with its spaces normalised by the reader's rule, as
   // normalize_spaces makes them; valid until the next call. Most lines are
   // cut and normalised in one walk over their characters.
   std::string_view read_normalized_line(Diagnostics& diag);
@@ -60,6 +60,8 @@ class SourceReader {
   // with masks of 16 characters at a time (where the processor has them);
   // a view without data, and the block as it was, for any other line.
   std::string_view short_line();
+  // read_normalized_line by the extended rule.
+  std::string_view read_extended_line(Diagnostics& diag);
   // Appends `count` bytes to the line; ends the run once it would hold
   // more than 79.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);

@@ -40,26 +40,16 @@ void record_line(Assembly& a, std::uint16_t file, std::uint32_t line, std::int32
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of
-// `file`; returns the position after it. The extended dialect reads the
-// line into `work`, which assemble_line normalises; the classic one reads
-// it normalised, in the reader's own buffer. Inlined into both loops: it
-// runs for every line, and a call would cost about 25 instructions each.
+// `file`; returns the position after it. The line is read normalised, in
+// the reader's own buffer. Inlined into both loops: it runs for every line,
+// and a call would cost about 25 instructions each.
 [[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
-                       std::int32_t position, std::string* work) {
+                       std::int32_t position) {
   a.sources.enter_line(file, line);
-  std::string_view text;
-  edition::LineAdvance advance;
-  a.line_entry = nullptr;
+  std::string_view text = reader.read_normalized_line(a.diag);
   edition::Origin origin = a.settings.origin;
-  if (work) {
-    work->assign(reader.read_source_line(a.diag));
-    advance = assemble_line(a, position, *work);
-    text = *work;
-  } else {
-    text = reader.read_normalized_line(a.diag);
-    advance = assemble_normalized_line(a, position, text);
-  }
-  std::int64_t next = std::int64_t{position} + advance;
+  a.line_entry = nullptr;
+  std::int64_t next = std::int64_t{position} + assemble_normalized_line(a, position, text);
   require_position(a.diag, next);
   if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, text);
   return static_cast<std::int32_t>(next);
@@ -100,7 +90,6 @@ class Pass {
   DataFileOpener* opener_;
   std::int32_t position_;
   std::vector<std::unique_ptr<OpenSource>> stack_;
-  std::string work_;
 };
 
 void Pass::run() {
@@ -112,7 +101,7 @@ void Pass::run() {
       stack_.pop_back();
       continue;
     }
-    position_ = step_line(a_, top.reader, top.file, ++top.line, position_, &work_);
+    position_ = step_line(a_, top.reader, top.file, ++top.line, position_);
     if (!a_.include_request.empty()) include();
   }
   a_.image.length = position_;
@@ -143,7 +132,7 @@ void assemble_one_file(Assembly& a, ByteSource& input, std::int32_t start_positi
   name_read_error(a.settings, reader);
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
-  for (std::uint32_t line = 1; !reader.at_end(); ++line) position = step_line(a, reader, file, line, position, nullptr);
+  for (std::uint32_t line = 1; !reader.at_end(); ++line) position = step_line(a, reader, file, line, position);
   a.image.length = position;
 }
 

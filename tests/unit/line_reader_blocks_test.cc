@@ -34,12 +34,13 @@ enum class Read { as_written, normalized };
 
 // The lines read, then the fatal message and what was shown, if any.
 std::vector<std::string> read_in_steps(std::string_view input, std::size_t step, std::string_view delimiter = "//",
-                                       Read read = Read::as_written) {
+                                       Read read = Read::as_written, SpaceRule rule = SpaceRule::classic) {
   Settings settings;
   SourceMap sources;
   Diagnostics diag(settings, sources);
   TrickleSource source(input, step);
   SourceReader reader(source, delimiter, sources, 0);
+  reader.rule = rule;
   std::vector<std::string> lines;
   try {
     while (!reader.at_end()) {
@@ -47,7 +48,7 @@ std::vector<std::string> read_in_steps(std::string_view input, std::size_t step,
         lines.emplace_back(reader.read_normalized_line(diag));
       } else {
         lines.emplace_back(reader.read_source_line(diag));
-        normalize_spaces(lines.back());
+        normalize_spaces(lines.back(), rule);
       }
     }
   } catch (const FatalError& error) {
@@ -80,15 +81,17 @@ TEST(LineReaderBlocks, ReadsTheSameLinesWhereverAReadEnds) {
 }
 
 // The normalised read cuts and normalises most lines in one walk; it must
-// give what normalize_spaces makes of the plain read, errors included.
+// give what normalize_spaces makes of the plain read, errors included, by
+// either rule.
 TEST(LineReaderBlocks, NormalisedReadIsThePlainReadNormalised) {
-  const std::string delimiters[] = {"//", ";", " ;", "  x", ";;", " ", "", "\r"};
-  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '\r', '\n', '\n', '\0', '\t'};
+  const std::string delimiters[] = {"//", ";", " ;", "  x", ";;", " ", "", "\r", "\""};
+  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '"', '\\', '\r', '\n', '\n', '\t', '\0'};
   std::mt19937 random(18);
   for (int round = 0; round < 3000; ++round) {
     std::string input;
     auto length = std::uniform_int_distribution<std::size_t>(0, 200)(random);
-    // A few inputs have no NUL; one in the block sends every line the plain way.
+    // Half the inputs have no NUL (the last letter); one in the block sends
+    // every line the plain way.
     std::size_t letters = round % 2 == 0 ? sizeof alphabet - 1 : sizeof alphabet;
     // Every third input has long lines: about one in 80 characters ends one.
     bool long_lines = round % 3 == 1;
@@ -98,10 +101,13 @@ TEST(LineReaderBlocks, NormalisedReadIsThePlainReadNormalised) {
       input += c;
     }
     const std::string& delimiter = delimiters[static_cast<std::size_t>(round) % std::size(delimiters)];
-    for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
-      EXPECT_EQ(read_in_steps(input, step, delimiter, Read::normalized), read_in_steps(input, step, delimiter))
-          << "delimiter " << testing::PrintToString(delimiter) << ", reads of " << step << " bytes of "
-          << testing::PrintToString(input);
+    for (SpaceRule rule : {SpaceRule::classic, SpaceRule::extended}) {
+      for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
+        EXPECT_EQ(read_in_steps(input, step, delimiter, Read::normalized, rule),
+                  read_in_steps(input, step, delimiter, Read::as_written, rule))
+            << (rule == SpaceRule::extended ? "extended, " : "") << "delimiter " << testing::PrintToString(delimiter)
+            << ", reads of " << step << " bytes of " << testing::PrintToString(input);
+      }
     }
   }
 }

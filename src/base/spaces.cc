@@ -1,5 +1,6 @@
 #include "base/spaces.h"
 
+#include <array>
 #include <cstring>
 
 namespace tolvar {
@@ -97,25 +98,65 @@ std::size_t normalize_spaces_into(std::string_view text, char* out, SpaceRule ru
   return count;
 }
 
+namespace {
+
+// What the extended walk looks at in a character outside strings.
+enum class CharClass : unsigned char { other, blank, quote };
+constexpr std::array<CharClass, 256> char_classes = [] {
+  std::array<CharClass, 256> classes{};
+  classes[static_cast<unsigned char>(' ')] = CharClass::blank;
+  classes[static_cast<unsigned char>('\t')] = CharClass::blank;
+  classes[static_cast<unsigned char>('"')] = CharClass::quote;
+  return classes;
+}();
+
+}  // namespace
+
 std::size_t cut_normalize_extended_into(std::string_view text, std::string_view delimiter, char* out) {
   if (delimiter.empty()) return 0;
-  StringTracker tracker;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  // Leading blanks go, eight spaces at a time first (indentation comes in
+  // steps of eight mostly), unless a blank may begin the delimiter.
+  if (delimiter[0] != ' ' && delimiter[0] != '\t') {
+    constexpr std::string_view eight_spaces = "        ";
+    while (end - p >= 8 && std::memcmp(p, eight_spaces.data(), 8) == 0) p += 8;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  }
   std::size_t count = 0;
-  bool leading = true;
   // A run of blanks becomes one space once a character follows it; before
   // the first character, and before the comment or the end, it goes.
   bool blank_behind = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == delimiter[0] && !tracker.in_string() && text.substr(i).starts_with(delimiter)) break;
-    if (tracker.blank(text, i)) {
-      blank_behind = !leading;
+  const char first = delimiter[0];
+  while (p < end) {
+    char c = *p;
+    if (c == first && std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(delimiter)) break;
+    ++p;
+    CharClass kind = char_classes[static_cast<unsigned char>(c)];
+    if (kind == CharClass::blank) {
+      blank_behind = count > 0;
       continue;
     }
-    if (blank_behind) out[count++] = ' ';
+    // The space of the blanks behind, if any: stored always, counted only
+    // then, and otherwise overwritten by the character.
+    out[count] = ' ';
+    count += blank_behind ? 1 : 0;
     blank_behind = false;
-    leading = false;
     out[count++] = c;
+    if (kind != CharClass::quote) continue;
+    // A string's characters stand as written, up to the quote that no
+    // backslash escapes; no comment starts inside.
+    for (bool escaped = false; p < end;) {
+      char inside = *p++;
+      out[count++] = inside;
+      if (escaped) {
+        escaped = false;
+      } else if (inside == '\\') {
+        escaped = true;
+      } else if (inside == '"') {
+        break;
+      }
+    }
   }
   return count;
 }

@@ -4,6 +4,7 @@
 
 #include "base/literals.h"
 #include "base/label_chars.h"
+#include "edition.h"
 
 namespace tolvar {
 namespace {
@@ -23,29 +24,26 @@ constexpr std::array<bool, 256> start_table(bool extended) {
 constexpr std::array<bool, 256> operand_starts = start_table(false);
 constexpr std::array<bool, 256> extended_operand_starts = start_table(true);
 
-std::size_t find_operand_start(const std::array<bool, 256>& starts, std::string_view text, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (starts[static_cast<unsigned char>(text[i])]) return i;
-  }
-  return std::string_view::npos;
-}
+// The characters of a literal: the digits of either base.
+constexpr std::array<bool, 256> literal_chars = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("0123456789ABCDEF")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 // Length of the operand that begins at `start`.
 std::size_t operand_length(std::string_view text, std::size_t start) {
-  std::size_t i = start;
-  if (starts_expression(text.substr(start))) {
-    i += 2;
+  std::size_t i = start + 1;
+  if (edition::has_expressions && text[start] == '$' && i < text.size() && text[i] == '(') {
+    ++i;
     for (int depth = 1; depth > 0 && i < text.size(); ++i) {
       if (text[i] == '(') ++depth;
       if (text[i] == ')') --depth;
     }
-  } else if (text[start] == '@') {
-    for (++i; i < text.size() && is_label_char(text[i]); ++i) {
-    }
-  } else {
-    for (++i; i < text.size() && digit_value(text[i]) >= 0; ++i) {
-    }
+    return i - start;
   }
+  const std::array<bool, 256>& chars = text[start] == '@' ? label_class::table : literal_chars;
+  while (i < text.size() && chars[static_cast<unsigned char>(text[i])]) ++i;
   return i - start;
 }
 
@@ -68,15 +66,18 @@ std::optional<std::string_view> nth_operand(std::string_view text, int n, bool e
 }  // namespace
 
 std::optional<std::string_view> OperandCursor::next() {
-  std::size_t i = find_operand_start(extended_ ? extended_operand_starts : operand_starts, text_, from_);
-  if (i == std::string_view::npos) {
-    from_ = text_.size();
+  const std::array<bool, 256>& starts = extended_ ? extended_operand_starts : operand_starts;
+  std::size_t size = text_.size();
+  std::size_t i = from_;
+  while (i < size && !starts[static_cast<unsigned char>(text_[i])]) ++i;
+  if (i == size) {
+    from_ = size;
     return std::nullopt;
   }
   bool selects = text_[i] == '<' || text_[i] == '>';
-  std::string_view operand = text_.substr(i, selects ? byte_select_length(text_, i) : operand_length(text_, i));
-  from_ = i + operand.size();
-  return operand;
+  std::size_t length = selects ? byte_select_length(text_, i) : operand_length(text_, i);
+  from_ = i + length;
+  return std::string_view(text_.data() + i, length);
 }
 
 std::optional<std::string_view> extract_operand(std::string_view text, int n) { return nth_operand(text, n, false); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -26,8 +27,12 @@ class CodeImage {
     require_field(diag, position, 1);
     bytes_[static_cast<std::size_t>(position)] = byte;
   }
-  // Unchecked: the caller has checked the field with require_field.
+  // Unchecked: the caller has checked the field (all `count` bytes of it)
+  // with require_field.
   void poke(std::int32_t position, std::uint8_t byte) { bytes_[static_cast<std::size_t>(position)] = byte; }
+  void poke_bytes(std::int32_t position, const std::uint8_t* bytes, int count) {
+    std::memcpy(bytes_.data() + position, bytes, static_cast<std::size_t>(count));
+  }
   std::uint8_t at(std::int32_t position) const { return bytes_[static_cast<std::size_t>(position)]; }
 
   std::int32_t length = 0;  // set at the end of the pass

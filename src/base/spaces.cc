@@ -1,5 +1,6 @@
 #include "base/spaces.h"
 
+#include <array>
 #include <cstring>
 
 namespace tolvar {
@@ -59,10 +60,8 @@ void walk_extended(std::string_view text, Keep&& keep) {
 
 }  // namespace
 
-void normalize_spaces(std::string& text) {
-  // Through a plain pointer: stores through a char pointer would otherwise
-  // force the string's own pointer to be reloaded for every character.
-  char* chars = text.data();
+std::size_t normalize_spaces_into(std::string_view text, char* out) {
+  const char* chars = text.data();
   std::size_t begin = 0;
   std::size_t end = text.size();
   // Indentation comes in steps of eight spaces mostly: compared eight at a
@@ -74,14 +73,92 @@ void normalize_spaces(std::string& text) {
   // Between the first and the last character that is no space, a space is
   // kept when no space follows it (the character after it is in the text,
   // since the last one is no space). Every character is stored, and the
-  // count moves past the kept ones only: no branch a character.
+  // count moves past the kept ones only: no branch a character. A store
+  // never overtakes the characters still to be read.
   std::size_t count = 0;
   for (std::size_t i = begin; i < end; ++i) {
     char c = chars[i];
-    chars[count] = c;
+    out[count] = c;
     count += static_cast<std::size_t>(c != ' ' || chars[i + 1] != ' ');
   }
-  text.resize(count);
+  return count;
+}
+
+void normalize_spaces(std::string& text) {
+  // Through a plain pointer: stores through a char pointer would otherwise
+  // force the string's own pointer to be reloaded for every character.
+  text.resize(normalize_spaces_into(text, text.data()));
+}
+
+std::size_t normalize_spaces_into(std::string_view text, char* out, SpaceRule rule) {
+  if (rule == SpaceRule::classic) return normalize_spaces_into(text, out);
+  std::size_t count = 0;
+  // Characters are only ever moved towards the front.
+  walk_extended(text, [&](std::size_t, char c) { out[count++] = c; });
+  return count;
+}
+
+namespace {
+
+// What the extended walk looks at in a character outside strings.
+enum class CharClass : unsigned char { other, blank, quote };
+constexpr std::array<CharClass, 256> char_classes = [] {
+  std::array<CharClass, 256> classes{};
+  classes[static_cast<unsigned char>(' ')] = CharClass::blank;
+  classes[static_cast<unsigned char>('\t')] = CharClass::blank;
+  classes[static_cast<unsigned char>('"')] = CharClass::quote;
+  return classes;
+}();
+
+}  // namespace
+
+std::size_t cut_normalize_extended_into(std::string_view text, std::string_view delimiter, char* out) {
+  if (delimiter.empty()) return 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  // Leading blanks go, eight spaces at a time first (indentation comes in
+  // steps of eight mostly), unless a blank may begin the delimiter.
+  if (delimiter[0] != ' ' && delimiter[0] != '\t') {
+    constexpr std::string_view eight_spaces = "        ";
+    while (end - p >= 8 && std::memcmp(p, eight_spaces.data(), 8) == 0) p += 8;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  }
+  std::size_t count = 0;
+  // A run of blanks becomes one space once a character follows it; before
+  // the first character, and before the comment or the end, it goes.
+  bool blank_behind = false;
+  const char first = delimiter[0];
+  while (p < end) {
+    char c = *p;
+    if (c == first && std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(delimiter)) break;
+    ++p;
+    CharClass kind = char_classes[static_cast<unsigned char>(c)];
+    if (kind == CharClass::blank) {
+      blank_behind = count > 0;
+      continue;
+    }
+    // The space of the blanks behind, if any: stored always, counted only
+    // then, and otherwise overwritten by the character.
+    out[count] = ' ';
+    count += blank_behind ? 1 : 0;
+    blank_behind = false;
+    out[count++] = c;
+    if (kind != CharClass::quote) continue;
+    // A string's characters stand as written, up to the quote that no
+    // backslash escapes; no comment starts inside.
+    for (bool escaped = false; p < end;) {
+      char inside = *p++;
+      out[count++] = inside;
+      if (escaped) {
+        escaped = false;
+      } else if (inside == '\\') {
+        escaped = true;
+      } else if (inside == '"') {
+        break;
+      }
+    }
+  }
+  return count;
 }
 
 void normalize_spaces(std::string& text, SpaceRule rule) {

@@ -18,6 +18,20 @@ enum class SpaceRule { classic, extended };
 void normalize_spaces(std::string& text);
 void normalize_spaces(std::string& text, SpaceRule rule);
 
+// normalize_spaces(text) (the classic rule) written to `out`, which has room
+// for text.size() characters and may be text.data() itself; returns its
+// length.
+std::size_t normalize_spaces_into(std::string_view text, char* out);
+// The same by either rule.
+std::size_t normalize_spaces_into(std::string_view text, char* out, SpaceRule rule);
+
+// The text up to its comment (the first delimiter outside "..." strings),
+// normalised by the extended rule, in one walk: what normalize_spaces(text
+// cut at comment_start(text, delimiter, SpaceRule::extended),
+// SpaceRule::extended) makes of it, written to `out`, which has room for
+// text.size() characters and is not the text. Returns its length.
+std::size_t cut_normalize_extended_into(std::string_view text, std::string_view delimiter, char* out);
+
 // For each character of normalize_spaces(text, rule), the index of the
 // character of `text` it came from, then one entry for the end (text.size()).
 std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule rule = SpaceRule::classic);

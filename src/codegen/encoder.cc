@@ -77,7 +77,8 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
     return;
   }
   a_.placements.claim(a_, a_.settings.strict, position_, count);
-  for (int k = 0; k < count; ++k) a_.image.poke(position_++, bytes[k]);
+  a_.image.poke_bytes(position_, bytes, count);
+  position_ += count;
 }
 
 bool Emitter::extended_field(char marker, std::string_view operand) {
@@ -150,31 +151,43 @@ void Emitter::literal_field(char marker, std::string_view operand, std::int32_t 
 
 }  // namespace
 
-std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
-  std::optional<std::string_view> operand = extract_operand(text, n);
+namespace {
+
+// The operand found for the n-th place of `text`, checked: "Missing operand"
+// when there is none, "Operand too long" past `limit` characters (in the
+// extended dialect "<" or ">" does not count).
+std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
+                                 std::size_t limit, bool extended) {
   if (!operand) diag.fatal_showing(text, "Missing operand");
-  if (operand->size() > limit) diag.fatal_showing(*operand, "Operand too long");
+  if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) {
+    diag.fatal_showing(*operand, "Operand too long");
+  }
   return *operand;
 }
 
+}  // namespace
+
+std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
+  return checked_operand(diag, text, extract_operand(text, n), limit, false);
+}
+
 std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
-  std::optional<std::string_view> operand = extract_extended_operand(text, n);
-  if (!operand) diag.fatal_showing(text, "Missing operand");
-  if (operand->size() > limit + (is_byte_select(*operand) ? 1 : 0)) diag.fatal_showing(*operand, "Operand too long");
-  return *operand;
+  return checked_operand(diag, text, extract_extended_operand(text, n), limit, true);
 }
 
 namespace {
 
-std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, const TableEntry& entry,
-                    std::int32_t position, std::string_view text) {
+// Inlined into both dialects' entry points: the classic one then knows
+// that there are no names.
+[[gnu::always_inline]] inline std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names,
+                                                 const TableEntry& entry, std::int32_t position,
+                                                 std::string_view text) {
   const EncodingSteps& steps = entry.steps;
   Emitter emitter(a, fixups, position, text, names);
-  auto take = [&](int n) {
-    return names ? take_extended_operand(a.diag, text, n, operand_copy_chars)
-                 : take_operand(a.diag, text, n, operand_copy_chars);
-  };
-  int operand_number = 1;
+  // The fields take the operands in order.
+  bool extended = names != nullptr;
+  OperandCursor operands(text, extended);
+  auto take = [&] { return checked_operand(a.diag, text, operands.next(), operand_copy_chars, extended); };
   for (std::size_t k = 0; k < steps.step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
@@ -182,10 +195,10 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, cons
         emitter.fixed_bytes(&steps.bytes[step.first], step.count);
         break;
       case EncodingStep::Kind::field:
-        emitter.operand_field(step.marker, take(operand_number++));
+        emitter.operand_field(step.marker, take());
         break;
       case EncodingStep::Kind::skip:
-        take(operand_number++);
+        take();
         break;
     }
   }

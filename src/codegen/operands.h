@@ -9,6 +9,22 @@
 
 namespace tolvar {
 
+// Takes the operands of a text one after another: each search starts where
+// the operand before it ended, so taking them all costs one walk over the
+// text.
+class OperandCursor {
+ public:
+  // `extended`: the extended dialect's rule, as extract_extended_operand.
+  OperandCursor(std::string_view text, bool extended) : text_(text), extended_(extended) {}
+  // The next operand, or nothing once the text holds no more.
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+  bool extended_;
+  std::size_t from_ = 0;
+};
+
 // The operand as a part of `text`, or nothing when the text holds fewer than
 // n operands. n counts from 1.
 std::optional<std::string_view> extract_operand(std::string_view text, int n);

@@ -86,8 +86,7 @@ std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32
   reject_line(a, instruction);
 }
 
-edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
-  normalize_spaces(text, SpaceRule::extended);
+edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view instruction = text;
   std::string_view own_name;
@@ -116,12 +115,22 @@ edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, 
   return static_cast<edition::LineAdvance>(advance);
 }
 
+edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
+  normalize_spaces(text, SpaceRule::extended);
+  return assemble_normalized_extended_line(a, position, text);
+}
+
 }  // namespace
 
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {
   if (text.empty()) return 0;
   if (a.settings.extended) return assemble_extended_line(a, position, text);
   normalize_spaces(text);
+  return assemble_normalized_line(a, position, text);
+}
+
+edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
+  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
   a.sources.enter_text(text);
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);

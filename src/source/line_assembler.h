@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "edition.h"
 
@@ -16,5 +17,9 @@ struct Assembly;
 // distance to the new position, which may be negative. The text is
 // normalised in place.
 edition::LineAdvance assemble_line(Assembly& assembly, std::int32_t position, std::string& text);
+
+// The same for a text whose spaces are normalised already, by the
+// dialect's rule; the text must stay in place until the line is done.
+edition::LineAdvance assemble_normalized_line(Assembly& assembly, std::int32_t position, std::string_view text);
 
 }  // namespace tolvar

@@ -1,6 +1,11 @@
 #include "source/line_reader.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/diagnostics.h"
 #include "base/source_map.h"
@@ -10,7 +15,11 @@ namespace tolvar {
 
 SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources,
                            std::uint16_t file)
-    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter) {}
+    : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter),
+      storage_(new char[block_chars]), block_(storage_.get()) {
+  for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
+  if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+}
 
 bool SourceReader::fill() {
   block_pos_ = 0;
@@ -25,6 +34,7 @@ bool SourceReader::fill() {
       block_ = bytes.data();
       block_len_ = bytes.size();
       block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
+      walk_ = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
       return block_len_ > 0;
     }
     sources_.reserve_text(file_, source_.size_hint());
@@ -33,10 +43,10 @@ bool SourceReader::fill() {
     block_len_ = 0;
     return false;
   }
-  if (storage_.empty()) storage_.resize(std::size_t{1} << 16);
-  block_ = storage_.data();
-  block_len_ = source_.read_some(storage_.data(), storage_.size());
+  block_ = storage_.get();
+  block_len_ = source_.read_some(storage_.get(), block_chars);
   block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
+  walk_ = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
   sources_.append_text(file_, std::string_view(block_, block_len_));
   return block_len_ > 0;
 }
@@ -93,6 +103,167 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
     }
   }
   return read_line_in_pieces(diag);
+}
+
+namespace {
+
+// Whether the `room` characters at `p` begin with the delimiter, whose
+// first character is known to match. Compared here: delimiters are a
+// character or two, and a call would cost more than the comparison.
+bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter, std::ptrdiff_t size) {
+  if (room < size) return false;
+  for (std::ptrdiff_t k = 1; k < size; ++k) {
+    if (p[k] != delimiter[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline std::string_view SourceReader::cut_normalized(const char* p, const char* end) {
+  const char* delimiter = delimiter_.data();
+  const auto delimiter_size = static_cast<std::ptrdiff_t>(delimiter_.size());
+  // Leading spaces are dropped: at once unless they may begin the
+  // delimiter. Indentation comes in steps of eight spaces mostly.
+  if (delimiter[0] != ' ') {
+    constexpr std::string_view eight_spaces = "        ";
+    while (end - p >= 8 && std::memcmp(p, eight_spaces.data(), 8) == 0) p += 8;
+    while (p < end && *p == ' ') ++p;
+  }
+  char* out = line_.data();
+  std::size_t count = 0;
+  // The character at `end` is the line's carriage return or line feed, a
+  // stop like spaces and the delimiter's first character: the walk needs
+  // no other bound.
+  for (;; ++p) {
+    char c = *p;
+    if (!stops_[static_cast<unsigned char>(c)]) {
+      out[count++] = c;
+      continue;
+    }
+    if (p == end) break;
+    // The delimiter may begin with a space: it is looked for first.
+    if (c == delimiter[0] && starts_delimiter(p, end - p, delimiter, delimiter_size)) break;
+    // Of a run of spaces only the last is kept, and none before the first
+    // character; the character behind the last one of the line is its line
+    // end.
+    if (c == ' ' && (p[1] == ' ' || count == 0)) continue;
+    out[count++] = c;
+  }
+  // What the comment or the line end leaves behind: at most one space.
+  if (count > 0 && out[count - 1] == ' ') --count;
+  return std::string_view(out, count);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit k set where character k of the chunk is c.
+std::uint64_t matches(__m128i chunk, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+}
+
+// Copies `count` characters 16 at a time: both sides have room for 15 more.
+void copy_by_sixteen(char* to, const char* from, std::size_t count) {
+  for (std::size_t k = 0; k < count; k += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+  }
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline std::string_view SourceReader::short_line() {
+  // Everything is read from the block itself: the masks take 64
+  // characters, and copying by sixteen reads up to 15 past a line that ends
+  // within them.
+  if (block_len_ - block_pos_ < 80) return {};
+  const char* begin = block_ + block_pos_;
+  // Bit k of each mask tells of character k: a line feed; a space; the
+  // delimiter's first character. Read 16 at a time until a line end shows.
+  std::uint64_t ends = 0;
+  std::uint64_t spaces = 0;
+  std::uint64_t firsts = 0;
+  for (int k = 0; k < 64 && ends == 0; k += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
+    ends |= matches(chunk, '\n') << k;
+    spaces |= matches(chunk, ' ') << k;
+    firsts |= matches(chunk, delimiter_[0]) << k;
+  }
+  if (ends == 0) return {};
+  auto newline = static_cast<std::size_t>(std::countr_zero(ends));
+  std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
+  auto below = [](std::size_t k) { return (std::uint64_t{1} << k) - 1; };  // k < 64 here
+  for (std::uint64_t candidates = firsts & below(length); candidates != 0; candidates &= candidates - 1) {
+    auto at = static_cast<std::size_t>(std::countr_zero(candidates));
+    if (starts_delimiter(begin + at, static_cast<std::ptrdiff_t>(length - at), delimiter_.data(),
+                         static_cast<std::ptrdiff_t>(delimiter_.size()))) {
+      length = at;
+      break;
+    }
+  }
+  block_pos_ += newline + 1;
+  char* out = line_.data();
+  spaces &= below(length);
+  std::uint64_t others = ~spaces & below(length);
+  if (others == 0) return std::string_view(out, 0);
+  // From the first to the last character that is no space, every space
+  // followed by a space is dropped: the runs of them are skipped, the text
+  // between copied.
+  auto from = static_cast<std::size_t>(std::countr_zero(others));
+  auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
+  std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
+  std::size_t count = 0;
+  while (dropped != 0) {
+    auto run = static_cast<std::size_t>(std::countr_zero(dropped));
+    copy_by_sixteen(out + count, begin + from, run - from);
+    count += run - from;
+    from = run + static_cast<std::size_t>(std::countr_one(dropped >> run));
+    dropped &= ~below(from);
+  }
+  copy_by_sixteen(out + count, begin + from, end - from);
+  count += end - from;
+  return std::string_view(out, count);
+}
+#endif
+
+std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+  if (rule == SpaceRule::extended) return read_extended_line(diag);
+#if defined(__SSE2__)
+  if (walk_) {
+    std::string_view line = short_line();
+    if (line.data()) return line;
+  }
+#endif
+  const char* begin = block_ + block_pos_;
+  std::size_t available = block_len_ - block_pos_;
+  const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+  if (walk_ && newline) {
+    auto count = static_cast<std::size_t>(newline - begin);
+    std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
+    if (length <= line_chars) {
+      block_pos_ += count + 1;
+      return cut_normalized(begin, begin + length);
+    }
+  }
+  std::string_view line = read_source_line(diag);
+  return std::string_view(line_.data(), normalize_spaces_into(line, line_.data()));
+}
+
+std::string_view SourceReader::read_extended_line(Diagnostics& diag) {
+  const char* begin = block_ + block_pos_;
+  std::size_t available = block_len_ - block_pos_;
+  const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+  if (newline && !block_has_nul_) {
+    auto count = static_cast<std::size_t>(newline - begin);
+    std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
+    if (length <= line_chars) {
+      block_pos_ += count + 1;
+      return std::string_view(line_.data(), cut_normalize_extended_into(std::string_view(begin, length), delimiter_,
+                                                                        line_.data()));
+    }
+  }
+  std::string_view line = read_source_line(diag);
+  return std::string_view(line_.data(), normalize_spaces_into(line, line_.data(), rule));
 }
 
 std::string_view SourceReader::read_line_in_pieces(Diagnostics& diag) {

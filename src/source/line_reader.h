@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/held_bytes.h"
 #include "base/spaces.h"
@@ -36,8 +35,13 @@ class SourceReader {
   // more ends the run with "Length of input line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
+  // The same line with its spaces normalised by the reader's rule, as
+  // normalize_spaces makes them; valid until the next call. Most lines are
+  // cut and normalised in one walk over their characters.
+  std::string_view read_normalized_line(Diagnostics& diag);
+
   // The extended rule: a comment delimiter inside a "..." string starts no
-  // comment.
+  // comment. Set before the first read.
   SpaceRule rule = SpaceRule::classic;
 
   // The message of a source that cannot be read.
@@ -50,6 +54,16 @@ class SourceReader {
   std::string_view read_line_in_pieces(Diagnostics& diag);
   // The line up to its first NUL, without its comment.
   std::string_view cut(std::string_view line) const;
+  // The text from `begin` to `end` (a line of the block, which holds no
+  // NUL) up to the comment, normalised into line_.
+  std::string_view cut_normalized(const char* begin, const char* end);
+  // The same for a line of the block that ends within 64 characters, found
+  // with masks of 16 characters at a time (where the processor has them,
+  // and 64 characters of the block are left); a view without data, and the
+  // block as it was, for any other line.
+  std::string_view short_line();
+  // read_normalized_line by the extended rule.
+  std::string_view read_extended_line(Diagnostics& diag);
   // Appends `count` bytes to the line; ends the run once it would hold
   // more than 79.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
@@ -58,17 +72,26 @@ class SourceReader {
   SourceMap& sources_;
   std::uint16_t file_;
   std::string delimiter_;
-  // The bytes being read: the whole source when it can be had at once
-  // (nothing is copied then), else the last block read into storage_.
+  // The whole source when it can be had at once: its bytes are the one
+  // block, read where they are, and nothing is copied.
   std::shared_ptr<const HeldBytes> whole_;
   bool whole_taken_ = false;
-  std::vector<char> storage_;
-  const char* block_ = "";  // never null: the library's searches take no null
+  // Otherwise a block is read into the same memory each time, never
+  // cleared first: each page of it touched for the first time costs a page
+  // fault, and 16 KiB take a read of most programs in a few dozen calls.
+  static constexpr std::size_t block_chars = 1 << 14;
+  std::unique_ptr<char[]> storage_;
+  const char* block_;  // the block being read: the whole source or storage_
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search
+  // The block's lines may be walked: it holds no NUL, the delimiter is not
+  // empty, and the rule is the classic one.
+  bool walk_ = false;
   bool end_reported_ = false;
-  std::array<char, line_chars> line_{};
+  std::array<char, line_chars + 16> line_{};  // 16 more: short_line copies by sixteen
+  // The characters that cut_normalized looks at twice.
+  std::array<bool, 256> stops_{};
 };
 
 }  // namespace tolvar

@@ -21,7 +21,7 @@ namespace {
 
 // A line that chose no entry but placed bytes is a data directive of the
 // extended dialect.
-LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start, std::int32_t end) {
+LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, std::int32_t end) {
   const TableEntry* entry = a.line_entry;
   const InstructionTable& table = a.table;
   if (!entry && start != end) return LineKind::code;
@@ -35,24 +35,24 @@ LineKind kind_of(const Assembly& a, const std::string& text, std::int32_t start,
 
 [[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
                                                std::int32_t start, std::int32_t end, edition::Origin origin,
-                                               const std::string& text) {
+                                               std::string_view text) {
   a.records.add(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
                            std::int32_t{a.settings.origin}});
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of
-// `file`; returns the position after it. Inlined into both loops: it runs
-// for every line, and a call would cost about 25 instructions each.
+// `file`; returns the position after it. The line is read normalised, in
+// the reader's own buffer. Inlined into both loops: it runs for every line,
+// and a call would cost about 25 instructions each.
 [[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
-                       std::int32_t position, std::string& work) {
+                       std::int32_t position) {
   a.sources.enter_line(file, line);
-  // assemble_line normalises the spaces.
-  work.assign(reader.read_source_line(a.diag));
+  std::string_view text = reader.read_normalized_line(a.diag);
   edition::Origin origin = a.settings.origin;
   a.line_entry = nullptr;
-  std::int64_t next = std::int64_t{position} + assemble_line(a, position, work);
+  std::int64_t next = std::int64_t{position} + assemble_normalized_line(a, position, text);
   require_position(a.diag, next);
-  if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, work);
+  if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, text);
   return static_cast<std::int32_t>(next);
 }
 
@@ -91,7 +91,6 @@ class Pass {
   DataFileOpener* opener_;
   std::int32_t position_;
   std::vector<std::unique_ptr<OpenSource>> stack_;
-  std::string work_;
 };
 
 void Pass::run() {
@@ -103,7 +102,7 @@ void Pass::run() {
       stack_.pop_back();
       continue;
     }
-    position_ = step_line(a_, top.reader, top.file, ++top.line, position_, work_);
+    position_ = step_line(a_, top.reader, top.file, ++top.line, position_);
     if (!a_.include_request.empty()) include();
   }
   a_.image.length = position_;
@@ -132,10 +131,9 @@ void assemble_one_file(Assembly& a, ByteSource& input, std::int32_t start_positi
   std::uint16_t file = a.sources.add_file(source_display_name(a.settings));
   SourceReader reader(input, a.settings.comment_delimiter, a.sources, file);
   name_read_error(a.settings, reader);
-  std::string work;
   // The end of input is tested before each read, so input that ends with a
   // line feed yields one more, empty line.
-  for (std::uint32_t line = 1; !reader.at_end(); ++line) position = step_line(a, reader, file, line, position, work);
+  for (std::uint32_t line = 1; !reader.at_end(); ++line) position = step_line(a, reader, file, line, position);
   a.image.length = position;
 }
 

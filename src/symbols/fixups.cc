@@ -73,7 +73,7 @@ void FixupList::add_fixup(std::string_view operand, std::int32_t position, Fixup
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {
-  const std::vector<Fixup>& records = fixups.records();
+  const std::deque<Fixup>& records = fixups.records();
   for (auto fixup = records.rbegin(); fixup != records.rend(); ++fixup) resolve_one(a, labels, *fixup);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 #include "base/source_map.h"
 
@@ -33,11 +33,12 @@ class FixupList {
  public:
   void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {});
   void release_fixups() { records_.clear(); }
-  // In recording order; resolution walks it backwards.
-  const std::vector<Fixup>& records() const { return records_; }
+  // In recording order; resolution walks it backwards. A deque grows by
+  // blocks: no doubling that copies every record to fresh pages.
+  const std::deque<Fixup>& records() const { return records_; }
 
  private:
-  std::vector<Fixup> records_;
+  std::deque<Fixup> records_;
 };
 
 // Fills every recorded field from the labels and the expressions.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "base/diagnostics.h"
 #include "edition.h"
@@ -9,21 +10,64 @@
 namespace tolvar {
 namespace {
 
-// FNV-1a over the name's bytes: names are short, and a byte or two apart
-// (@L1, @L2, ...) they still spread over the slots.
-std::size_t name_hash(std::string_view name) {
-  std::uint64_t hash = 0xCBF29CE484222325u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+std::uint64_t word_at(const char* p, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, size);
+  return word;
+}
+
+constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCDu;
+
+// Every bit of `x` moved into every bit of the result (the finish of
+// MurmurHash3): a product alone carries its low bits upwards only.
+std::uint64_t spread(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= multiplier;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53u;
+  return x ^ (x >> 33);
+}
+
+// The name's bytes taken eight at a time, the last up to seven in two
+// overlapping words of four (or, for one to three, the first, middle and
+// last byte), then spread: a few multiplications a name instead of one a
+// byte. Names a byte or two apart (@L1, @L2, ...) still spread over the
+// slots.
+std::uint32_t name_hash(std::string_view name) {
+  const char* p = name.data();
+  std::size_t left = name.size();
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ left;
+  for (; left >= 8; p += 8, left -= 8) hash = (hash ^ word_at(p, 8)) * multiplier;
+  std::uint64_t last = 0;
+  if (left >= 4) {
+    last = word_at(p, 4) | word_at(p + left - 4, 4) << 32;
+  } else if (left > 0) {
+    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };
+    last = byte(0) | byte(left / 2) << 8 | byte(left - 1) << 16;
+  }
+  return static_cast<std::uint32_t>(spread(hash ^ last));
 }
 
 }  // namespace
 
-std::size_t LabelTable::slot_for(std::string_view name, std::size_t hash) const {
+void LabelList::push_back(std::string_view name, std::int32_t value) {
+  if (size_ % chunk_labels == 0) chunks_.push_back(std::make_unique<Label[]>(chunk_labels));
+  Label& label = chunks_.back()[size_ % chunk_labels];
+  label.name = name;
+  label.value = value;
+  ++size_;
+}
+
+void LabelList::clear() {
+  chunks_.clear();
+  size_ = 0;
+}
+
+std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
-    if (!slot.label || (slot.hash == hash && slot.label->name == name)) return k;
+    if (slot.label == 0 || (slot.hash == hash && labels_[slot.label - 1].name == name)) return k;
   }
 }
 
@@ -32,33 +76,34 @@ void LabelTable::grow() {
   old.swap(slots_);
   std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (!slot.label) continue;
+    if (slot.label == 0) continue;
     std::size_t k = slot.hash & mask;
-    while (slots_[k].label) k = (k + 1) & mask;
+    while (slots_[k].label != 0) k = (k + 1) & mask;
     slots_[k] = slot;
   }
 }
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
   name = name.substr(0, Label::name_chars);
-  std::size_t hash = name_hash(name);
+  std::uint32_t hash = name_hash(name);
   checked_alloc([&] {
     if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
   });
   // One probe finds the name or the free slot where it goes.
   Slot& slot = slots_[slot_for(name, hash)];
-  if (slot.label) {
+  if (slot.label != 0) {
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
     diag.locate(name);
     diag.fatal("Redefinition of label");
   }
-  checked_alloc([&] { slot = Slot{hash, &labels_.emplace_back(Label{std::string(name), value})}; });
+  checked_alloc([&] { labels_.push_back(name, value); });
+  slot = Slot{hash, static_cast<std::uint32_t>(labels_.size())};
 }
 
 const Label* LabelTable::find_label(std::string_view name) const {
   if (slots_.empty()) return nullptr;
-  std::size_t hash = name_hash(name);
-  return slots_[slot_for(name, hash)].label;
+  const Slot& slot = slots_[slot_for(name, name_hash(name))];
+  return slot.label == 0 ? nullptr : &labels_[slot.label - 1];
 }
 
 void LabelTable::release_labels() {

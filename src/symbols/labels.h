@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +19,44 @@ struct Label {
   std::int32_t value;
 };
 
+// The labels in definition order, in chunks of 128 that never move: a
+// label stays where it was defined, and its index finds it with a shift.
+class LabelList {
+ public:
+  static constexpr std::size_t chunk_labels = 128;
+
+  class Iterator {
+   public:
+    Iterator(const LabelList& list, std::size_t index) : list_(&list), index_(index) {}
+    const Label& operator*() const { return (*list_)[index_]; }
+    const Label* operator->() const { return &(*list_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const LabelList* list_;
+    std::size_t index_;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Label& operator[](std::size_t index) const {
+    return chunks_[index / chunk_labels][index % chunk_labels];
+  }
+  const Label& back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size_); }
+  void push_back(std::string_view name, std::int32_t value);
+  void clear();
+
+ private:
+  std::vector<std::unique_ptr<Label[]>> chunks_;
+  std::size_t size_ = 0;
+};
+
 class LabelTable {
  public:
   // Ends the run with "Redefinition of label" when the name is taken.
@@ -29,27 +67,29 @@ class LabelTable {
   const Label* find_label(std::string_view name) const;
   const Label* latest_label() const { return labels_.empty() ? nullptr : &labels_.back(); }
   // Every label, in definition order.
-  const std::deque<Label>& all_labels() const { return labels_; }
+  const LabelList& all_labels() const { return labels_; }
   // The label whose name is closest to `name` (the same but for case, or
   // one or two characters apart), for a hint; null when none is that close.
   const Label* closest_label(std::string_view name) const;
   void release_labels();
 
  private:
-  // Open addressing with linear probing over the labels. A slot keeps the
-  // name's hash, so that growing never touches the labels themselves and a
-  // probe reads a label only when the hashes agree.
+  // Open addressing with linear probing over the labels. A slot keeps 32
+  // bits of the name's hash, so that growing never touches the labels
+  // themselves and a probe reads a label only when the hashes agree, and
+  // the label's place in definition order: 8 bytes a slot, half the pages
+  // that a pointer would take.
   struct Slot {
-    std::size_t hash = 0;
-    const Label* label = nullptr;  // null: a free slot
+    std::uint32_t hash = 0;
+    std::uint32_t label = 0;  // 1 + the label's index; 0: a free slot
   };
   // The slot that holds `name`, or the free slot where it would go.
-  std::size_t slot_for(std::string_view name, std::size_t hash) const;
+  std::size_t slot_for(std::string_view name, std::uint32_t hash) const;
   void grow();
   // Room for 768 labels before the first growth.
   static constexpr std::size_t first_slots = 1024;
 
-  std::deque<Label> labels_;  // in definition order; references stay valid
+  LabelList labels_;
   std::vector<Slot> slots_;   // a power of two, at most three quarters full
 };
 

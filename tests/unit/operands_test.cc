@@ -34,7 +34,16 @@ TEST(ExtractOperandTest, CountsOperandsOverTheWholeText) {
       {"", {}},
       {"X @", {"@"}},
   };
-  for (const auto& [text, operands] : cases) EXPECT_EQ(all_operands(text), operands) << text;
+  for (const auto& [text, operands] : cases) {
+    EXPECT_EQ(all_operands(text), operands) << text;
+    // The cursor that the encoder reads them with: the same, in order,
+    // then none however often it is asked.
+    OperandCursor cursor(text, false);
+    std::vector<std::string> taken;
+    while (std::optional<std::string_view> operand = cursor.next()) taken.emplace_back(*operand);
+    EXPECT_EQ(taken, operands) << text;
+    EXPECT_EQ(cursor.next(), std::nullopt) << text;
+  }
 }
 
 TEST(ExtractOperandTest, EveryCallStartsAgainFromTheStart) {

@@ -325,6 +325,11 @@ class ListingWriter {
   void line(const LineRecord& record) {
     // A listed line was read whole, so it holds at most 79 characters.
     std::string_view source = lines_.line_text(record.file, record.line).substr(0, max_source);
+    std::int32_t placed_bytes = record.end - record.start;
+    if (record.kind == LineKind::code && placed_bytes >= 0 && placed_bytes <= static_cast<std::int32_t>(bytes_per_row) &&
+        unresolved_.empty()) {
+      return code_row(record, source);
+    }
     bool placed = record.kind != LineKind::blank;
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
@@ -356,6 +361,25 @@ class ListingWriter {
       more[length] = '\n';
       out_.advance(length + 1);
     }
+  }
+
+  // The row of a line of code whose bytes fit in it, most rows of a
+  // listing: the same row as line() writes, in fewer steps.
+  void code_row(const LineRecord& record, std::string_view source) {
+    char* row = out_.room(blank_.size() + 1 + source.size() + 1);
+    set_number(record.line);
+    std::memcpy(row, numbered_.data(), numbered_.size());
+    put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address_of(record, record.start)), address_digits_);
+    put_hex4(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(record.start));
+    char* at = row + number_digits_ + 2 + address_digits_ + 2 + 4 + 2;
+    for (std::int32_t offset = record.start; offset < record.end; ++offset, at += 3) {
+      std::memcpy(at, hex_pairs[a_.image.at(offset)].data(), 2);
+    }
+    char* text = row + columns_;
+    std::memcpy(text, source.data(), source.size());
+    std::size_t length = trimmed(row, text + source.size());
+    row[length] = '\n';
+    out_.advance(length + 1);
   }
 
   void symbol_section(std::string_view title, const std::vector<NamedLabel>& labels) {

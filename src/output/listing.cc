@@ -134,11 +134,18 @@ bool before_by_name(const NamedLabel& x, const NamedLabel& y) {
 // name. A comparison sort of thousands of names costs several times more.
 void sort_by_name(std::vector<NamedLabel>& labels) {
   std::vector<NamedLabel> other(labels.size());
+  // The bits in which keys differ: a byte that all keys share leaves the
+  // order as it is and needs no pass.
+  std::uint64_t all_ones = ~std::uint64_t{0};
+  std::uint64_t any_ones = 0;
+  for (const NamedLabel& named : labels) {
+    all_ones &= named.key;
+    any_ones |= named.key;
+  }
   for (int shift = 0; shift < 64; shift += 8) {
+    if ((((all_ones ^ any_ones) >> shift) & 0xFF) == 0) continue;
     std::size_t counts[257] = {};
     for (const NamedLabel& named : labels) ++counts[((named.key >> shift) & 0xFF) + 1];
-    // A byte that all keys share leaves the order as it is.
-    if (std::find(std::begin(counts), std::end(counts), labels.size()) != std::end(counts)) continue;
     for (std::size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
     for (const NamedLabel& named : labels) other[counts[(named.key >> shift) & 0xFF]++] = named;
     labels.swap(other);

@@ -1,6 +1,7 @@
 #include "output/symbol_files.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <vector>
 
@@ -69,13 +70,13 @@ constexpr SymbolFormat format_rows[] = {
     {"mlb", false, mlb_allowed, true, mlb_line},
 };
 
-// A label as the file writes it: its name as written unless `escaped`
-// holds another spelling.
+// A label as the file writes it, in 16 bytes: its place in the order of
+// definition and whether its name is written in another spelling, as
+// `tag` (the place times two, plus one for a spelling).
 struct Entry {
   const Label* label;
-  std::int64_t value;
-  std::uint32_t order;     // of definition
-  std::int32_t escaped;    // the index of its spelling, or -1
+  std::int32_t value;
+  std::uint32_t tag;
 };
 
 // The name without the "@" that the format does not keep.
@@ -90,6 +91,28 @@ std::size_t allowed_prefix(const SymbolFormat& format, std::string_view name) {
   while (plain < name.size() && format.allowed(name[plain], plain == 0)) ++plain;
   return plain;
 }
+
+// The characters a format's names may hold, looked up: bit 0 for the
+// first character, bit 1 for the others.
+class AllowedCharacters {
+ public:
+  explicit AllowedCharacters(const SymbolFormat& format) {
+    for (int c = 0; c < 256; ++c) {
+      char character = static_cast<char>(c);
+      bits_[static_cast<std::size_t>(c)] =
+          static_cast<std::uint8_t>((format.allowed(character, true) ? 1 : 0) | (format.allowed(character, false) ? 2 : 0));
+    }
+  }
+  bool all_allowed(std::string_view name) const {
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      if (!(bits_[static_cast<unsigned char>(name[k])] & (k == 0 ? 1 : 2))) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::array<std::uint8_t, 256> bits_{};
+};
 
 }  // namespace
 
@@ -123,8 +146,10 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
 void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   std::vector<Entry> entries;
   std::vector<Entry> escaped;
-  std::vector<std::string> spellings;
+  // The other spellings, in the order of definition of their labels.
+  std::vector<std::pair<std::uint32_t, std::string>> spellings;
   entries.reserve(a.labels.all_labels().size());
+  AllowedCharacters allowed(format);
   std::uint32_t order = 0;
   for (const Label& label : a.labels.all_labels()) {
     std::int64_t value = output_address(label.value);
@@ -133,17 +158,19 @@ void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
                     format.name + " symbols: the format holds addresses $0000 to $FFFF\n";
       continue;
     }
-    std::string_view given = given_name(format, label.name);
-    if (allowed_prefix(format, given) == given.size()) {
-      entries.push_back(Entry{&label, value, order++, -1});
+    std::uint32_t tag = 2 * order++;
+    if (allowed.all_allowed(given_name(format, label.name))) {
+      entries.push_back(Entry{&label, static_cast<std::int32_t>(value), tag});
       continue;
     }
-    spellings.push_back(written_name(format, label.name));
-    escaped.push_back(Entry{&label, value, order++, static_cast<std::int32_t>(spellings.size() - 1)});
+    spellings.emplace_back(tag, written_name(format, label.name));
+    escaped.push_back(Entry{&label, static_cast<std::int32_t>(value), tag + 1});
   }
   auto name_of = [&](const Entry& entry) -> std::string_view {
-    return entry.escaped < 0 ? given_name(format, entry.label->name)
-                             : std::string_view(spellings[static_cast<std::size_t>(entry.escaped)]);
+    if (!(entry.tag & 1)) return given_name(format, entry.label->name);
+    auto found = std::lower_bound(spellings.begin(), spellings.end(), entry.tag - 1,
+                                  [](const auto& spelling, std::uint32_t tag) { return spelling.first < tag; });
+    return found->second;
   };
   // Names written as they are come first; an escaped name that meets one is
   // left out.
@@ -161,9 +188,7 @@ void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   }
   // The order of definition settles every tie, so the order is the same
   // whatever the sort.
-  auto before = [](const Entry& x, const Entry& y) {
-    return x.value != y.value ? x.value < y.value : x.order < y.order;
-  };
+  auto before = [](const Entry& x, const Entry& y) { return x.value != y.value ? x.value < y.value : x.tag < y.tag; };
   // Labels are mostly defined in the order of their addresses; one look
   // over them spares the sort then.
   if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);

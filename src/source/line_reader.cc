@@ -24,10 +24,12 @@ SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimite
 bool SourceReader::fill() {
   block_pos_ = 0;
   if (!whole_taken_) {
-    // The first block is the whole source where it can be had so; the
-    // next then meets the end.
+    // When the text is kept, the first block is the whole source where it
+    // can be had so, and the next then meets the end: the kept text is the
+    // source itself. Otherwise blocks are read, so that memory stays the
+    // same however long the program.
     whole_taken_ = true;
-    whole_ = source_.whole();
+    if (sources_.keep_text) whole_ = source_.whole();
     if (whole_) {
       std::string_view bytes = whole_->bytes();
       sources_.hold_text(file_, whole_);

@@ -107,14 +107,8 @@ class NextLines {
   const char* end_ = nullptr;
 };
 
-// A label and the first eight bytes of its name as one number, which
-// orders names as their bytes do: most comparisons of a sort by name end
-// there.
-struct NamedLabel {
-  std::uint64_t key;
-  const Label* label;
-};
-
+// The first eight bytes of a name as one number, which orders names as
+// their bytes do: most comparisons of a sort by name end there.
 std::uint64_t name_key(const std::string& name) {
   std::uint64_t key = 0;
   for (std::size_t k = 0; k < 8; ++k) {
@@ -124,37 +118,40 @@ std::uint64_t name_key(const std::string& name) {
   return key;
 }
 
-bool before_by_name(const NamedLabel& x, const NamedLabel& y) {
-  return x.key != y.key ? x.key < y.key : x.label->name < y.label->name;
-}
-
-// Sorts labels by name: by their keys a byte at a time from the last (a
+// The numbers of all labels (their places in the order of definition),
+// sorted by name: by the names' keys a byte at a time from the last (a
 // stable counting sort for each byte in which keys differ), then each run
 // of equal keys, names that share their first eight bytes, by the whole
 // name. A comparison sort of thousands of names costs several times more.
-void sort_by_name(std::vector<NamedLabel>& labels) {
-  std::vector<NamedLabel> other(labels.size());
+std::vector<std::uint32_t> sorted_by_name(const LabelList& all) {
+  std::vector<std::uint64_t> keys(all.size());
+  std::vector<std::uint32_t> order(all.size());
+  std::vector<std::uint32_t> scratch(all.size());
   // The bits in which keys differ: a byte that all keys share leaves the
   // order as it is and needs no pass.
   std::uint64_t all_ones = ~std::uint64_t{0};
   std::uint64_t any_ones = 0;
-  for (const NamedLabel& named : labels) {
-    all_ones &= named.key;
-    any_ones |= named.key;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    keys[k] = name_key(all[k].name);
+    order[k] = static_cast<std::uint32_t>(k);
+    all_ones &= keys[k];
+    any_ones |= keys[k];
   }
   for (int shift = 0; shift < 64; shift += 8) {
     if ((((all_ones ^ any_ones) >> shift) & 0xFF) == 0) continue;
     std::size_t counts[257] = {};
-    for (const NamedLabel& named : labels) ++counts[((named.key >> shift) & 0xFF) + 1];
+    for (std::uint32_t label : order) ++counts[((keys[label] >> shift) & 0xFF) + 1];
     for (std::size_t b = 1; b < 257; ++b) counts[b] += counts[b - 1];
-    for (const NamedLabel& named : labels) other[counts[(named.key >> shift) & 0xFF]++] = named;
-    labels.swap(other);
+    for (std::uint32_t label : order) scratch[counts[(keys[label] >> shift) & 0xFF]++] = label;
+    order.swap(scratch);
   }
-  for (auto run = labels.begin(); run != labels.end();) {
-    auto run_end = std::find_if(run, labels.end(), [&](const NamedLabel& named) { return named.key != run->key; });
-    if (run_end - run > 1) std::sort(run, run_end, before_by_name);
+  auto before = [&](std::uint32_t x, std::uint32_t y) { return all[x].name < all[y].name; };
+  for (auto run = order.begin(); run != order.end();) {
+    auto run_end = std::find_if(run, order.end(), [&](std::uint32_t label) { return keys[label] != keys[*run]; });
+    if (run_end - run > 1) std::sort(run, run_end, before);
     run = run_end;
   }
+  return order;
 }
 
 class ListingWriter {
@@ -208,26 +205,22 @@ class ListingWriter {
   // The labels by name, then by value (and by name where values are
   // equal).
   void symbols() {
-    const auto& all = a_.labels.all_labels();
+    const LabelList& all = a_.labels.all_labels();
     if (all.empty()) return;
-    std::vector<NamedLabel> labels;
-    labels.reserve(all.size());
-    for (const Label& label : all) labels.push_back(NamedLabel{name_key(label.name), &label});
-    sort_by_name(labels);
+    std::vector<std::uint32_t> order = sorted_by_name(all);
     name_width_ = 0;
-    for (const NamedLabel& named : labels) name_width_ = std::max(name_width_, named.label->name.size());
-    symbol_section("labels by name", labels);
-    auto by_value = [](const NamedLabel& x, const NamedLabel& y) {
-      std::int64_t xv = output_address(x.label->value);
-      std::int64_t yv = output_address(y.label->value);
-      return xv != yv ? xv < yv : before_by_name(x, y);
+    for (const Label& label : all) name_width_ = std::max(name_width_, label.name.size());
+    symbol_section("labels by name", order);
+    auto by_value = [&](std::uint32_t x, std::uint32_t y) {
+      std::int64_t xv = output_address(all[x].value);
+      std::int64_t yv = output_address(all[y].value);
+      return xv != yv ? xv < yv : all[x].name < all[y].name;
     };
     // Labels are mostly defined in the order of their addresses: in the
     // order of definition the sort is then spared.
-    std::size_t k = 0;
-    for (const Label& label : all) labels[k++] = NamedLabel{name_key(label.name), &label};
-    if (!std::is_sorted(labels.begin(), labels.end(), by_value)) std::sort(labels.begin(), labels.end(), by_value);
-    symbol_section("labels by value", labels);
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+    if (!std::is_sorted(order.begin(), order.end(), by_value)) std::sort(order.begin(), order.end(), by_value);
+    symbol_section("labels by value", order);
   }
 
  private:
@@ -389,7 +382,7 @@ class ListingWriter {
     out_.advance(length + 1);
   }
 
-  void symbol_section(std::string_view title, const std::vector<NamedLabel>& labels) {
+  void symbol_section(std::string_view title, const std::vector<std::uint32_t>& order) {
     out_ += '\n';
     out_ += title;
     out_ += ":\n";
@@ -397,8 +390,9 @@ class ListingWriter {
     // spaces are mostly written as one block of fixed size.
     std::size_t value_column = 2 + name_width_ + 2;
     constexpr std::size_t spaces_block = 32;
-    for (const NamedLabel& named : labels) {
-      const Label& label = *named.label;
+    const LabelList& all = a_.labels.all_labels();
+    for (std::uint32_t number : order) {
+      const Label& label = all[number];
       char* row = out_.room(std::max(value_column, spaces_block) + 11);
       if (value_column <= spaces_block) {
         std::memset(row, ' ', spaces_block);

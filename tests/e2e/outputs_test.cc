@@ -249,6 +249,26 @@ TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
   }
 }
 
+// Names that share their first eight bytes are sorted by the whole name, in
+// both label sections.
+TEST(OutputFiles, ListingSortsLongNamesWhole) {
+  const char* source = "@LONGNAME_B: HALT\n@LONGNAME_A2:\n@LONGNAME_A1: HALT\n@LONG: HALT\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    ProcessResult result =
+        run_with_files(executable, {"-f", data_name, "--listing", "p.lst"}, {{data_name, made_up_dat}}, source, {"p.lst"});
+    ASSERT_TRUE(result.collected[0].has_value());
+    const std::string& listing = *result.collected[0];
+    EXPECT_NE(listing.find("labels by name:\n  @LONG         $0102\n  @LONGNAME_A1  $0101\n  @LONGNAME_A2  $0101\n"
+                           "  @LONGNAME_B   $0100\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("labels by value:\n  @LONGNAME_B   $0100\n  @LONGNAME_A1  $0101\n  @LONGNAME_A2  $0101\n"
+                           "  @LONG         $0102\n"),
+              std::string::npos)
+        << listing;
+  }
+}
+
 // Labels that BUILD leaves out of address order are sorted by value, ties in
 // the order of definition; labels already in order are written as they are.
 TEST(OutputFiles, SymbolFileSortsLabelsByValue) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "edition.h"
@@ -18,6 +19,17 @@ inline constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
   for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
   return pairs;
 }();
+
+// 4 or 8 upper-case hex digits of the low bits of `value`, written at `at`.
+inline void put_hex_digits(char* at, std::uint64_t value, std::size_t digits) {
+  if (digits == 8) {
+    std::memcpy(at, hex_pairs[(value >> 24) & 0xFF].data(), 2);
+    std::memcpy(at + 2, hex_pairs[(value >> 16) & 0xFF].data(), 2);
+    at += 4;
+  }
+  std::memcpy(at, hex_pairs[(value >> 8) & 0xFF].data(), 2);
+  std::memcpy(at + 2, hex_pairs[value & 0xFF].data(), 2);
+}
 
 // `digits` hex digits of the low bits of `value`, upper case unless told.
 void append_hex(std::string& out, std::uint64_t value, int digits, bool lower = false);

@@ -18,21 +18,6 @@ constexpr std::size_t bytes_per_row = 8;
 constexpr std::size_t bytes_column = 3 * bytes_per_row + 1;  // the bytes and two spaces
 constexpr std::size_t max_source = 1024;  // far more than a line that was read
 
-// The four upper-case hex digits of the low 16 bits of `value` at `at`.
-void put_hex4(char* at, std::uint64_t value) {
-  std::memcpy(at, hex_pairs[(value >> 8) & 0xFF].data(), 2);
-  std::memcpy(at + 2, hex_pairs[value & 0xFF].data(), 2);
-}
-
-// 4 or 8 hex digits.
-void put_hex(char* at, std::uint64_t value, std::size_t digits) {
-  if (digits == 8) {
-    put_hex4(at, value >> 16);
-    at += 4;
-  }
-  put_hex4(at, value);
-}
-
 // The length of a row written from `row` up to `end`, without the spaces
 // at its end.
 std::size_t trimmed(const char* row, const char* end) {
@@ -266,8 +251,8 @@ class ListingWriter {
       std::memcpy(row, blank_.data(), blank_.size());
     }
     if (placed) {
-      put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
-      put_hex(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
+      put_hex_digits(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
+      put_hex_digits(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
     }
   }
 
@@ -367,14 +352,8 @@ class ListingWriter {
   // listing: the same row as line() writes, in fewer steps.
   void code_row(const LineRecord& record, std::string_view source) {
     char* row = out_.room(blank_.size() + 1 + source.size() + 1);
-    set_number(record.line);
-    std::memcpy(row, numbered_.data(), numbered_.size());
-    put_hex(row + number_digits_ + 2, static_cast<std::uint64_t>(address_of(record, record.start)), address_digits_);
-    put_hex4(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(record.start));
-    char* at = row + number_digits_ + 2 + address_digits_ + 2 + 4 + 2;
-    for (std::int32_t offset = record.start; offset < record.end; ++offset, at += 3) {
-      std::memcpy(at, hex_pairs[a_.image.at(offset)].data(), 2);
-    }
+    row_start(row, record.line, true, address_of(record, record.start), record.start);
+    put_bytes(row + bytes_start(), record.start, record.end);
     char* text = row + columns_;
     std::memcpy(text, source.data(), source.size());
     std::size_t length = trimmed(row, text + source.size());
@@ -406,7 +385,7 @@ class ListingWriter {
       if (value < 0) *at++ = '-';
       *at++ = '$';
       std::size_t digits = magnitude <= 0xFFFF ? 4 : 8;
-      put_hex(at, magnitude, digits);
+      put_hex_digits(at, magnitude, digits);
       at += digits;
       *at++ = '\n';
       out_.advance(static_cast<std::size_t>(at - row));

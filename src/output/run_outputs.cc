@@ -27,10 +27,14 @@ std::string array_name(const std::string& path) {
   return name;
 }
 
-void write_file(Assembly& a, FileSink& sink, const std::string& path, std::string_view bytes) {
-  if (sink.write_file(path, bytes)) return;
+// Ends the run: the output file at `path` could not be written.
+[[noreturn]] void fail_to_write(Assembly& a, const std::string& path) {
   a.diag.locate_file(path);
   a.diag.fatal("Cannot write output file " + path);
+}
+
+void write_file(Assembly& a, FileSink& sink, const std::string& path, std::string_view bytes) {
+  if (!sink.write_file(path, bytes)) fail_to_write(a, path);
 }
 
 const ImageFormat& chosen_format(const Assembly& a) {
@@ -89,9 +93,7 @@ bool write_text_file(FileSink& sink, const std::string& path, Replacement replac
 template <typename Write>
 void write_text_file_or_fail(Assembly& a, FileSink& sink, const std::string& path, Replacement replacement,
                              Write&& write) {
-  if (write_text_file(sink, path, replacement, write)) return;
-  a.diag.locate_file(path);
-  a.diag.fatal("Cannot write output file " + path);
+  if (!write_text_file(sink, path, replacement, write)) fail_to_write(a, path);
 }
 
 }  // namespace

@@ -80,17 +80,11 @@ class InPlaceText {
   }
   // 4 or 8 upper-case hex digits of the low bits of `value`.
   void hex(std::uint64_t value, std::size_t digits) {
-    if (digits == 8) hex4(value >> 16);
-    hex4(value);
+    put_hex_digits(at_, value, digits);
+    at_ += digits;
   }
 
  private:
-  void hex4(std::uint64_t value) {
-    std::memcpy(at_, hex_pairs[(value >> 8) & 0xFF].data(), 2);
-    std::memcpy(at_ + 2, hex_pairs[value & 0xFF].data(), 2);
-    at_ += 4;
-  }
-
   TextOut& out_;
   char* start_;
   char* at_;

@@ -61,7 +61,6 @@ class LineRecords {
     widen(std::int64_t{record.origin} + record.end);
   }
   std::size_t size() const { return codes_.size(); }
-  bool empty() const { return codes_.empty(); }
 
   // The largest line number and the lowest and highest address (origin
   // plus position) before and after any line; 0 when there are none.

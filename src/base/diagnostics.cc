@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/spaces.h"
+#include "base/streams.h"
 
 namespace tolvar {
 namespace {
@@ -61,6 +62,12 @@ void Diagnostics::locate_columns(std::uint32_t column, std::uint32_t length) {
   place.raw_column = column;
   place.length = length;
   place_ = place;
+}
+
+void Diagnostics::drain_out(std::size_t least) {
+  if (!out_stream_ || out.size() < least) return;
+  out_stream_->write(out);
+  out.clear();
 }
 
 void Diagnostics::note(std::string text) {

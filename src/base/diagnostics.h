@@ -23,6 +23,8 @@ struct FatalError {
   std::string message;
 };
 
+class FdStream;
+
 class Diagnostics {
  public:
   Diagnostics(const Settings& settings, const SourceMap& sources) : settings_(settings), sources_(sources) {}
@@ -62,6 +64,15 @@ class Diagnostics {
   // Places are kept for the gnu form and for the listing.
   bool tracking() const { return settings_.gnu_errors || !settings_.listing_path.empty(); }
 
+  // Standard output goes to `stream` in pieces as the image text grows,
+  // rather than all at the end of the run: a long text then takes a few
+  // pages, not one fresh page for every 4 KB. `out` holds what has not gone.
+  void drain_out_to(FdStream* stream) { out_stream_ = stream; }
+  // Hands `out` to its stream once it holds `least` bytes or more.
+  void drain_out(std::size_t least = 32768);
+  // True when `text` is standard output and it is drained as it grows.
+  bool drains(const std::string& text) const { return out_stream_ && &text == &out; }
+
   std::string out;  // what the run writes on standard output
   std::string err;  // what the run writes on standard error
 
@@ -78,6 +89,7 @@ class Diagnostics {
 
   const Settings& settings_;
   const SourceMap& sources_;
+  FdStream* out_stream_ = nullptr;
   std::optional<Place> place_;
   std::vector<std::string> notes_;
 };

@@ -1,6 +1,7 @@
 #include "base/streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,10 +103,23 @@ std::unique_ptr<ByteSource> MemoryOpener::open(const std::string& name) {
 
 namespace {
 
+// A non-blocking descriptor (as some parents leave standard output) that
+// is full for now: waits until it takes more. A reader that has gone away
+// wakes the wait too, and the next write reports it.
+bool wait_until_writable(int fd) {
+  pollfd waiting{fd, POLLOUT, 0};
+  for (;;) {
+    int ready = poll(&waiting, 1, -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) continue;
     if (wrote <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
@@ -120,6 +134,11 @@ mode_t new_file_mode() {
 }
 
 }  // namespace
+
+bool FdStream::write(std::string_view bytes) {
+  failed_ = failed_ || !write_all(fd_, bytes);
+  return !failed_;
+}
 
 namespace {
 

@@ -88,6 +88,20 @@ class MemoryOpener : public DataFileOpener {
   std::unique_ptr<ByteSource> open(const std::string& name) override;
 };
 
+// Standard output or standard error, written as the run goes. A
+// non-blocking descriptor that is full for now is waited for.
+class FdStream {
+ public:
+  explicit FdStream(int fd) : fd_(fd) {}
+  // False once a write has failed; later writes are then dropped.
+  bool write(std::string_view bytes);
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
 // A file written in pieces. It replaces its path only when committed, as a
 // whole; one dropped uncommitted leaves the path as it was.
 class OutputFile {

@@ -59,9 +59,10 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
 }
 
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink, std::span<const std::string> table_dirs) {
+                     FileSink& sink, std::span<const std::string> table_dirs, FdStream* out_stream) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
+  a.diag.drain_out_to(out_stream);
   RunOutput result;
   try {
     result.status = assemble(a, files, input, sink, arguments, table_dirs);

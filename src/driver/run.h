@@ -11,6 +11,7 @@ namespace tolvar {
 class ByteSource;
 class DataFileOpener;
 class FileSink;
+class FdStream;
 
 struct RunOutput {
   std::string out;
@@ -22,8 +23,11 @@ struct RunOutput {
 // --symbols) go to `sink`; without one, to the file system. A data file
 // named by "-f" is also looked for in the "-I" directories, then, with
 // --search-tables, in `table_dirs`; "default.dat" only by its name.
+// With `out_stream`, standard output goes there in pieces during the run,
+// and the result's `out` holds only what is left at its end.
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink, std::span<const std::string> table_dirs = {});
+                     FileSink& sink, std::span<const std::string> table_dirs = {},
+                     FdStream* out_stream = nullptr);
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
                      std::span<const std::string> table_dirs = {});
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/diagnostics.h"
 #include "output/hex_digits.h"
 #include "output/image_formats.h"
 
@@ -13,10 +14,11 @@ namespace {
 
 // The text is made in a small buffer and appended to the output a piece at
 // a time: the output's memory is reserved once and written once, never
-// cleared first.
+// cleared first. Standard output that drains as it grows goes out in
+// pieces instead.
 class HexPieces {
  public:
-  explicit HexPieces(std::string& out) : out_(out) {}
+  HexPieces(std::string& out, Diagnostics& diag) : out_(out), diag_(diag) {}
   ~HexPieces() { flush(); }
   HexPieces(const HexPieces&) = delete;
   HexPieces& operator=(const HexPieces&) = delete;
@@ -32,21 +34,23 @@ class HexPieces {
   void flush() {
     out_.append(piece_.data(), used_);
     used_ = 0;
+    if (diag_.drains(out_)) diag_.drain_out();
   }
   std::string& out_;
+  Diagnostics& diag_;
   std::array<char, 4096> piece_;
   std::size_t used_ = 0;
 };
 
 }  // namespace
 
-void write_hex_text(const ImageView& image, std::string& out, Diagnostics&) {
+void write_hex_text(const ImageView& image, std::string& out, Diagnostics& diag) {
   std::span<const std::uint8_t> bytes = image.bytes;
   bool spaces = image.spaces;
   // "\n" before every 16 bytes, "XX " per byte, a final "\n".
   std::size_t lines = (bytes.size() + 15) / 16;
-  out.reserve(out.size() + (spaces ? bytes.size() * 3 + lines + 1 : bytes.size() * 2));
-  HexPieces pieces(out);
+  if (!diag.drains(out)) out.reserve(out.size() + (spaces ? bytes.size() * 3 + lines + 1 : bytes.size() * 2));
+  HexPieces pieces(out, diag);
   if (!spaces) {
     // Sixteen bytes at a time, as the lines below.
     for (std::size_t first = 0; first < bytes.size(); first += 16) {

@@ -320,6 +320,19 @@ def empty_tool(tolvar, work, tag, table, name):
     return Tool(name, [[tolvar, "-s", "-f", table]], image, image, stdin=os.devnull, stdout=image)
 
 
+def floor_tools(tolvar, plain, tag, work):
+    """The floor of a run, and its empty run: a program that only reads the
+    source a line at a time and writes tolvar's image text (bench/
+    read_write_floor.cc, built beside tolvar); none when it was not built."""
+    floor = os.path.join(os.path.dirname(tolvar), "read_write_floor")
+    if not os.access(floor, os.X_OK):
+        return []
+    nothing = os.path.join(work, f"{tag}-floor-empty.hex")
+    open(nothing, "wb").close()
+    return [Tool("floor", [[floor, plain.stdout]], plain.source, None, stdin=plain.source),
+            Tool("floor empty", [[floor, nothing]], nothing, None, stdin=os.devnull)]
+
+
 LD65_CONFIG = """MEMORY { RAM: start = $100, size = $FF00, file = %O, fill = no; }
 SEGMENTS { CODE: load = RAM, type = rw; }
 """
@@ -368,13 +381,14 @@ def compare(args, work):
         extended = tolvar_tool(args.tolvar, work, f"{cpu}-extended", [table], lines, "+ extended", EXTENDED)
         empties = [empty_tool(t.steps[0][0], work, f"{cpu}-{t.name}-empty", table, f"{t.name} empty") for t in ours]
         options = [listed, gnu, extended]
-        tools = ours + options + empties + reference_tools(cpu, program, work)
+        floors = floor_tools(args.tolvar, ours[0], cpu, work)
+        tools = ours + options + empties + floors + reference_tools(cpu, program, work)
         results = measure(tools, args.runs)
         reference = ours[0].image()
         print(f"\n{cpu}: {args.instructions} instructions, {len(lines)} lines, {len(reference)} bytes of code, "
               f"median of {args.runs} runs")
         for t in tools:
-            if t not in empties and t.image() != reference:
+            if t not in empties + floors and t.image() != reference:
                 print(f"  FAIL: the image of {t.name} differs from tolvar's ({t.source})")
                 correct = False
         base_wall = results[ours[0].name][0]
@@ -401,6 +415,11 @@ def compare(args, work):
             print(f"  goal: {t.name} at most {EMPTY_GOAL:g} x its empty run with the table: {ratio:.2f} x, "
                   f"{'met' if met else 'NOT MET'}")
             met_all = met_all and met
+        if floors:
+            floor, floor_empty = (results[t.name][0] for t in floors)
+            room = (EMPTY_GOAL - 1) * results[empties[0].name][0]
+            print(f"  floor: reading the program and writing its image text costs {ms(floor - floor_empty).strip()} "
+                  f"over its empty run; the goal leaves tolvar {ms(room).strip()} over its own")
     return correct, met_all
 
 

@@ -168,14 +168,14 @@ class ListingWriter {
   // lines after it a row that names the including file again.
   void lines(std::uint32_t before, std::uint16_t file = 0) {
     LineRecords::Reader records(a_.records);
-    LineRecord next;
-    bool more = records.next(next);
-    std::uint16_t shown_file = next.file;
-    while (more) {
-      LineRecord record = next;
-      more = records.next(next);
+    std::uint16_t shown_file = records.next_file();
+    // Most lines simply follow the one before and fit one row: a listing
+    // of a whole run writes those straight from the records.
+    bool quick = before == 0 && unresolved_.empty();
+    LineRecord record;
+    while (records.next(record)) {
       if (before != 0 && record.file == file && record.line >= before) break;
-      bool file_ends = !more || next.file != record.file;
+      bool file_ends = records.at_end() || records.next_file() != record.file;
       if (file_ends && past_the_end(record)) continue;
       if (record.file != shown_file) {
         shown_file = record.file;
@@ -184,6 +184,10 @@ class ListingWriter {
         out_ += '\n';
       }
       line(record);
+      while (quick && records.next_simple(static_cast<std::int32_t>(bytes_per_row))) {
+        const LineRecord& simple = records.last();
+        one_row(simple, lines_.line_text(simple.file, simple.line).substr(0, max_source));
+      }
     }
   }
 
@@ -313,7 +317,7 @@ class ListingWriter {
     std::int32_t placed_bytes = record.end - record.start;
     if (record.kind == LineKind::code && placed_bytes >= 0 && placed_bytes <= static_cast<std::int32_t>(bytes_per_row) &&
         unresolved_.empty()) {
-      return code_row(record, source);
+      return one_row(record, source);
     }
     bool placed = record.kind != LineKind::blank;
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
@@ -348,11 +352,12 @@ class ListingWriter {
     }
   }
 
-  // The row of a line of code whose bytes fit in it, most rows of a
-  // listing: the same row as line() writes, in fewer steps.
-  void code_row(const LineRecord& record, std::string_view source) {
+  // The row of a blank line, a label alone or a line of code whose bytes
+  // fit in it, most rows of a listing: the same row as line() writes, in
+  // fewer steps.
+  void one_row(const LineRecord& record, std::string_view source) {
     char* row = out_.room(blank_.size() + 1 + source.size() + 1);
-    row_start(row, record.line, true, address_of(record, record.start), record.start);
+    row_start(row, record.line, record.kind != LineKind::blank, address_of(record, record.start), record.start);
     put_bytes(row + bytes_start(), record.start, record.end);
     char* text = row + columns_;
     std::memcpy(text, source.data(), source.size());

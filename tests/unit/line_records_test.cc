@@ -2,6 +2,7 @@
 // follow from the line before must come back as it was added.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "source/line_record.h"
@@ -43,6 +44,49 @@ TEST(LineRecords, ReadBackAsAdded) {
   EXPECT_EQ(records.last_line(), 10u);
   EXPECT_EQ(records.lowest_address(), -0x10 + 3);  // where the line after ORG starts
   EXPECT_EQ(records.highest_address(), 60006);
+}
+
+// The quick reading of simple records, mixed with the plain one as the
+// listing mixes them, hands out the same records, and next_file() tells
+// the file of the record to come.
+TEST(LineRecords, QuickReadingAgreesWithThePlainOne) {
+  std::mt19937 random(18);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<LineRecord> added;
+    LineRecord place{0, 0, LineKind::blank, 0, 0, 0x100, 0x100};
+    for (int k = 0, count = static_cast<int>(random() % 40); k < count; ++k) {
+      auto kind = static_cast<LineKind>(random() % 7);
+      std::int32_t length = kind == LineKind::org || kind == LineKind::build ? 0 : static_cast<std::int32_t>(random() % 18);
+      if (kind == LineKind::blank || kind == LineKind::label) length = 0;
+      std::uint32_t jump = random() % 8;  // now and then another file, line or place
+      LineRecord record{place.line + 1, jump == 0 ? static_cast<std::uint16_t>(random() % 3) : place.file, kind,
+                        place.end + (jump == 1 ? 5 : 0), 0, place.new_origin, place.new_origin};
+      record.end = record.start + length;
+      if (kind == LineKind::org) record.new_origin = static_cast<std::int32_t>(random() % 0x10000);
+      added.push_back(record);
+      place = record;
+    }
+    LineRecords records;
+    for (const LineRecord& record : added) records.add(record);
+    LineRecords::Reader reader(records);
+    std::size_t handed = 0;
+    for (LineRecord got; reader.next(got); ++handed) {
+      ASSERT_LT(handed, added.size());
+      EXPECT_TRUE(same(got, added[handed])) << "round " << round << ", record " << handed;
+      std::int32_t most = static_cast<std::int32_t>(random() % 10);
+      while (random() % 4 != 0 && reader.next_simple(most)) {
+        ++handed;
+        ASSERT_LT(handed + 1, added.size());  // never the last
+        const LineRecord& quick = reader.last();
+        EXPECT_TRUE(same(quick, added[handed])) << "round " << round << ", quick record " << handed;
+        EXPECT_LE(quick.end - quick.start, most);
+      }
+      if (handed + 1 < added.size()) {
+        EXPECT_EQ(reader.next_file(), added[handed + 1].file);
+      }
+    }
+    EXPECT_EQ(handed, added.size());
+  }
 }
 
 TEST(LineRecords, NoneAtAll) {

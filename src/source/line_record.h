@@ -60,6 +60,25 @@ class LineRecords {
     // ended, so its end is the only new address.
     widen(std::int64_t{record.origin} + record.end);
   }
+  // Adds the record of a line that follows the one added last (the next
+  // line of the same file, from where that one ended, with the origin it
+  // left), keeps its origin and placed fewer than 15 bytes: its code
+  // alone, most lines of a program. False, and nothing added, for any
+  // other line, which add() takes.
+  bool add_following(std::uint32_t line, std::uint16_t file, LineKind kind, std::int32_t start, std::int32_t end,
+                     std::int32_t origin, std::int32_t new_origin) {
+    std::int64_t length = std::int64_t{end} - start;
+    if (line != next_line_ || file != last_file_ || start != last_end_ || origin != last_origin_ ||
+        new_origin != origin || kind == LineKind::org || length < 0 || length >= long_length) {
+      return false;
+    }
+    codes_.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(kind) | static_cast<unsigned>(length) << length_shift));
+    next_line_ = line + 1;
+    last_end_ = end;
+    if (line > last_line_) last_line_ = line;
+    widen(std::int64_t{origin} + end);
+    return true;
+  }
   std::size_t size() const { return codes_.size(); }
 
   // The largest line number and the lowest and highest address (origin

@@ -36,8 +36,11 @@ LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, s
 [[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
                                                std::int32_t start, std::int32_t end, edition::Origin origin,
                                                std::string_view text) {
-  a.records.add(LineRecord{line, file, kind_of(a, text, start, end), start, end, std::int32_t{origin},
-                           std::int32_t{a.settings.origin}});
+  LineKind kind = kind_of(a, text, start, end);
+  auto origin_before = std::int32_t{origin};
+  auto origin_after = std::int32_t{a.settings.origin};
+  if (a.records.add_following(line, file, kind, start, end, origin_before, origin_after)) return;
+  a.records.add(LineRecord{line, file, kind, start, end, origin_before, origin_after});
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of

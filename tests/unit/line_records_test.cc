@@ -46,9 +46,9 @@ TEST(LineRecords, ReadBackAsAdded) {
   EXPECT_EQ(records.highest_address(), 60006);
 }
 
-// The quick reading of simple records, mixed with the plain one as the
-// listing mixes them, hands out the same records, and next_file() tells
-// the file of the record to come.
+// Records added the short way where they can be, and read the quick way
+// mixed with the plain one as the listing mixes them, come back the same,
+// and next_file() tells the file of the record to come.
 TEST(LineRecords, QuickReadingAgreesWithThePlainOne) {
   std::mt19937 random(18);
   for (int round = 0; round < 200; ++round) {
@@ -66,8 +66,13 @@ TEST(LineRecords, QuickReadingAgreesWithThePlainOne) {
       added.push_back(record);
       place = record;
     }
+    // Half of them offered to the short way of adding first.
     LineRecords records;
-    for (const LineRecord& record : added) records.add(record);
+    for (const LineRecord& record : added) {
+      bool short_way = random() % 2 == 0 && records.add_following(record.line, record.file, record.kind, record.start,
+                                                                   record.end, record.origin, record.new_origin);
+      if (!short_way) records.add(record);
+    }
     LineRecords::Reader reader(records);
     std::size_t handed = 0;
     for (LineRecord got; reader.next(got); ++handed) {

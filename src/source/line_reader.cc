@@ -214,6 +214,9 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
   auto from = static_cast<std::size_t>(std::countr_zero(others));
   auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
   std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
+  // Most lines keep every space between their first and last character:
+  // their text is taken where it stands in the block.
+  if (dropped == 0) return std::string_view(begin + from, end - from);
   std::size_t count = 0;
   while (dropped != 0) {
     auto run = static_cast<std::size_t>(std::countr_zero(dropped));

@@ -59,8 +59,9 @@ class SourceReader {
   std::string_view cut_normalized(const char* begin, const char* end);
   // The same for a line of the block that ends within 64 characters, found
   // with masks of 16 characters at a time (where the processor has them,
-  // and 64 characters of the block are left); a view without data, and the
-  // block as it was, for any other line.
+  // and 64 characters of the block are left): a view of the block itself
+  // when no space is dropped inside the line, else of line_. A view without
+  // data, and the block as it was, for any other line.
   std::string_view short_line();
   // read_normalized_line by the extended rule.
   std::string_view read_extended_line(Diagnostics& diag);

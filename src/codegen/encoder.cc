@@ -33,6 +33,7 @@ class Emitter {
   // The extended dialect's fields; false when the classic rule applies.
   bool extended_field(char marker, std::string_view operand);
   void fixed_bytes(const std::uint8_t* bytes, int count);
+  void literal_field(char marker, std::string_view operand, std::int32_t value);
   std::int32_t position() const { return position_; }
 
  private:
@@ -60,7 +61,6 @@ class Emitter {
   }
 
   void deferred_field(char marker, std::string_view operand);
-  void literal_field(char marker, std::string_view operand, std::int32_t value);
 
   RunBase& a_;
   FixupList& fixups_;
@@ -156,12 +156,17 @@ namespace {
 // The operand found for the n-th place of `text`, checked: "Missing operand"
 // when there is none, "Operand too long" past `limit` characters (in the
 // extended dialect "<" or ">" does not count).
-std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
-                                 std::size_t limit, bool extended) {
+void check_operand(Diagnostics& diag, std::string_view text, const std::string_view* operand, std::size_t limit,
+                   bool extended) {
   if (!operand) diag.fatal_showing(text, "Missing operand");
   if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) {
     diag.fatal_showing(*operand, "Operand too long");
   }
+}
+
+std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
+                                 std::size_t limit, bool extended) {
+  check_operand(diag, text, operand ? &*operand : nullptr, limit, extended);
   return *operand;
 }
 
@@ -188,6 +193,12 @@ namespace {
   bool extended = names != nullptr;
   OperandCursor operands(text, extended);
   auto take = [&] { return checked_operand(a.diag, text, operands.next(), operand_copy_chars, extended); };
+  // The classic dialect takes a literal's value while it finds the literal.
+  auto take_scanned = [&] {
+    std::optional<ScannedOperand> operand = operands.next_scanned();
+    check_operand(a.diag, text, operand ? &operand->text : nullptr, operand_copy_chars, false);
+    return *operand;
+  };
   for (std::size_t k = 0; k < steps.step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
@@ -195,10 +206,20 @@ namespace {
         emitter.fixed_bytes(&steps.bytes[step.first], step.count);
         break;
       case EncodingStep::Kind::field:
-        emitter.operand_field(step.marker, take());
+        if (extended) {
+          emitter.operand_field(step.marker, take());
+        } else if (ScannedOperand operand = take_scanned(); operand.literal) {
+          emitter.literal_field(step.marker, operand.text, checked_literal(a.diag, operand.text, operand.bits));
+        } else {
+          emitter.operand_field(step.marker, operand.text);
+        }
         break;
       case EncodingStep::Kind::skip:
-        take();
+        if (extended) {
+          take();
+        } else {
+          take_scanned();
+        }
         break;
     }
   }

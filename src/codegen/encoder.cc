@@ -125,7 +125,9 @@ void Emitter::deferred_field(char marker, std::string_view operand) {
   }
 }
 
-void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
+// Inlined: most fields are literals, and their stores then keep the
+// position in a register.
+[[gnu::always_inline]] inline void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
   switch (marker) {
     case '#':
       require_field_fits(a_, a_.settings.strict, operand, value, 1);

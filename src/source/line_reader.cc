@@ -232,13 +232,18 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 #endif
 
 std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
-  if (rule == SpaceRule::extended) return read_extended_line(diag);
 #if defined(__SSE2__)
+  // walk_ is never set by the extended rule.
   if (walk_) {
     std::string_view line = short_line();
     if (line.data()) return line;
   }
 #endif
+  return read_other_line(diag);
+}
+
+std::string_view SourceReader::read_other_line(Diagnostics& diag) {
+  if (rule == SpaceRule::extended) return read_extended_line(diag);
   const char* begin = block_ + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));

@@ -63,6 +63,9 @@ class SourceReader {
   // when no space is dropped inside the line, else of line_. A view without
   // data, and the block as it was, for any other line.
   std::string_view short_line();
+  // read_normalized_line for a line that short_line does not take; kept
+  // out of line, so that the short line's path saves no registers.
+  [[gnu::noinline]] std::string_view read_other_line(Diagnostics& diag);
   // read_normalized_line by the extended rule.
   std::string_view read_extended_line(Diagnostics& diag);
   // Appends `count` bytes to the line; ends the run once it would hold

@@ -158,17 +158,18 @@ namespace {
 // The operand found for the n-th place of `text`, checked: "Missing operand"
 // when there is none, "Operand too long" past `limit` characters (in the
 // extended dialect "<" or ">" does not count).
-void check_operand(Diagnostics& diag, std::string_view text, const std::string_view* operand, std::size_t limit,
-                   bool extended) {
-  if (!operand) diag.fatal_showing(text, "Missing operand");
-  if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) {
-    diag.fatal_showing(*operand, "Operand too long");
-  }
+[[noreturn]] void fail_missing(Diagnostics& diag, std::string_view text) {
+  diag.fatal_showing(text, "Missing operand");
+}
+
+[[noreturn]] void fail_too_long(Diagnostics& diag, std::string_view operand) {
+  diag.fatal_showing(operand, "Operand too long");
 }
 
 std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
                                  std::size_t limit, bool extended) {
-  check_operand(diag, text, operand ? &*operand : nullptr, limit, extended);
+  if (!operand) fail_missing(diag, text);
+  if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) fail_too_long(diag, *operand);
   return *operand;
 }
 
@@ -198,10 +199,13 @@ namespace {
   // The classic dialect takes a literal's value while it finds the literal.
   auto take_scanned = [&] {
     std::optional<ScannedOperand> operand = operands.next_scanned();
-    check_operand(a.diag, text, operand ? &operand->text : nullptr, operand_copy_chars, false);
+    if (!operand) fail_missing(a.diag, text);
+    if (operand->text.size() > operand_copy_chars) fail_too_long(a.diag, operand->text);
     return *operand;
   };
-  for (std::size_t k = 0; k < steps.step_count; ++k) {
+  // Read once: a byte stored in the image may alias the steps.
+  std::size_t step_count = steps.step_count;
+  for (std::size_t k = 0; k < step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
       case EncodingStep::Kind::fixed:

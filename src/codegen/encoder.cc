@@ -30,6 +30,8 @@ class Emitter {
       : a_(a), fixups_(fixups), names_(names), position_(position), text_(text) {}
 
   void operand_field(char marker, std::string_view operand);
+  // The same by the classic rule alone.
+  void classic_field(char marker, std::string_view operand);
   // The extended dialect's fields; false when the classic rule applies.
   bool extended_field(char marker, std::string_view operand);
   void fixed_bytes(const std::uint8_t* bytes, int count);
@@ -97,13 +99,20 @@ bool Emitter::extended_field(char marker, std::string_view operand) {
 
 void Emitter::operand_field(char marker, std::string_view operand) {
   if (names_ && extended_field(marker, operand)) return;
+  classic_field(marker, operand);
+}
+
+// Inlined into the classic dialect's loop with deferred_field: the emitter
+// then never leaves it, and its position stays in a register even though
+// every byte stored in the image might alias it.
+[[gnu::always_inline]] inline void Emitter::classic_field(char marker, std::string_view operand) {
   OperandForm form = form_of(operand);
   if (form == OperandForm::label && marker == '#') a_.diag.fatal_showing(text_, "Cannot convert label to byte");
   if (form != OperandForm::literal) return deferred_field(marker, operand);
   literal_field(marker, operand, parse_literal(a_.diag, operand));
 }
 
-void Emitter::deferred_field(char marker, std::string_view operand) {
+[[gnu::always_inline]] inline void Emitter::deferred_field(char marker, std::string_view operand) {
   switch (marker) {
     case '#':
       defer(operand, FIXUP_BYTE, 1);
@@ -217,7 +226,7 @@ namespace {
         } else if (ScannedOperand operand = take_scanned(); operand.literal) {
           emitter.literal_field(step.marker, operand.text, checked_literal(a.diag, operand.text, operand.bits));
         } else {
-          emitter.operand_field(step.marker, operand.text);
+          emitter.classic_field(step.marker, operand.text);
         }
         break;
       case EncodingStep::Kind::skip:

@@ -7,12 +7,7 @@
 #include "edition.h"
 
 namespace tolvar {
-namespace {
 
-// The characters of a literal: the digits of either base.
-bool is_literal_char(char c) { return operand_chars::digits[static_cast<unsigned char>(c)] >= 0; }
-
-// Length of the operand that begins at `start`.
 std::size_t operand_length(std::string_view text, std::size_t start) {
   std::size_t i = start + 1;
   if (edition::has_expressions && text[start] == '$' && i < text.size() && text[i] == '(') {
@@ -26,10 +21,13 @@ std::size_t operand_length(std::string_view text, std::size_t start) {
   if (text[start] == '@') {
     while (i < text.size() && is_label_char(text[i])) ++i;
   } else {
-    while (i < text.size() && is_literal_char(text[i])) ++i;
+    // The digits of either base.
+    while (i < text.size() && operand_chars::digits[static_cast<unsigned char>(text[i])] >= 0) ++i;
   }
   return i - start;
 }
+
+namespace {
 
 // "<" or ">" and the operand behind it, if one starts there.
 std::size_t byte_select_length(std::string_view text, std::size_t start) {

@@ -48,6 +48,10 @@ struct ScannedOperand {
   std::uint32_t bits = 0;
 };
 
+// Length of the operand that begins at `start` (a character that starts
+// one, not "<" or ">"), by the classic rule.
+std::size_t operand_length(std::string_view text, std::size_t start);
+
 // Takes the operands of a text one after another: each search starts where
 // the operand before it ended, so taking them all costs one walk over the
 // text.
@@ -79,8 +83,9 @@ inline std::optional<ScannedOperand> OperandCursor::next_scanned() {
   char first = text[i];
   bool expression = edition::has_expressions && first == '$' && i + 1 < size && text[i + 1] == '(';
   if (first == '@' || expression) {
-    from_ = i;
-    return ScannedOperand{*next()};
+    std::size_t length = operand_length(text_, i);
+    from_ = i + length;
+    return ScannedOperand{text_.substr(i, length)};
   }
   // A literal: "$" and hex digits, "-" and decimal ones, or decimal digits
   // ("A".."F" count 10..15 in both bases).

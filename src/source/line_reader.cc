@@ -18,7 +18,10 @@ SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimite
     : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter),
       storage_(new char[block_chars]), block_(storage_.get()) {
   for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
-  if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+  if (!delimiter_.empty()) {
+    stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+    first16_.fill(delimiter_[0]);
+  }
 }
 
 bool SourceReader::fill() {
@@ -160,9 +163,10 @@ bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter,
 #if defined(__SSE2__)
 namespace {
 
-// Bit k set where character k of the chunk is c.
-std::uint64_t matches(__m128i chunk, char c) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+// Bit k set where character k of the chunk is the one of `pattern` (a
+// character sixteen times).
+std::uint64_t matches(__m128i chunk, __m128i pattern) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
 }
 
 // Copies `count` characters 16 at a time: both sides have room for 15 more.
@@ -185,11 +189,14 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
   std::uint64_t ends = 0;
   std::uint64_t spaces = 0;
   std::uint64_t firsts = 0;
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(first16_.data()));
   for (int k = 0; k < 64 && ends == 0; k += 16) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
-    ends |= matches(chunk, '\n') << k;
-    spaces |= matches(chunk, ' ') << k;
-    firsts |= matches(chunk, delimiter_[0]) << k;
+    ends |= matches(chunk, line_feed) << k;
+    spaces |= matches(chunk, space) << k;
+    firsts |= matches(chunk, first) << k;
   }
   if (ends == 0) return {};
   auto newline = static_cast<std::size_t>(std::countr_zero(ends));

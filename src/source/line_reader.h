@@ -96,6 +96,9 @@ class SourceReader {
   std::array<char, line_chars + 16> line_{};  // 16 more: short_line copies by sixteen
   // The characters that cut_normalized looks at twice.
   std::array<bool, 256> stops_{};
+  // The delimiter's first character sixteen times, as short_line compares
+  // with it.
+  alignas(16) std::array<char, 16> first16_{};
 };
 
 }  // namespace tolvar

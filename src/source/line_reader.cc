@@ -163,12 +163,6 @@ bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter,
 #if defined(__SSE2__)
 namespace {
 
-// Bit k set where character k of the chunk is the one of `pattern` (a
-// character sixteen times).
-std::uint64_t matches(__m128i chunk, __m128i pattern) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
-}
-
 // Copies `count` characters 16 at a time: both sides have room for 15 more.
 void copy_by_sixteen(char* to, const char* from, std::size_t count) {
   for (std::size_t k = 0; k < count; k += 16) {
@@ -178,52 +172,21 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline std::string_view SourceReader::short_line() {
-  // Everything is read from the block itself: the masks take 64
-  // characters, and copying by sixteen reads up to 15 past a line that ends
-  // within them.
-  if (block_len_ - block_pos_ < 80) return {};
-  const char* begin = block_ + block_pos_;
-  // Bit k of each mask tells of character k: a line feed; a space; the
-  // delimiter's first character. Read 16 at a time until a line end shows.
-  std::uint64_t ends = 0;
-  std::uint64_t spaces = 0;
-  std::uint64_t firsts = 0;
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(first16_.data()));
-  for (int k = 0; k < 64 && ends == 0; k += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
-    ends |= matches(chunk, line_feed) << k;
-    spaces |= matches(chunk, space) << k;
-    firsts |= matches(chunk, first) << k;
-  }
-  if (ends == 0) return {};
-  auto newline = static_cast<std::size_t>(std::countr_zero(ends));
-  std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
-  auto below = [](std::size_t k) { return (std::uint64_t{1} << k) - 1; };  // k < 64 here
-  for (std::uint64_t candidates = firsts & below(length); candidates != 0; candidates &= candidates - 1) {
+std::size_t SourceReader::delimiter_cut(const char* begin, std::size_t length, std::uint64_t candidates) const {
+  for (; candidates != 0; candidates &= candidates - 1) {
     auto at = static_cast<std::size_t>(std::countr_zero(candidates));
     if (starts_delimiter(begin + at, static_cast<std::ptrdiff_t>(length - at), delimiter_.data(),
                          static_cast<std::ptrdiff_t>(delimiter_.size()))) {
-      length = at;
-      break;
+      return at;
     }
   }
-  block_pos_ += newline + 1;
+  return length;
+}
+
+std::string_view SourceReader::copy_dropping(const char* begin, std::size_t from, std::size_t end,
+                                             std::uint64_t dropped) {
+  // The runs of spaces are skipped, the text between copied.
   char* out = line_.data();
-  spaces &= below(length);
-  std::uint64_t others = ~spaces & below(length);
-  if (others == 0) return std::string_view(out, 0);
-  // From the first to the last character that is no space, every space
-  // followed by a space is dropped: the runs of them are skipped, the text
-  // between copied.
-  auto from = static_cast<std::size_t>(std::countr_zero(others));
-  auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
-  std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
-  // Most lines keep every space between their first and last character:
-  // their text is taken where it stands in the block.
-  if (dropped == 0) return std::string_view(begin + from, end - from);
   std::size_t count = 0;
   while (dropped != 0) {
     auto run = static_cast<std::size_t>(std::countr_zero(dropped));
@@ -237,17 +200,6 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
   return std::string_view(out, count);
 }
 #endif
-
-std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
-#if defined(__SSE2__)
-  // walk_ is never set by the extended rule.
-  if (walk_) {
-    std::string_view line = short_line();
-    if (line.data()) return line;
-  }
-#endif
-  return read_other_line(diag);
-}
 
 std::string_view SourceReader::read_other_line(Diagnostics& diag) {
   if (rule == SpaceRule::extended) return read_extended_line(diag);

@@ -159,7 +159,7 @@ inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
       // them: their text is taken where it stands in the block.
       auto from = static_cast<std::size_t>(std::countr_zero(others));
       auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
-      std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
+      std::uint64_t dropped = spaces & (spaces >> 1) & (below(end) ^ below(from));  // from < end
       if (dropped == 0) return std::string_view(begin + from, end - from);
       return copy_dropping(begin, from, end, dropped);
     }

@@ -164,9 +164,7 @@ void Emitter::operand_field(char marker, std::string_view operand) {
 
 namespace {
 
-// The operand found for the n-th place of `text`, checked: "Missing operand"
-// when there is none, "Operand too long" past `limit` characters (in the
-// extended dialect "<" or ">" does not count).
+// Out of line, so that the checks leave the operand in registers.
 [[noreturn]] void fail_missing(Diagnostics& diag, std::string_view text) {
   diag.fatal_showing(text, "Missing operand");
 }
@@ -175,6 +173,9 @@ namespace {
   diag.fatal_showing(operand, "Operand too long");
 }
 
+// The operand found for the n-th place of `text`, checked: "Missing operand"
+// when there is none, "Operand too long" past `limit` characters (in the
+// extended dialect "<" or ">" does not count).
 std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
                                  std::size_t limit, bool extended) {
   if (!operand) fail_missing(diag, text);

@@ -15,17 +15,18 @@ namespace tolvar {
 
 namespace operand_chars {
 
-constexpr std::string_view starts = "0123456789-@$";
-
-constexpr std::array<bool, 256> start_table(std::string_view chars) {
+constexpr std::array<bool, 256> start_table(bool extended) {
   std::array<bool, 256> table{};
-  for (char c : chars) table[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("0123456789-@$")) table[static_cast<unsigned char>(c)] = true;
+  if (extended) {
+    for (char c : std::string_view("<>")) table[static_cast<unsigned char>(c)] = true;
+  }
   return table;
 }
 // The characters that start an operand, and in the extended dialect also
 // "<" and ">".
-inline constexpr std::array<bool, 256> classic_starts = start_table(starts);
-inline constexpr std::array<bool, 256> extended_starts = start_table("0123456789-@$<>");
+inline constexpr std::array<bool, 256> classic_starts = start_table(false);
+inline constexpr std::array<bool, 256> extended_starts = start_table(true);
 
 // The digits of a literal in either base, "0123456789ABCDEF", by their
 // value; -1 for every other character.

@@ -26,15 +26,15 @@ edition::LineAdvance assemble_line(Assembly& assembly, std::int32_t position, st
 // Inline: the pass assembles every line with it.
 edition::LineAdvance assemble_normalized_line(Assembly& assembly, std::int32_t position, std::string_view text);
 
-// The parts of a line that assemble_normalized_line leaves to calls:
-// the label of a line that begins with "@" (returns the rest);
+// What assemble_normalized_line leaves to calls. Defines the label of a
+// line that begins with "@" and returns the rest.
 std::string_view define_line_label(Assembly& a, std::int32_t position, std::string_view text);
-// ORG, PAD, PAD with NOP filling or BUILD (how far the position moves);
+// ORG, PAD, PAD with NOP filling or BUILD: how far the position moves.
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
                                std::string_view instruction, const KnownNames* names = nullptr);
-// "Illegal opcode", with hints in the gnu form; the extended dialect's
-// line.
+// "Illegal opcode", with hints in the gnu form.
 [[noreturn]] void reject_line(Assembly& a, std::string_view instruction);
+// A line of the extended dialect.
 edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t position, std::string_view text);
 
 inline bool is_directive(const InstructionTable& table, const TableEntry* entry) {

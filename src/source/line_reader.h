@@ -114,8 +114,8 @@ class SourceReader {
   std::array<char, line_chars + 16> line_{};  // 16 more: copy_dropping copies by sixteen
   // The characters that cut_normalized looks at twice.
   std::array<bool, 256> stops_{};
-  // The delimiter's first character sixteen times, as short_line_masks compares
-  // with it.
+  // The delimiter's first character sixteen times, as short_line_masks
+  // compares with it.
   alignas(16) std::array<char, 16> first16_{};
 };
 

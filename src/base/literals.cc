@@ -3,12 +3,11 @@
 #include "base/diagnostics.h"
 
 namespace tolvar {
-namespace {
-
-constexpr std::int32_t literal_min = -32767;
-constexpr std::int32_t literal_max = 65535;
-
-}  // namespace
+void fail_literal(Diagnostics& diag, std::string_view text) {
+  if constexpr (edition::literal_error_shows_text) diag.show_line(text);
+  diag.locate(text);
+  diag.fatal("Numeric literal too long");
+}
 
 edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
   std::size_t i = 0;
@@ -24,13 +23,8 @@ edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
     value = value * base + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
   }
   if (negated) value = 0u - value;
-  auto result = static_cast<std::int32_t>(value);
-  if (!digits_only || result > literal_max || result < literal_min) {
-    if constexpr (edition::literal_error_shows_text) diag.show_line(text);
-    diag.locate(text);
-    diag.fatal("Numeric literal too long");
-  }
-  return static_cast<edition::Literal>(result);
+  if (!digits_only) fail_literal(diag, text);
+  return checked_literal(diag, text, value);
 }
 
 int hex_pair_value(std::string_view text) {

@@ -30,6 +30,18 @@ inline bool starts_expression(std::string_view text) {
 // with "Numeric literal too long".
 edition::Literal parse_literal(Diagnostics& diag, std::string_view text);
 
+inline constexpr std::int32_t literal_min = -32767;
+inline constexpr std::int32_t literal_max = 65535;
+
+// The same for a literal whose characters are all digits and whose value
+// `bits` was computed by that rule already: the range check alone.
+[[noreturn]] void fail_literal(Diagnostics& diag, std::string_view text);
+inline edition::Literal checked_literal(Diagnostics& diag, std::string_view text, std::uint32_t bits) {
+  auto value = static_cast<std::int32_t>(bits);
+  if (value > literal_max || value < literal_min) fail_literal(diag, text);
+  return static_cast<edition::Literal>(value);
+}
+
 // The extended dialect's "<X" and ">X": the low or the high byte of X.
 inline bool is_byte_select(std::string_view text) {
   return !text.empty() && (text[0] == '<' || text[0] == '>');

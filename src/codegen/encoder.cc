@@ -30,9 +30,12 @@ class Emitter {
       : a_(a), fixups_(fixups), names_(names), position_(position), text_(text) {}
 
   void operand_field(char marker, std::string_view operand);
+  // The same by the classic rule alone.
+  void classic_field(char marker, std::string_view operand);
   // The extended dialect's fields; false when the classic rule applies.
   bool extended_field(char marker, std::string_view operand);
   void fixed_bytes(const std::uint8_t* bytes, int count);
+  void literal_field(char marker, std::string_view operand, std::int32_t value);
   std::int32_t position() const { return position_; }
 
  private:
@@ -60,7 +63,6 @@ class Emitter {
   }
 
   void deferred_field(char marker, std::string_view operand);
-  void literal_field(char marker, std::string_view operand, std::int32_t value);
 
   RunBase& a_;
   FixupList& fixups_;
@@ -97,13 +99,20 @@ bool Emitter::extended_field(char marker, std::string_view operand) {
 
 void Emitter::operand_field(char marker, std::string_view operand) {
   if (names_ && extended_field(marker, operand)) return;
+  classic_field(marker, operand);
+}
+
+// Inlined into the classic dialect's loop with deferred_field: the emitter
+// then never leaves it, and its position stays in a register even though
+// every byte stored in the image might alias it.
+[[gnu::always_inline]] inline void Emitter::classic_field(char marker, std::string_view operand) {
   OperandForm form = form_of(operand);
   if (form == OperandForm::label && marker == '#') a_.diag.fatal_showing(text_, "Cannot convert label to byte");
   if (form != OperandForm::literal) return deferred_field(marker, operand);
   literal_field(marker, operand, parse_literal(a_.diag, operand));
 }
 
-void Emitter::deferred_field(char marker, std::string_view operand) {
+[[gnu::always_inline]] inline void Emitter::deferred_field(char marker, std::string_view operand) {
   switch (marker) {
     case '#':
       defer(operand, FIXUP_BYTE, 1);
@@ -125,7 +134,9 @@ void Emitter::deferred_field(char marker, std::string_view operand) {
   }
 }
 
-void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
+// Inlined: most fields are literals, and their stores then keep the
+// position in a register.
+[[gnu::always_inline]] inline void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
   switch (marker) {
     case '#':
       require_field_fits(a_, a_.settings.strict, operand, value, 1);
@@ -153,15 +164,22 @@ void Emitter::literal_field(char marker, std::string_view operand, std::int32_t 
 
 namespace {
 
+// Out of line, so that the checks leave the operand in registers.
+[[noreturn]] void fail_missing(Diagnostics& diag, std::string_view text) {
+  diag.fatal_showing(text, "Missing operand");
+}
+
+[[noreturn]] void fail_too_long(Diagnostics& diag, std::string_view operand) {
+  diag.fatal_showing(operand, "Operand too long");
+}
+
 // The operand found for the n-th place of `text`, checked: "Missing operand"
 // when there is none, "Operand too long" past `limit` characters (in the
 // extended dialect "<" or ">" does not count).
 std::string_view checked_operand(Diagnostics& diag, std::string_view text, std::optional<std::string_view> operand,
                                  std::size_t limit, bool extended) {
-  if (!operand) diag.fatal_showing(text, "Missing operand");
-  if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) {
-    diag.fatal_showing(*operand, "Operand too long");
-  }
+  if (!operand) fail_missing(diag, text);
+  if (operand->size() > limit + (extended && is_byte_select(*operand) ? 1 : 0)) fail_too_long(diag, *operand);
   return *operand;
 }
 
@@ -188,17 +206,36 @@ namespace {
   bool extended = names != nullptr;
   OperandCursor operands(text, extended);
   auto take = [&] { return checked_operand(a.diag, text, operands.next(), operand_copy_chars, extended); };
-  for (std::size_t k = 0; k < steps.step_count; ++k) {
+  // The classic dialect takes a literal's value while it finds the literal.
+  auto take_scanned = [&] {
+    std::optional<ScannedOperand> operand = operands.next_scanned();
+    if (!operand) fail_missing(a.diag, text);
+    if (operand->text.size() > operand_copy_chars) fail_too_long(a.diag, operand->text);
+    return *operand;
+  };
+  // Read once: a byte stored in the image may alias the steps.
+  std::size_t step_count = steps.step_count;
+  for (std::size_t k = 0; k < step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
       case EncodingStep::Kind::fixed:
         emitter.fixed_bytes(&steps.bytes[step.first], step.count);
         break;
       case EncodingStep::Kind::field:
-        emitter.operand_field(step.marker, take());
+        if (extended) {
+          emitter.operand_field(step.marker, take());
+        } else if (ScannedOperand operand = take_scanned(); operand.literal) {
+          emitter.literal_field(step.marker, operand.text, checked_literal(a.diag, operand.text, operand.bits));
+        } else {
+          emitter.classic_field(step.marker, operand.text);
+        }
         break;
       case EncodingStep::Kind::skip:
-        take();
+        if (extended) {
+          take();
+        } else {
+          take_scanned();
+        }
         break;
     }
   }

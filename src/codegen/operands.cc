@@ -7,31 +7,7 @@
 #include "edition.h"
 
 namespace tolvar {
-namespace {
 
-constexpr std::string_view operand_start_chars = "0123456789-@$";
-
-constexpr std::string_view byte_select_chars = "<>";
-
-constexpr std::array<bool, 256> start_table(bool extended) {
-  std::array<bool, 256> table{};
-  for (char c : operand_start_chars) table[static_cast<unsigned char>(c)] = true;
-  if (extended) {
-    for (char c : byte_select_chars) table[static_cast<unsigned char>(c)] = true;
-  }
-  return table;
-}
-constexpr std::array<bool, 256> operand_starts = start_table(false);
-constexpr std::array<bool, 256> extended_operand_starts = start_table(true);
-
-// The characters of a literal: the digits of either base.
-constexpr std::array<bool, 256> literal_chars = [] {
-  std::array<bool, 256> table{};
-  for (char c : std::string_view("0123456789ABCDEF")) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
-// Length of the operand that begins at `start`.
 std::size_t operand_length(std::string_view text, std::size_t start) {
   std::size_t i = start + 1;
   if (edition::has_expressions && text[start] == '$' && i < text.size() && text[i] == '(') {
@@ -42,14 +18,20 @@ std::size_t operand_length(std::string_view text, std::size_t start) {
     }
     return i - start;
   }
-  const std::array<bool, 256>& chars = text[start] == '@' ? label_class::table : literal_chars;
-  while (i < text.size() && chars[static_cast<unsigned char>(text[i])]) ++i;
+  if (text[start] == '@') {
+    while (i < text.size() && is_label_char(text[i])) ++i;
+  } else {
+    // The digits of either base.
+    while (i < text.size() && operand_chars::digits[static_cast<unsigned char>(text[i])] >= 0) ++i;
+  }
   return i - start;
 }
 
+namespace {
+
 // "<" or ">" and the operand behind it, if one starts there.
 std::size_t byte_select_length(std::string_view text, std::size_t start) {
-  bool inner = start + 1 < text.size() && operand_starts[static_cast<unsigned char>(text[start + 1])];
+  bool inner = start + 1 < text.size() && operand_chars::classic_starts[static_cast<unsigned char>(text[start + 1])];
   return 1 + (inner ? operand_length(text, start + 1) : 0);
 }
 
@@ -66,7 +48,7 @@ std::optional<std::string_view> nth_operand(std::string_view text, int n, bool e
 }  // namespace
 
 std::optional<std::string_view> OperandCursor::next() {
-  const std::array<bool, 256>& starts = extended_ ? extended_operand_starts : operand_starts;
+  const std::array<bool, 256>& starts = extended_ ? operand_chars::extended_starts : operand_chars::classic_starts;
   std::size_t size = text_.size();
   std::size_t i = from_;
   while (i < size && !starts[static_cast<unsigned char>(text_[i])]) ++i;

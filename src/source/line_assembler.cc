@@ -12,9 +12,7 @@
 #include "table/matcher.h"
 
 namespace tolvar {
-namespace {
 
-// Defines the label of a line that begins with "@" and returns the rest.
 std::string_view define_line_label(Assembly& a, std::int32_t position, std::string_view text) {
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) a.diag.fatal_showing(text, "Label without terminating :");
@@ -23,6 +21,8 @@ std::string_view define_line_label(Assembly& a, std::int32_t position, std::stri
   a.labels.define_label(a.diag, name, position + std::int32_t{a.settings.origin});
   return text.substr(colon + 1);
 }
+
+namespace {
 
 // How far PAD moves from `position` to the next address that is a multiple
 // of n; truncating division keeps the remainder's sign that of the address.
@@ -50,8 +50,10 @@ std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_v
   return value_required_now(a, *names, a.labels, operand);
 }
 
+}  // namespace
+
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
-                               std::string_view instruction, const KnownNames* names = nullptr) {
+                               std::string_view instruction, const KnownNames* names) {
   std::int32_t n = directive_value(a, names, instruction);
   const InstructionTable& table = a.table;
   if (entry == table.build_entry) return std::int64_t{n} - position;
@@ -64,17 +66,14 @@ std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_
   return count;
 }
 
-bool is_directive(const InstructionTable& table, const TableEntry* entry) {
-  return entry == table.org_entry || entry == table.pad_entry || entry == table.pad_nop_entry ||
-         entry == table.build_entry;
-}
-
-[[noreturn]] void reject_line(Assembly& a, std::string_view instruction) {
+void reject_line(Assembly& a, std::string_view instruction) {
   if (a.diag.gnu_form()) {
     for (std::string& hint : unmatched_line_hints(a.table, instruction, 3, a.settings.extended)) a.diag.note(std::move(hint));
   }
   a.diag.fatal_showing(instruction, "Illegal opcode");
 }
+
+namespace {
 
 // A line that no entry matches: a data directive or an INCLUDE, else an
 // illegal opcode.
@@ -85,6 +84,8 @@ std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32
   if (request_include(a, instruction)) return 0;
   reject_line(a, instruction);
 }
+
+}  // namespace
 
 edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
@@ -115,6 +116,8 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   return static_cast<edition::LineAdvance>(advance);
 }
 
+namespace {
+
 edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
   normalize_spaces(text, SpaceRule::extended);
   return assemble_normalized_extended_line(a, position, text);
@@ -127,22 +130,6 @@ edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::stri
   if (a.settings.extended) return assemble_extended_line(a, position, text);
   normalize_spaces(text);
   return assemble_normalized_line(a, position, text);
-}
-
-edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
-  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
-  a.sources.enter_text(text);
-  std::string_view instruction = text;
-  if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
-  while (instruction.starts_with(' ')) instruction.remove_prefix(1);
-  if (instruction.empty()) return 0;
-
-  const TableEntry* entry = find_best_entry(a.table, instruction);
-  if (!entry) reject_line(a, instruction);
-  a.line_entry = entry;
-  std::int64_t advance = is_directive(a.table, entry) ? perform_directive(a, entry, position, instruction)
-                                                      : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
-  return static_cast<edition::LineAdvance>(advance);
 }
 
 }  // namespace tolvar

@@ -18,7 +18,10 @@ SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimite
     : source_(source), sources_(sources), file_(file), delimiter_(comment_delimiter),
       storage_(new char[block_chars]), block_(storage_.get()) {
   for (char c : {'\n', '\r', ' '}) stops_[static_cast<unsigned char>(c)] = true;
-  if (!delimiter_.empty()) stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+  if (!delimiter_.empty()) {
+    stops_[static_cast<unsigned char>(delimiter_[0])] = true;
+    first16_.fill(delimiter_[0]);
+  }
 }
 
 bool SourceReader::fill() {
@@ -160,11 +163,6 @@ bool starts_delimiter(const char* p, std::ptrdiff_t room, const char* delimiter,
 #if defined(__SSE2__)
 namespace {
 
-// Bit k set where character k of the chunk is c.
-std::uint64_t matches(__m128i chunk, char c) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
-}
-
 // Copies `count` characters 16 at a time: both sides have room for 15 more.
 void copy_by_sixteen(char* to, const char* from, std::size_t count) {
   for (std::size_t k = 0; k < count; k += 16) {
@@ -174,46 +172,21 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline std::string_view SourceReader::short_line() {
-  // Everything is read from the block itself: the masks take 64
-  // characters, and copying by sixteen reads up to 15 past a line that ends
-  // within them.
-  if (block_len_ - block_pos_ < 80) return {};
-  const char* begin = block_ + block_pos_;
-  // Bit k of each mask tells of character k: a line feed; a space; the
-  // delimiter's first character. Read 16 at a time until a line end shows.
-  std::uint64_t ends = 0;
-  std::uint64_t spaces = 0;
-  std::uint64_t firsts = 0;
-  for (int k = 0; k < 64 && ends == 0; k += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
-    ends |= matches(chunk, '\n') << k;
-    spaces |= matches(chunk, ' ') << k;
-    firsts |= matches(chunk, delimiter_[0]) << k;
-  }
-  if (ends == 0) return {};
-  auto newline = static_cast<std::size_t>(std::countr_zero(ends));
-  std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
-  auto below = [](std::size_t k) { return (std::uint64_t{1} << k) - 1; };  // k < 64 here
-  for (std::uint64_t candidates = firsts & below(length); candidates != 0; candidates &= candidates - 1) {
+std::size_t SourceReader::delimiter_cut(const char* begin, std::size_t length, std::uint64_t candidates) const {
+  for (; candidates != 0; candidates &= candidates - 1) {
     auto at = static_cast<std::size_t>(std::countr_zero(candidates));
     if (starts_delimiter(begin + at, static_cast<std::ptrdiff_t>(length - at), delimiter_.data(),
                          static_cast<std::ptrdiff_t>(delimiter_.size()))) {
-      length = at;
-      break;
+      return at;
     }
   }
-  block_pos_ += newline + 1;
+  return length;
+}
+
+std::string_view SourceReader::copy_dropping(const char* begin, std::size_t from, std::size_t end,
+                                             std::uint64_t dropped) {
+  // The runs of spaces are skipped, the text between copied.
   char* out = line_.data();
-  spaces &= below(length);
-  std::uint64_t others = ~spaces & below(length);
-  if (others == 0) return std::string_view(out, 0);
-  // From the first to the last character that is no space, every space
-  // followed by a space is dropped: the runs of them are skipped, the text
-  // between copied.
-  auto from = static_cast<std::size_t>(std::countr_zero(others));
-  auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
-  std::uint64_t dropped = spaces & (spaces >> 1) & ~below(from) & below(end);
   std::size_t count = 0;
   while (dropped != 0) {
     auto run = static_cast<std::size_t>(std::countr_zero(dropped));
@@ -228,14 +201,8 @@ void copy_by_sixteen(char* to, const char* from, std::size_t count) {
 }
 #endif
 
-std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+std::string_view SourceReader::read_other_line(Diagnostics& diag) {
   if (rule == SpaceRule::extended) return read_extended_line(diag);
-#if defined(__SSE2__)
-  if (walk_) {
-    std::string_view line = short_line();
-    if (line.data()) return line;
-  }
-#endif
   const char* begin = block_ + block_pos_;
   std::size_t available = block_len_ - block_pos_;
   const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));

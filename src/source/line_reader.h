@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,10 @@
 
 #include "base/held_bytes.h"
 #include "base/spaces.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvar {
 
@@ -37,7 +42,8 @@ class SourceReader {
 
   // The same line with its spaces normalised by the reader's rule, as
   // normalize_spaces makes them; valid until the next call. Most lines are
-  // cut and normalised in one walk over their characters.
+  // cut and normalised in one walk over their characters. Inline: the pass
+  // reads every line with it.
   std::string_view read_normalized_line(Diagnostics& diag);
 
   // The extended rule: a comment delimiter inside a "..." string starts no
@@ -57,11 +63,27 @@ class SourceReader {
   // The text from `begin` to `end` (a line of the block, which holds no
   // NUL) up to the comment, normalised into line_.
   std::string_view cut_normalized(const char* begin, const char* end);
-  // The same for a line of the block that ends within 64 characters, found
-  // with masks of 16 characters at a time (where the processor has them,
-  // and 64 characters of the block are left); a view without data, and the
-  // block as it was, for any other line.
-  std::string_view short_line();
+  // The masks of a line of the block that ends within 64 characters
+  // (where the processor has them, and 80 characters of the block are
+  // left); the line is normalised from them in read_normalized_line.
+  // Bit k of each mask tells of character k: a line feed; a space; the
+  // delimiter's first character. Read 16 at a time until a line end shows;
+  // no line end for any other line.
+  struct Masks {
+    std::uint64_t ends = 0;
+    std::uint64_t spaces = 0;
+    std::uint64_t firsts = 0;
+  };
+  Masks short_line_masks(const char* begin) const;
+  static std::uint64_t below(std::size_t k) { return (std::uint64_t{1} << k) - 1; }  // k < 64
+  // Where the first of the `candidates` (bits below `length`) that starts
+  // the delimiter cuts the line; `length` if none does.
+  std::size_t delimiter_cut(const char* begin, std::size_t length, std::uint64_t candidates) const;
+  // The characters from `from` to `end` without the spaces marked
+  // `dropped` (each followed by a space), copied into line_.
+  std::string_view copy_dropping(const char* begin, std::size_t from, std::size_t end, std::uint64_t dropped);
+  // read_normalized_line for a line that the masks do not take.
+  [[gnu::noinline]] std::string_view read_other_line(Diagnostics& diag);
   // read_normalized_line by the extended rule.
   std::string_view read_extended_line(Diagnostics& diag);
   // Appends `count` bytes to the line; ends the run once it would hold
@@ -89,9 +111,61 @@ class SourceReader {
   // empty, and the rule is the classic one.
   bool walk_ = false;
   bool end_reported_ = false;
-  std::array<char, line_chars + 16> line_{};  // 16 more: short_line copies by sixteen
+  std::array<char, line_chars + 16> line_{};  // 16 more: copy_dropping copies by sixteen
   // The characters that cut_normalized looks at twice.
   std::array<bool, 256> stops_{};
+  // The delimiter's first character sixteen times, as short_line_masks
+  // compares with it.
+  alignas(16) std::array<char, 16> first16_{};
 };
+
+#if defined(__SSE2__)
+inline SourceReader::Masks SourceReader::short_line_masks(const char* begin) const {
+  auto matches = [](__m128i chunk, __m128i pattern) -> std::uint64_t {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
+  };
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(first16_.data()));
+  Masks masks;
+  for (int k = 0; k < 64 && masks.ends == 0; k += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
+    masks.ends |= matches(chunk, line_feed) << k;
+    masks.spaces |= matches(chunk, space) << k;
+    masks.firsts |= matches(chunk, first) << k;
+  }
+  return masks;
+}
+#endif
+
+inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
+#if defined(__SSE2__)
+  // Everything is read from the block itself: the masks take 64
+  // characters, and copying by sixteen reads up to 15 past a line that
+  // ends within them. walk_ is never set by the extended rule.
+  if (walk_ && block_len_ - block_pos_ >= 80) {
+    const char* begin = block_ + block_pos_;
+    Masks masks = short_line_masks(begin);
+    if (masks.ends != 0) {
+      auto newline = static_cast<std::size_t>(std::countr_zero(masks.ends));
+      std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
+      if (std::uint64_t candidates = masks.firsts & below(length)) length = delimiter_cut(begin, length, candidates);
+      block_pos_ += newline + 1;
+      std::uint64_t spaces = masks.spaces & below(length);
+      std::uint64_t others = ~spaces & below(length);
+      if (others == 0) return std::string_view(line_.data(), 0);
+      // From the first to the last character that is no space, every space
+      // followed by a space is dropped. Most lines keep every space between
+      // them: their text is taken where it stands in the block.
+      auto from = static_cast<std::size_t>(std::countr_zero(others));
+      auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
+      std::uint64_t dropped = spaces & (spaces >> 1) & (below(end) ^ below(from));  // from < end
+      if (dropped == 0) return std::string_view(begin + from, end - from);
+      return copy_dropping(begin, from, end, dropped);
+    }
+  }
+#endif
+  return read_other_line(diag);
+}
 
 }  // namespace tolvar

@@ -2,6 +2,7 @@
 // the hex pairs of templates. Forms that only the full build knows ("$("
 // expressions) and the compact build's wider labels have their own files.
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,44 @@ TEST(ExtractOperandTest, CountsOperandsOverTheWholeText) {
     while (std::optional<std::string_view> operand = cursor.next()) taken.emplace_back(*operand);
     EXPECT_EQ(taken, operands) << text;
     EXPECT_EQ(cursor.next(), std::nullopt) << text;
+  }
+}
+
+// The value or the message of a literal, read one way or the other.
+template <typename Read>
+std::string literal_outcome(Read&& read) {
+  try {
+    return std::to_string(read());
+  } catch (const FatalError& error) {
+    return error.message;
+  }
+}
+
+class ScannedOperandTest : public CoreTest {};
+
+// The encoder's one walk over a literal gives what finding it and then
+// parsing it gives, over many generated texts.
+TEST_F(ScannedOperandTest, SameOperandsAndValuesAsFindingThenParsing) {
+  const char alphabet[] = "0123456789ABCDEFGZa$$--@@(()) ,.+x";
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    auto length = std::uniform_int_distribution<std::size_t>(0, 14 + round % 20)(random);
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+    OperandCursor plain(text, false);
+    OperandCursor scanned(text, false);
+    for (;;) {
+      std::optional<std::string_view> operand = plain.next();
+      std::optional<ScannedOperand> read = scanned.next_scanned();
+      ASSERT_EQ(read.has_value(), operand.has_value()) << text;
+      if (!operand) break;
+      ASSERT_EQ(read->text, *operand) << text;
+      ASSERT_EQ(read->literal, !operand->starts_with('@') && !starts_expression(*operand)) << text;
+      if (!read->literal) continue;
+      ASSERT_EQ(literal_outcome([&] { return checked_literal(a.diag, read->text, read->bits); }),
+                literal_outcome([&] { return parse_literal(a.diag, *operand); }))
+          << *operand << " in " << text;
+    }
   }
 }
 

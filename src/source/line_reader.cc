@@ -39,7 +39,7 @@ bool SourceReader::fill() {
       block_ = bytes.data();
       block_len_ = bytes.size();
       block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
-      walk_ = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
+      walk_ = !block_has_nul_ && !delimiter_.empty();
       return block_len_ > 0;
     }
     sources_.reserve_text(file_, source_.size_hint());
@@ -51,7 +51,7 @@ bool SourceReader::fill() {
   block_ = storage_.get();
   block_len_ = source_.read_some(storage_.get(), block_chars);
   block_has_nul_ = std::memchr(block_, '\0', block_len_) != nullptr;
-  walk_ = !block_has_nul_ && !delimiter_.empty() && rule == SpaceRule::classic;
+  walk_ = !block_has_nul_ && !delimiter_.empty();
   sources_.append_text(file_, std::string_view(block_, block_len_));
   return block_len_ > 0;
 }

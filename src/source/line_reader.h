@@ -69,10 +69,13 @@ class SourceReader {
   // Bit k of each mask tells of character k: a line feed; a space; the
   // delimiter's first character. Read 16 at a time until a line end shows;
   // no line end for any other line.
+  // By the extended rule also: a tab or a '"', which the masks leave to
+  // the plain walk (without them a line reads the same by either rule).
   struct Masks {
     std::uint64_t ends = 0;
     std::uint64_t spaces = 0;
     std::uint64_t firsts = 0;
+    std::uint64_t specials = 0;
   };
   Masks short_line_masks(const char* begin) const;
   static std::uint64_t below(std::size_t k) { return (std::uint64_t{1} << k) - 1; }  // k < 64
@@ -107,8 +110,8 @@ class SourceReader {
   std::size_t block_pos_ = 0;
   std::size_t block_len_ = 0;
   bool block_has_nul_ = false;  // lines in a block without one need no search
-  // The block's lines may be walked: it holds no NUL, the delimiter is not
-  // empty, and the rule is the classic one.
+  // The block's lines may be walked: it holds no NUL and the delimiter is
+  // not empty.
   bool walk_ = false;
   bool end_reported_ = false;
   std::array<char, line_chars + 16> line_{};  // 16 more: copy_dropping copies by sixteen
@@ -128,11 +131,16 @@ inline SourceReader::Masks SourceReader::short_line_masks(const char* begin) con
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(first16_.data()));
   Masks masks;
+  bool extended = rule == SpaceRule::extended;
   for (int k = 0; k < 64 && masks.ends == 0; k += 16) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + k));
     masks.ends |= matches(chunk, line_feed) << k;
     masks.spaces |= matches(chunk, space) << k;
     masks.firsts |= matches(chunk, first) << k;
+    if (extended) {
+      __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
+      masks.specials |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(special))} << k;
+    }
   }
   return masks;
 }
@@ -142,7 +150,8 @@ inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
 #if defined(__SSE2__)
   // Everything is read from the block itself: the masks take 64
   // characters, and copying by sixteen reads up to 15 past a line that
-  // ends within them. walk_ is never set by the extended rule.
+  // ends within them. By the extended rule a line with a tab or a string
+  // before its comment is left to the plain walk.
   if (walk_ && block_len_ - block_pos_ >= 80) {
     const char* begin = block_ + block_pos_;
     Masks masks = short_line_masks(begin);
@@ -150,6 +159,7 @@ inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
       auto newline = static_cast<std::size_t>(std::countr_zero(masks.ends));
       std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
       if (std::uint64_t candidates = masks.firsts & below(length)) length = delimiter_cut(begin, length, candidates);
+      if (masks.specials & below(length)) return read_other_line(diag);
       block_pos_ += newline + 1;
       std::uint64_t spaces = masks.spaces & below(length);
       std::uint64_t others = ~spaces & below(length);

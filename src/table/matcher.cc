@@ -243,20 +243,28 @@ struct MarkerScanner {
   }
 };
 
+// The walk through the index, in a function of its own: its frame (the
+// waiting places, the registers it saves) is paid only by the lines that
+// walk, not by those whose choice is kept.
 template <typename Scan>
-const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
+[[gnu::noinline]] const TableEntry* walked_index_choice(const EntryIndex& index, std::string_view text, Scan scan) {
   MarkerScanner<Scan> scan_marker{text, scan};
-  const EntryIndex& index = table.search_index();
-  // Known names change as labels are defined: only the classic choice is kept.
-  const TableEntry** kept = nullptr;
-  if constexpr (std::is_same_v<Scan, ClassicScan>) {
-    kept = index.kept_choice(text);
-    if (kept && *kept) return *kept;
-  }
   FirstTwoMatches matches;
   index.for_each_match(text, scan_marker, matches);
-  if (kept) *kept = matches.chosen();
   return matches.chosen();
+}
+
+template <typename Scan>
+const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
+  const EntryIndex& index = table.search_index();
+  // Known names change as labels are defined: only the classic choice is kept.
+  if constexpr (std::is_same_v<Scan, ClassicScan>) {
+    if (const TableEntry** kept = index.kept_choice(text)) {
+      if (!*kept) *kept = walked_index_choice(index, text, scan);
+      return *kept;
+    }
+  }
+  return walked_index_choice(index, text, scan);
 }
 
 template <typename Scan>

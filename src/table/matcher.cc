@@ -177,37 +177,27 @@ class Selection {
 // since no score is lower than a marker-free match's 1.
 class FirstTwoMatches {
  public:
-  // The entries of one pattern, in search order.
-  void operator()(const IndexedEntry* entries, std::uint32_t count, int score) {
-    for (std::uint32_t k = 0; k < count && k < 2; ++k) {
-      if (!noted(entries[k], score)) return;
-    }
+  // The entries of one node of the index (at least one), in search order:
+  // a third is never among the first two.
+  [[gnu::always_inline]] void operator()(const IndexedEntry* entries, std::uint32_t count) {
+    note(&entries[0]);
+    if (count > 1) note(&entries[1]);
   }
-  const TableEntry* chosen() const {
-    return second_.entry && second_.score < first_.score ? second_.entry : first_.entry;
-  }
+  // The sentinel's score never wins, its entry is none.
+  const TableEntry* chosen() const { return second_->score < first_->score ? second_->entry : first_->entry; }
 
  private:
-  struct Match {
-    std::uint32_t rank = UINT32_MAX;
-    int score = 0;
-    const TableEntry* entry = nullptr;
-  };
-  // False when the entry is neither of the first two so far.
-  bool noted(const IndexedEntry& entry, int score) {
-    Match match{entry.rank, score, entry.entry};
-    if (match.rank < first_.rank) {
+  [[gnu::always_inline]] void note(const IndexedEntry* entry) {
+    if (entry->rank < first_->rank) {
       second_ = first_;
-      first_ = match;
-    } else if (match.rank < second_.rank) {
-      second_ = match;
-    } else {
-      return false;
+      first_ = entry;
+    } else if (entry->rank < second_->rank) {
+      second_ = entry;
     }
-    return true;
   }
-  Match first_;
-  Match second_;
+  static constexpr IndexedEntry none{UINT32_MAX, UINT32_MAX, nullptr};
+  const IndexedEntry* first_ = &none;
+  const IndexedEntry* second_ = &none;
 };
 
 // Scanning by the classic rule.

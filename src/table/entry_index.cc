@@ -112,8 +112,7 @@ class SetBuilder {
   // Most sets are one trie node, whose children are in the order of the
   // sets': literal bytes, then "#", then "$".
   void add_children_of_one(std::size_t k, bool merged) {
-    Set parent = sets_[k];
-    std::uint32_t first = trie_[parent.member_begin].first_child;
+    std::uint32_t first = trie_[sets_[k].member_begin].first_child;
     std::uint32_t bytes = 0;
     std::uint32_t words = 0;
     for (std::uint32_t child = first; child != 0; child = trie_[child].next_sibling) {
@@ -121,17 +120,20 @@ class SetBuilder {
       if (trie_[child].key == word_marker_key) words = child;
     }
     if (merged && bytes != 0 && words != 0) return add_children(k, merged);
-    parent.first_child = static_cast<std::uint32_t>(sets_.size());
+    auto first_child = static_cast<std::uint32_t>(sets_.size());
+    std::uint8_t literal_count = 0;
     for (std::uint32_t child = first; child != 0 && trie_[child].key < byte_marker_key;
          child = trie_[child].next_sibling) {
       sets_.push_back(Set{child, 1, 0, static_cast<unsigned char>(trie_[child].key)});
-      ++parent.literal_count;
+      ++literal_count;
     }
     if (bytes != 0) sets_.push_back(Set{bytes, 1});
     if (words != 0) sets_.push_back(Set{words, 1});
+    Set& parent = sets_[k];
+    parent.first_child = first_child;
+    parent.literal_count = literal_count;
     parent.markers = static_cast<std::uint8_t>((bytes != 0 ? EntryIndex::byte_edge : 0) |
                                                (words != 0 ? EntryIndex::word_edge | EntryIndex::word_edge_always : 0));
-    sets_[k] = parent;
   }
 
   // The members' edges, grouped by key: the literal bytes, then "#", then
@@ -235,8 +237,7 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
     node.markers = set.markers;
     node.complete_begin = static_cast<std::uint32_t>(entries_.size());
     for (std::uint32_t member : sets.members(set)) {
-      entries_.insert(entries_.end(), node_entries.begin() + rank_begin[member],
-                      node_entries.begin() + rank_begin[member + 1]);
+      for (std::uint32_t e = rank_begin[member]; e < rank_begin[member + 1]; ++e) entries_.push_back(node_entries[e]);
     }
     if (set.member_count > 1) {
       std::sort(entries_.begin() + node.complete_begin, entries_.end(),

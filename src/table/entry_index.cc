@@ -333,8 +333,10 @@ void EntryIndex::lay_out_exact() {
   };
   std::size_t count = 0;
   for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n) != nullptr;
-  std::size_t size = 1;
-  while (size < 2 * count) size *= 2;
+  // At least two slots: a shift of the whole 64 bits is not defined.
+  std::size_t size = 2;
+  slot_shift_ = 63;
+  while (size < 2 * count) size *= 2, --slot_shift_;
   slots_.assign(size, 0);
   slot_mask_ = size - 1;
   exact_.reserve(count);
@@ -342,7 +344,7 @@ void EntryIndex::lay_out_exact() {
     const std::string* text = kept_text(n);
     if (!text) continue;
     ExactKey key = key_of(*text);
-    std::size_t slot = hash_of(key) & slot_mask_;
+    std::size_t slot = exact_slot(key);
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
     exact_.push_back(Exact{key});
     exact_longest_ = std::max(exact_longest_, text->size());

@@ -72,7 +72,7 @@ class EntryIndex {
   const TableEntry** kept_choice(std::string_view text) const {
     if (text.size() > exact_longest_) return nullptr;
     ExactKey key = key_of(text);
-    for (std::size_t slot = hash_of(key) & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+    for (std::size_t slot = exact_slot(key);; slot = (slot + 1) & slot_mask_) {
       std::uint32_t place = slots_[slot];
       if (place == 0) return nullptr;
       const Exact& exact = exact_[place - 1];
@@ -221,12 +221,12 @@ class EntryIndex {
     }
     return key;
   }
-  static std::size_t hash_of(const ExactKey& key) {
-    std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu);
-    mixed ^= mixed >> 29;
-    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15u) >> 32);
+  // The top bits of the sum of two products, which every byte of the key
+  // reaches.
+  std::size_t exact_slot(const ExactKey& key) const {
+    std::uint64_t mixed = key.head * 0x9E3779B97F4A7C15u + (key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(mixed >> slot_shift_);
   }
-
   std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
   std::vector<IndexedEntry> entries_;
   // Every byte that a pattern holds literally has a column, the others
@@ -248,6 +248,7 @@ class EntryIndex {
   std::vector<Exact> exact_;
   std::vector<std::uint32_t> slots_;  // a power of two, at most half full
   std::size_t slot_mask_ = 0;
+  unsigned slot_shift_ = 64;  // 64 less the bits of a slot number
   std::size_t exact_longest_ = 0;  // the size of the longest text in exact_
   bool sets_merged_ = true;
 };

@@ -324,31 +324,27 @@ void EntryIndex::lay_out_starts() {
 // literal edges only: it is one trie node, and every pattern ending there
 // spells the same text, which the first of them in search order gives.
 void EntryIndex::lay_out_exact() {
-  // Null for a node that keeps no text.
-  auto kept_text = [&](std::size_t n) -> const std::string* {
-    const Node& node = nodes_[n];
-    if (node.complete_begin == nodes_[n + 1].complete_begin || entries_[node.complete_begin].score != 1) return nullptr;
-    const std::string& text = entries_[node.complete_begin].entry->pattern;
-    return text.size() <= exact_most ? &text : nullptr;
-  };
-  std::size_t count = 0;
-  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n) != nullptr;
+  // At most one text for each entry; the pages of the reserve beyond those
+  // filled are never touched.
+  exact_.reserve(entries_.size());
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
+    std::uint32_t begin = nodes_[n].complete_begin;
+    if (begin == nodes_[n + 1].complete_begin || entries_[begin].score != 1) continue;
+    const std::string& text = entries_[begin].entry->pattern;
+    if (text.size() > exact_most) continue;
+    exact_.push_back(Exact{key_of(text)});
+    exact_longest_ = std::max(exact_longest_, text.size());
+  }
   // At least two slots: a shift of the whole 64 bits is not defined.
   std::size_t size = 2;
   slot_shift_ = 63;
-  while (size < 2 * count) size *= 2, --slot_shift_;
+  while (size < 2 * exact_.size()) size *= 2, --slot_shift_;
   slots_.assign(size, 0);
   slot_mask_ = size - 1;
-  exact_.reserve(count);
-  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
-    const std::string* text = kept_text(n);
-    if (!text) continue;
-    ExactKey key = key_of(*text);
-    std::size_t slot = exact_slot(key);
+  for (std::size_t place = 0; place < exact_.size(); ++place) {
+    std::size_t slot = exact_slot(exact_[place].key);
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
-    exact_.push_back(Exact{key});
-    exact_longest_ = std::max(exact_longest_, text->size());
-    slots_[slot] = static_cast<std::uint32_t>(exact_.size());
+    slots_[slot] = static_cast<std::uint32_t>(place + 1);
   }
 }
 

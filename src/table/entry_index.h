@@ -70,7 +70,7 @@ class EntryIndex {
   // that keeps it (null until it is made: such a text always has a match),
   // or null when the text spells no marker-free pattern of up to 16 bytes.
   const TableEntry** kept_choice(std::string_view text) const {
-    if (text.size() > exact_longest_) return nullptr;
+    if (!may_keep_choice(text)) return nullptr;
     ExactKey key = key_of(text);
     for (std::size_t slot = exact_slot(key);; slot = (slot + 1) & slot_mask_) {
       std::uint32_t place = slots_[slot];
@@ -83,6 +83,9 @@ class EntryIndex {
   // False when the sets of trie nodes would be too many, and each node of
   // the index is one trie node.
   bool sets_merged() const { return sets_merged_; }
+
+  // False when kept_choice(text) is null for the text's size alone.
+  bool may_keep_choice(std::string_view text) const { return text.size() <= exact_longest_; }
 
   // The entries that match `text` by the classic scan, in search order.
   class Candidates {

@@ -244,15 +244,20 @@ template <typename Scan>
   return matches.chosen();
 }
 
+// The kept choice of a text short enough to have one, or the walk's.
+[[gnu::noinline]] const TableEntry* kept_or_walked_choice(const EntryIndex& index, std::string_view text) {
+  const TableEntry** kept = index.kept_choice(text);
+  if (!kept) return walked_index_choice(index, text, ClassicScan{});
+  if (!*kept) *kept = walked_index_choice(index, text, ClassicScan{});
+  return *kept;
+}
+
 template <typename Scan>
 const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
   const EntryIndex& index = table.search_index();
   // Known names change as labels are defined: only the classic choice is kept.
   if constexpr (std::is_same_v<Scan, ClassicScan>) {
-    if (const TableEntry** kept = index.kept_choice(text)) {
-      if (!*kept) *kept = walked_index_choice(index, text, scan);
-      return *kept;
-    }
+    if (index.may_keep_choice(text)) return kept_or_walked_choice(index, text);
   }
   return walked_index_choice(index, text, scan);
 }

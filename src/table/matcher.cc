@@ -71,7 +71,7 @@ namespace {
   }
   std::uint32_t value;
   if (c == '$') {
-    if (starts_expression(text.substr(index))) return scan_expression(text, index);
+    if (starts_expression(std::string_view(text.data() + index, size - index))) return scan_expression(text, index);
     ++index;
     value = scan_digits(text, index, 16);
   } else {

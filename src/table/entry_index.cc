@@ -98,6 +98,9 @@ class SetBuilder {
     return true;
   }
   const std::vector<Set>& sets() const { return sets_; }
+  // Whether some set has more than one member: until then each set is one
+  // trie node.
+  bool joined_any() const { return !members_.empty(); }
   std::span<const std::uint32_t> members(const Set& set) const {
     if (set.member_count == 1) return {&set.member_begin, 1};
     return {members_.data() + set.member_begin, set.member_count};
@@ -188,9 +191,21 @@ class SetBuilder {
   std::vector<Edge> edges_;
 };
 
-// Merged sets beyond this many (for a table of `trie_nodes` nodes) are
-// given up for one trie node a set.
+// Merged sets beyond this many (for a table of `trie_nodes` nodes), or
+// holding more entries than most_entries, are given up for one trie node
+// a set.
 std::size_t most_sets(std::size_t trie_nodes) { return 2 * trie_nodes + 64; }
+std::size_t most_entries(std::size_t table_entries) { return 2 * table_entries + 64; }
+
+// The entries that the sets hold together, counting each time an entry's
+// node is a member.
+std::uint64_t entries_held(const SetBuilder& sets, const std::vector<std::uint32_t>& rank_begin) {
+  std::uint64_t held = 0;
+  for (const SetBuilder::Set& set : sets.sets()) {
+    for (std::uint32_t member : sets.members(set)) held += rank_begin[member + 1] - rank_begin[member];
+  }
+  return held;
+}
 
 }  // namespace
 
@@ -222,7 +237,8 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   }
 
   SetBuilder sets(trie);
-  if (!sets.build(true, most_sets(trie.size()))) {
+  if (!sets.build(true, most_sets(trie.size())) ||
+      (sets.joined_any() && entries_held(sets, rank_begin) > most_entries(table.size()))) {
     sets_merged_ = false;
     sets.build(false, SIZE_MAX);
   }

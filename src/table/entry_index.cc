@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "table/matcher.h"
 
@@ -65,11 +67,151 @@ class TrieBuilder {
   std::array<std::uint32_t, TableEntry::pattern_chars + 1> path_{};  // path_[d]: previous_'s node d bytes deep
 };
 
+// The nodes of the index while they are made, each a set of trie nodes,
+// numbered breadth first with each set's children side by side.
+class SetBuilder {
+ public:
+  struct Set {
+    std::uint32_t member_begin = 0;  // its trie node when it has one, else where members_ holds them
+    std::uint32_t member_count = 0;
+    std::uint32_t first_child = 0;
+    unsigned char byte = 0;  // the literal edge leading here
+    std::uint8_t literal_count = 0;
+    std::uint8_t markers = 0;
+  };
+
+  explicit SetBuilder(const std::vector<BuildNode>& trie) : trie_(trie) {}
+
+  // With `merged` false every set is one trie node, its "$" edge taken
+  // whatever the operand. False when more than `most` sets or members
+  // would be made.
+  bool build(bool merged, std::size_t most) {
+    sets_.clear();
+    sets_.reserve(trie_.size());
+    sets_.push_back(Set{0, 1});
+    members_.clear();
+    for (std::size_t k = 0; k < sets_.size(); ++k) {
+      if (sets_[k].member_count == 1) add_children_of_one(k, merged);
+      else add_children(k, merged);
+      if (sets_.size() > most || members_.size() > most) return false;
+    }
+    return true;
+  }
+  const std::vector<Set>& sets() const { return sets_; }
+  // Whether some set has more than one member: until then each set is one
+  // trie node.
+  bool joined_any() const { return !members_.empty(); }
+  std::span<const std::uint32_t> members(const Set& set) const {
+    if (set.member_count == 1) return {&set.member_begin, 1};
+    return {members_.data() + set.member_begin, set.member_count};
+  }
+
+ private:
+  struct Edge {
+    std::uint16_t key;
+    std::uint32_t child;
+  };
+
+  // Most sets are one trie node, whose children are in the order of the
+  // sets': literal bytes, then "#", then "$".
+  void add_children_of_one(std::size_t k, bool merged) {
+    std::uint32_t first = trie_[sets_[k].member_begin].first_child;
+    std::uint32_t bytes = 0;
+    std::uint32_t words = 0;
+    for (std::uint32_t child = first; child != 0; child = trie_[child].next_sibling) {
+      if (trie_[child].key == byte_marker_key) bytes = child;
+      if (trie_[child].key == word_marker_key) words = child;
+    }
+    if (merged && bytes != 0 && words != 0) return add_children(k, merged);
+    auto first_child = static_cast<std::uint32_t>(sets_.size());
+    std::uint8_t literal_count = 0;
+    for (std::uint32_t child = first; child != 0 && trie_[child].key < byte_marker_key;
+         child = trie_[child].next_sibling) {
+      sets_.push_back(Set{child, 1, 0, static_cast<unsigned char>(trie_[child].key)});
+      ++literal_count;
+    }
+    if (bytes != 0) sets_.push_back(Set{bytes, 1});
+    if (words != 0) sets_.push_back(Set{words, 1});
+    Set& parent = sets_[k];
+    parent.first_child = first_child;
+    parent.literal_count = literal_count;
+    parent.markers = static_cast<std::uint8_t>((bytes != 0 ? EntryIndex::byte_edge : 0) |
+                                               (words != 0 ? EntryIndex::word_edge | EntryIndex::word_edge_always : 0));
+  }
+
+  // The members' edges, grouped by key: the literal bytes, then "#", then
+  // "$".
+  void add_children(std::size_t k, bool merged) {
+    edges_.clear();
+    for (std::uint32_t member : members(sets_[k])) {
+      for (std::uint32_t child = trie_[member].first_child; child != 0; child = trie_[child].next_sibling) {
+        edges_.push_back(Edge{trie_[child].key, child});
+      }
+    }
+    std::stable_sort(edges_.begin(), edges_.end(), [](const Edge& x, const Edge& y) { return x.key < y.key; });
+    Set parent = sets_[k];
+    parent.first_child = static_cast<std::uint32_t>(sets_.size());
+    std::size_t e = 0;
+    while (e < edges_.size() && edges_[e].key < byte_marker_key) {
+      std::size_t group = e;
+      while (e < edges_.size() && edges_[e].key == edges_[group].key) ++e;
+      add_set(group, e, static_cast<unsigned char>(edges_[group].key));
+      ++parent.literal_count;
+    }
+    std::size_t words = e;
+    while (words < edges_.size() && edges_[words].key == byte_marker_key) ++words;
+    bool has_bytes = words > e;
+    bool has_words = edges_.size() > words;
+    // Merged, an operand that fits a byte takes the "#" and the "$"
+    // children together: edges_ from e on.
+    if (has_bytes) add_set(e, merged ? edges_.size() : words, 0);
+    if (has_words) add_set(words, edges_.size(), 0);
+    parent.markers = static_cast<std::uint8_t>((has_bytes ? EntryIndex::byte_edge : 0) |
+                                               (has_words ? EntryIndex::word_edge : 0) |
+                                               (has_words && !(merged && has_bytes) ? EntryIndex::word_edge_always : 0));
+    sets_[k] = parent;
+  }
+
+  void add_set(std::size_t begin, std::size_t end, unsigned char byte) {
+    Set set;
+    set.member_count = static_cast<std::uint32_t>(end - begin);
+    set.byte = byte;
+    if (set.member_count == 1) {
+      set.member_begin = edges_[begin].child;
+    } else {
+      set.member_begin = static_cast<std::uint32_t>(members_.size());
+      for (std::size_t e = begin; e < end; ++e) members_.push_back(edges_[e].child);
+    }
+    sets_.push_back(set);
+  }
+
+  const std::vector<BuildNode>& trie_;
+  std::vector<Set> sets_;
+  std::vector<std::uint32_t> members_;
+  std::vector<Edge> edges_;
+};
+
+// Merged sets beyond this many (for a table of `trie_nodes` nodes), or
+// holding more entries than most_entries, are given up for one trie node
+// a set.
+std::size_t most_sets(std::size_t trie_nodes) { return 2 * trie_nodes + 64; }
+std::size_t most_entries(std::size_t table_entries) { return 2 * table_entries + 64; }
+
+// The entries that the sets hold together, counting each time an entry's
+// node is a member.
+std::uint64_t entries_held(const SetBuilder& sets, const std::vector<std::uint32_t>& rank_begin) {
+  std::uint64_t held = 0;
+  for (const SetBuilder::Set& set : sets.sets()) {
+    for (std::uint32_t member : sets.members(set)) held += rank_begin[member + 1] - rank_begin[member];
+  }
+  return held;
+}
+
 }  // namespace
 
 // The patterns go into a trie of lists, each entry noting its node; the
-// nodes are then numbered breadth first, and every node's entries laid out
-// side by side in entries_, in search order.
+// sets of trie nodes are then made, and every set's entries laid out side
+// by side in entries_, in search order.
 EntryIndex::EntryIndex(const InstructionTable& table) {
   std::size_t most_nodes = 1;
   for (const TableEntry& entry : table.search_order()) most_nodes += entry.pattern.size();
@@ -77,49 +219,51 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   std::vector<std::uint32_t> node_of(table.size());
   std::uint32_t rank = 0;
   for (const TableEntry& entry : table.search_order()) node_of[rank++] = builder.node_made(entry.pattern);
-  const std::vector<BuildNode>& built = builder.nodes();
+  const std::vector<BuildNode>& trie = builder.nodes();
 
-  // order[k]: the built node numbered k.
-  std::vector<std::uint32_t> order;
-  order.reserve(built.size());
-  order.push_back(0);
-  nodes_.resize(built.size() + 1);
-  std::vector<std::uint32_t> number_of(built.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const BuildNode& from = built[order[k]];
-    Node& node = nodes_[k];
-    number_of[order[k]] = static_cast<std::uint32_t>(k);
-    node.first_child = static_cast<std::uint32_t>(order.size());
-    node.byte = static_cast<unsigned char>(from.key);
-    node.score = from.score;
-    for (std::uint32_t child = from.first_child; child != 0; child = built[child].next_sibling) {
-      order.push_back(child);
-      std::uint16_t key = built[child].key;
-      if (key == byte_marker_key) node.markers |= byte_marker;
-      else if (key == word_marker_key) node.markers |= word_marker;
-      else ++node.literal_count;
+  // Each trie node's entries by rank: ranks from rank_begin[n] up to
+  // rank_begin[n + 1].
+  std::vector<std::uint32_t> rank_begin(trie.size() + 1);
+  for (std::uint32_t node : node_of) ++rank_begin[node + 1];
+  for (std::size_t n = 0; n < trie.size(); ++n) rank_begin[n + 1] += rank_begin[n];
+  std::vector<IndexedEntry> node_entries(table.size());
+  {
+    std::vector<std::uint32_t> next(rank_begin.begin(), rank_begin.end() - 1);
+    rank = 0;
+    for (const TableEntry& entry : table.search_order()) {
+      std::uint32_t node = node_of[rank];
+      node_entries[next[node]++] = IndexedEntry{rank++, trie[node].score, &entry};
     }
   }
-  nodes_.back().first_child = static_cast<std::uint32_t>(built.size());
+
+  SetBuilder sets(trie);
+  if (!sets.build(true, most_sets(trie.size())) ||
+      (sets.joined_any() && entries_held(sets, rank_begin) > most_entries(table.size()))) {
+    sets_merged_ = false;
+    sets.build(false, SIZE_MAX);
+  }
+  nodes_.resize(sets.sets().size() + 1);
+  entries_.reserve(table.size());
+  for (std::size_t k = 0; k < sets.sets().size(); ++k) {
+    const SetBuilder::Set& set = sets.sets()[k];
+    Node& node = nodes_[k];
+    node.first_child = set.first_child;
+    node.byte = set.byte;
+    node.literal_count = set.literal_count;
+    node.markers = set.markers;
+    node.complete_begin = static_cast<std::uint32_t>(entries_.size());
+    for (std::uint32_t member : sets.members(set)) {
+      for (std::uint32_t e = rank_begin[member]; e < rank_begin[member + 1]; ++e) entries_.push_back(node_entries[e]);
+    }
+    if (set.member_count > 1) {
+      std::sort(entries_.begin() + node.complete_begin, entries_.end(),
+                [](const IndexedEntry& x, const IndexedEntry& y) { return x.rank < y.rank; });
+    }
+  }
+  nodes_.back().first_child = static_cast<std::uint32_t>(sets.sets().size());
+  nodes_.back().complete_begin = static_cast<std::uint32_t>(entries_.size());
   lay_out_rows();
   lay_out_starts();
-
-  // Each node's entry count, then where its entries begin.
-  for (std::uint32_t node : node_of) ++nodes_[number_of[node]].complete_begin;
-  std::uint32_t begin = 0;
-  for (Node& node : nodes_) {
-    std::uint32_t count = node.complete_begin;
-    node.complete_begin = begin;
-    begin += count;
-  }
-  entries_.resize(table.size());
-  std::vector<std::uint32_t> next(nodes_.size());
-  for (std::size_t k = 0; k < nodes_.size(); ++k) next[k] = nodes_[k].complete_begin;
-  rank = 0;
-  for (const TableEntry& entry : table.search_order()) {
-    entries_[next[number_of[node_of[rank]]]++] = IndexedEntry{rank, &entry};
-    ++rank;
-  }
   lay_out_exact();
 }
 
@@ -192,32 +336,31 @@ void EntryIndex::lay_out_starts() {
   }
 }
 
-// A node whose prefix holds no marker (score 1) and that patterns end at
-// spells them; the first of them in search order gives the text.
+// A node that a marker-free pattern ends at (score 1) is reached by
+// literal edges only: it is one trie node, and every pattern ending there
+// spells the same text, which the first of them in search order gives.
 void EntryIndex::lay_out_exact() {
-  // Null for a node that keeps no text.
-  auto kept_text = [&](std::size_t n) -> const std::string* {
-    const Node& node = nodes_[n];
-    if (node.score != 1 || node.complete_begin == nodes_[n + 1].complete_begin) return nullptr;
-    const std::string& text = entries_[node.complete_begin].entry->pattern;
-    return text.size() <= exact_most ? &text : nullptr;
-  };
-  std::size_t count = 0;
-  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) count += kept_text(n) != nullptr;
-  std::size_t size = 1;
-  while (size < 2 * count) size *= 2;
+  // At most one text for each entry; the pages of the reserve beyond those
+  // filled are never touched.
+  exact_.reserve(entries_.size());
+  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
+    std::uint32_t begin = nodes_[n].complete_begin;
+    if (begin == nodes_[n + 1].complete_begin || entries_[begin].score != 1) continue;
+    const std::string& text = entries_[begin].entry->pattern;
+    if (text.size() > exact_most) continue;
+    exact_.push_back(Exact{key_of(text)});
+    exact_longest_ = std::max(exact_longest_, text.size());
+  }
+  // At least two slots: a shift of the whole 64 bits is not defined.
+  std::size_t size = 2;
+  slot_shift_ = 63;
+  while (size < 2 * exact_.size()) size *= 2, --slot_shift_;
   slots_.assign(size, 0);
   slot_mask_ = size - 1;
-  exact_.reserve(count);
-  for (std::size_t n = 0; n + 1 < nodes_.size(); ++n) {
-    const std::string* text = kept_text(n);
-    if (!text) continue;
-    ExactKey key = key_of(*text);
-    std::size_t slot = hash_of(key) & slot_mask_;
+  for (std::size_t place = 0; place < exact_.size(); ++place) {
+    std::size_t slot = exact_slot(exact_[place].key);
     while (slots_[slot] != 0) slot = (slot + 1) & slot_mask_;
-    exact_.push_back(Exact{key});
-    exact_longest_ = std::max(exact_longest_, text->size());
-    slots_[slot] = static_cast<std::uint32_t>(exact_.size());
+    slots_[slot] = static_cast<std::uint32_t>(place + 1);
   }
 }
 
@@ -227,7 +370,7 @@ EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view tex
     std::int32_t size = scan_operand(text, end);
     return MarkerScan{end, end != i && byte_marker_takes(size)};
   };
-  auto visit = [&](const IndexedEntry* entries, std::uint32_t count, int) {
+  auto visit = [&](const IndexedEntry* entries, std::uint32_t count) {
     matches_.insert(matches_.end(), entries, entries + count);
   };
   index.for_each_match(text, scan, visit);

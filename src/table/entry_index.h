@@ -1,12 +1,24 @@
 // An index over the instruction table that finds the entries matching a
-// source line: a trie over the whole patterns, one node per pattern prefix,
-// whose edges are a literal character, "#" or "$" (a pattern never holds
-// those two literally). The operand under a marker is stepped over by a
-// scan that depends only on the text and the place it starts at, so a
-// prefix takes the same characters of a line whatever entry it begins, and
-// one depth-first walk from the root reaches every node whose prefix
-// matches the line's start: the entries whose pattern ends at a node
-// reached exactly at the line's end match it.
+// source line. It begins as a trie over the whole patterns, one node per
+// pattern prefix, whose edges are a literal character, "#" or "$" (a
+// pattern never holds those two literally). The operand under a marker is
+// stepped over by a scan that depends only on the text and the place it
+// starts at, so a prefix takes the same characters of a line whatever
+// entry it begins, and one depth-first walk from the root reaches every
+// node whose prefix matches the line's start: the entries whose pattern
+// ends at a node reached exactly at the line's end match it.
+//
+// A "#" edge and a "$" edge of the same node lead to the same place in the
+// line, and what follows them is mostly the same ("ADC #,X", "ADC $,X"),
+// so the walk goes through sets of trie nodes instead: the nodes that the
+// same steps reach. From a set, a literal byte leads to the set of its
+// members' children by that byte; an operand that fits a byte leads to the
+// set of their "#" and "$" children, any other operand to the set of their
+// "$" children. Such a set is a node of the index, and the entries it
+// holds are those of its members, each with its own score. When the sets
+// would be many more than the trie's nodes (a table can be written so),
+// each node of the index is one trie node, its "$" edge taken whatever the
+// operand.
 #pragma once
 
 #include <array>
@@ -21,7 +33,8 @@
 namespace tolvar {
 
 struct IndexedEntry {
-  std::uint32_t rank;  // place in the search order, 0 first
+  std::uint32_t rank;   // place in the search order, 0 first
+  std::uint32_t score;  // of a match: 1, 1 per "#", 2 per "$"
   const TableEntry* entry;
 };
 
@@ -36,12 +49,19 @@ class EntryIndex {
  public:
   explicit EntryIndex(const InstructionTable& table);
 
-  // Calls visit(entries, count, score) for every pattern that matches the
-  // whole text, grouped by pattern: the `count` entries spelling it, in
-  // search order, and its match score. scan(index) steps over the operand
-  // at index, which is before the text's end.
+  // The edges an operand may take: one taken when it fits a byte, one when
+  // it does not, and whether that one is taken when it fits too.
+  static constexpr std::uint8_t byte_edge = 1;
+  static constexpr std::uint8_t word_edge = 2;
+  static constexpr std::uint8_t word_edge_always = 4;
+
+  // Calls visit(entries, count) with every entry that matches the whole
+  // text, in groups: the `count` entries of one node of the index, in
+  // search order, each with its match score. Every entry comes once.
+  // scan(index) steps over the operand at index, which is before the
+  // text's end.
   template <typename Scan, typename Visit>
-  void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
+  [[gnu::always_inline]] void for_each_match(std::string_view text, Scan& scan, Visit& visit) const {
     walk(text, scan, visit);
   }
 
@@ -50,15 +70,22 @@ class EntryIndex {
   // that keeps it (null until it is made: such a text always has a match),
   // or null when the text spells no marker-free pattern of up to 16 bytes.
   const TableEntry** kept_choice(std::string_view text) const {
-    if (text.size() > exact_longest_) return nullptr;
+    if (!may_keep_choice(text)) return nullptr;
     ExactKey key = key_of(text);
-    for (std::size_t slot = hash_of(key) & slot_mask_;; slot = (slot + 1) & slot_mask_) {
+    for (std::size_t slot = exact_slot(key);; slot = (slot + 1) & slot_mask_) {
       std::uint32_t place = slots_[slot];
       if (place == 0) return nullptr;
       const Exact& exact = exact_[place - 1];
       if (exact.key.head == key.head && exact.key.tail == key.tail && exact.key.size == key.size) return &exact.choice;
     }
   }
+
+  // False when the sets of trie nodes would be too many, and each node of
+  // the index is one trie node.
+  bool sets_merged() const { return sets_merged_; }
+
+  // False when kept_choice(text) is null for the text's size alone.
+  bool may_keep_choice(std::string_view text) const { return text.size() <= exact_longest_; }
 
   // The entries that match `text` by the classic scan, in search order.
   class Candidates {
@@ -73,27 +100,24 @@ class EntryIndex {
   };
 
  private:
-  static constexpr std::uint8_t byte_marker = 1;  // the node has a "#" edge
-  static constexpr std::uint8_t word_marker = 2;  // the node has a "$" edge
   // Nodes are numbered breadth first, so a node's children sit side by
-  // side: its literal edges in byte order, then "#", then "$". The root is
-  // node 0 and no node's child.
+  // side: its literal edges in byte order, then the byte edge, then the
+  // word edge. The root is node 0 and no node's child.
   struct Node {
     std::uint32_t first_child = 0;
     std::uint32_t complete_begin = 0;  // its entries: entries_ up to the next node's complete_begin
     std::uint32_t row = 0;             // where its row in rows_ begins
     unsigned char byte = 0;            // the literal edge leading here
     std::uint8_t literal_count = 0;
-    std::uint8_t markers = 0;
-    std::uint8_t score = 1;  // of a pattern ending here: 1, 1 per "#", 2 per "$"
+    std::uint8_t markers = 0;          // its operand edges
   };
 
-  // Depth first, without recursion: a marker edge's child waits on a stack
-  // while the literal edge is followed. The nodes waiting were put there by
-  // nodes on the path to the current one, at most two by each, and a path
-  // passes at most pattern_chars nodes with edges.
+  // Depth first, without recursion: an operand edge's child waits on a
+  // stack while the literal edge is followed. The nodes waiting were put
+  // there by nodes on the path to the current one, at most two by each,
+  // and a path passes at most pattern_chars nodes with edges.
   template <typename Scan, typename Visit>
-  void walk(std::string_view text, Scan& scan, Visit& visit) const {
+  [[gnu::always_inline]] void walk(std::string_view text, Scan& scan, Visit& visit) const {
     struct Place {
       std::uint32_t node;
       std::uint32_t index;
@@ -114,17 +138,20 @@ class EntryIndex {
       if (i == text.size()) {
         std::uint32_t begin = node->complete_begin;
         std::uint32_t end = node[1].complete_begin;
-        if (begin != end) visit(&entries_[begin], end - begin, int{node->score});
+        if (begin != end) visit(&entries_[begin], end - begin);
       } else {
-        if (node->markers != 0) {
+        if (std::uint8_t markers = node->markers) {
           MarkerScan operand = scan(i);
           auto end = static_cast<std::uint32_t>(operand.end);
           std::uint32_t child = node->first_child + node->literal_count;
-          if (node->markers & byte_marker) {
-            if (operand.byte_fits) waiting[waiting_count++] = Place{child, end};
-            ++child;
+          std::uint32_t byte_child = child;
+          child += markers & byte_edge;
+          if (operand.byte_fits) {
+            if (markers & byte_edge) waiting[waiting_count++] = Place{byte_child, end};
+            if (markers & word_edge_always) waiting[waiting_count++] = Place{child, end};
+          } else if (markers & word_edge) {
+            waiting[waiting_count++] = Place{child, end};
           }
-          if (node->markers & word_marker) waiting[waiting_count++] = Place{child, end};
         }
         unsigned place = rows[node->row + column_of[static_cast<unsigned char>(text[i])]];
         if (place != 0) {
@@ -197,12 +224,12 @@ class EntryIndex {
     }
     return key;
   }
-  static std::size_t hash_of(const ExactKey& key) {
-    std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ ((key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu);
-    mixed ^= mixed >> 29;
-    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15u) >> 32);
+  // The top bits of the sum of two products, which every byte of the key
+  // reaches.
+  std::size_t exact_slot(const ExactKey& key) const {
+    std::uint64_t mixed = key.head * 0x9E3779B97F4A7C15u + (key.tail + key.size) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(mixed >> slot_shift_);
   }
-
   std::vector<Node> nodes_;  // then one more, whose complete_begin ends the last node's entries
   std::vector<IndexedEntry> entries_;
   // Every byte that a pattern holds literally has a column, the others
@@ -224,7 +251,9 @@ class EntryIndex {
   std::vector<Exact> exact_;
   std::vector<std::uint32_t> slots_;  // a power of two, at most half full
   std::size_t slot_mask_ = 0;
+  unsigned slot_shift_ = 64;  // 64 less the bits of a slot number
   std::size_t exact_longest_ = 0;  // the size of the longest text in exact_
+  bool sets_merged_ = true;
 };
 
 }  // namespace tolvar

@@ -71,7 +71,7 @@ namespace {
   }
   std::uint32_t value;
   if (c == '$') {
-    if (starts_expression(text.substr(index))) return scan_expression(text, index);
+    if (starts_expression(std::string_view(text.data() + index, size - index))) return scan_expression(text, index);
     ++index;
     value = scan_digits(text, index, 16);
   } else {
@@ -177,37 +177,27 @@ class Selection {
 // since no score is lower than a marker-free match's 1.
 class FirstTwoMatches {
  public:
-  // The entries of one pattern, in search order.
-  void operator()(const IndexedEntry* entries, std::uint32_t count, int score) {
-    for (std::uint32_t k = 0; k < count && k < 2; ++k) {
-      if (!noted(entries[k], score)) return;
-    }
+  // The entries of one node of the index (at least one), in search order:
+  // a third is never among the first two.
+  [[gnu::always_inline]] void operator()(const IndexedEntry* entries, std::uint32_t count) {
+    note(&entries[0]);
+    if (count > 1) note(&entries[1]);
   }
-  const TableEntry* chosen() const {
-    return second_.entry && second_.score < first_.score ? second_.entry : first_.entry;
-  }
+  // The sentinel's score never wins, its entry is none.
+  const TableEntry* chosen() const { return second_->score < first_->score ? second_->entry : first_->entry; }
 
  private:
-  struct Match {
-    std::uint32_t rank = UINT32_MAX;
-    int score = 0;
-    const TableEntry* entry = nullptr;
-  };
-  // False when the entry is neither of the first two so far.
-  bool noted(const IndexedEntry& entry, int score) {
-    Match match{entry.rank, score, entry.entry};
-    if (match.rank < first_.rank) {
+  [[gnu::always_inline]] void note(const IndexedEntry* entry) {
+    if (entry->rank < first_->rank) {
       second_ = first_;
-      first_ = match;
-    } else if (match.rank < second_.rank) {
-      second_ = match;
-    } else {
-      return false;
+      first_ = entry;
+    } else if (entry->rank < second_->rank) {
+      second_ = entry;
     }
-    return true;
   }
-  Match first_;
-  Match second_;
+  static constexpr IndexedEntry none{UINT32_MAX, UINT32_MAX, nullptr};
+  const IndexedEntry* first_ = &none;
+  const IndexedEntry* second_ = &none;
 };
 
 // Scanning by the classic rule.
@@ -243,20 +233,33 @@ struct MarkerScanner {
   }
 };
 
+// The walk through the index, in a function of its own: its frame (the
+// waiting places, the registers it saves) is paid only by the lines that
+// walk, not by those whose choice is kept.
 template <typename Scan>
-const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
+[[gnu::noinline]] const TableEntry* walked_index_choice(const EntryIndex& index, std::string_view text, Scan scan) {
   MarkerScanner<Scan> scan_marker{text, scan};
-  const EntryIndex& index = table.search_index();
-  // Known names change as labels are defined: only the classic choice is kept.
-  const TableEntry** kept = nullptr;
-  if constexpr (std::is_same_v<Scan, ClassicScan>) {
-    kept = index.kept_choice(text);
-    if (kept && *kept) return *kept;
-  }
   FirstTwoMatches matches;
   index.for_each_match(text, scan_marker, matches);
-  if (kept) *kept = matches.chosen();
   return matches.chosen();
+}
+
+// The kept choice of a text short enough to have one, or the walk's.
+[[gnu::noinline]] const TableEntry* kept_or_walked_choice(const EntryIndex& index, std::string_view text) {
+  const TableEntry** kept = index.kept_choice(text);
+  if (!kept) return walked_index_choice(index, text, ClassicScan{});
+  if (!*kept) *kept = walked_index_choice(index, text, ClassicScan{});
+  return *kept;
+}
+
+template <typename Scan>
+const TableEntry* indexed_choice(const InstructionTable& table, std::string_view text, Scan scan) {
+  const EntryIndex& index = table.search_index();
+  // Known names change as labels are defined: only the classic choice is kept.
+  if constexpr (std::is_same_v<Scan, ClassicScan>) {
+    if (index.may_keep_choice(text)) return kept_or_walked_choice(index, text);
+  }
+  return walked_index_choice(index, text, scan);
 }
 
 template <typename Scan>

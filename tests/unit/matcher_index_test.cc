@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edition.h"
+#include "table/entry_index.h"
 #include "table/instruction_table.h"
 #include "table/matcher.h"
 
@@ -331,6 +332,48 @@ TEST(MatcherIndex, LargeTablesChooseWhatThePlainWalkChooses) {
       matched += walked ? 1 : 0;
     }
     EXPECT_GT(matched, 300);
+  }
+}
+
+// "$,$,...,$" and the same with one "#" at each place: after the first
+// operands the index's nodes are the sets of entries that took each
+// operand as a byte or a word, which are too many for ten operands; the
+// index then keeps one node per pattern prefix. So it does when the sets
+// are few but hold too many entries: the sets that end the walk all hold
+// the 300 entries spelling "$,$,$".
+TEST(MatcherIndex, TablesOfTooManySetsChooseWhatThePlainWalkChooses) {
+  const std::string_view operands[] = {"5", "255", "300", "@L", "-1", "$(1)", ""};
+  SomeNames names;
+  std::mt19937 random(20261224);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  struct Case {
+    std::size_t markers;
+    std::size_t copies;  // of "$,$,...,$"
+    bool merged;
+  };
+  for (Case c : {Case{3, 1, true}, Case{10, 1, false}, Case{3, 300, false}}) {
+    std::size_t markers = c.markers;
+    InstructionTable table;
+    std::string words;
+    for (std::size_t k = 0; k < markers; ++k) words += k == 0 ? "$" : ",$";
+    for (std::size_t k = 0; k < c.copies; ++k) table.add_table_entry(words, "all " + std::to_string(k));
+    for (std::size_t k = 0; k < markers; ++k) {
+      std::string pattern = words;
+      pattern[2 * k] = '#';
+      table.add_table_entry(pattern, std::to_string(k));
+    }
+    table.add_table_entry(words, "last");
+    EXPECT_EQ(table.search_index().sets_merged(), c.merged) << markers << " operands, " << c.copies << " copies";
+    for (int line_case = 0; line_case < 2000; ++line_case) {
+      std::string line;
+      for (std::size_t k = 0; k < markers; ++k) {
+        if (k > 0) line += ',';
+        line += operands[below(std::size(operands))];
+      }
+      if (below(8) == 0) line.pop_back();
+      ASSERT_EQ(find_best_entry(table, line), find_best_entry_linear(table, line)) << line;
+      ASSERT_EQ(find_best_entry(table, line, names), find_best_entry_linear(table, line, names)) << line;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "output/text_out.h"
 #include "source/assembly.h"
 #include "source/pass.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvar {
 namespace {
@@ -54,7 +59,8 @@ class NextLines {
 
   std::string_view line_text(std::uint16_t file, std::uint32_t line) {
     if (file != file_ || line != line_ + 1 || line_ == 0) return found_by_cursor(file, line);
-    const char* newline = static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+    const char* newline = end_ - next_ >= 96 ? newline_within_96(next_) : nullptr;
+    if (!newline) newline = static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
     if (!newline) return found_by_cursor(file, line);
     const char* start = next_;
     next_ = newline + 1;
@@ -63,7 +69,26 @@ class NextLines {
     return std::string_view(start, static_cast<std::size_t>(newline - start));
   }
 
+  // True when the 16 characters after `line`, the line handed out last,
+  // lie in the text too and may be read.
+  bool readable_past(std::string_view line) const { return line_ != 0 && end_ - (line.data() + line.size()) >= 16; }
+
  private:
+  // The first line feed of the 96 characters at `text`, sixteen at a time,
+  // or null. A listed line holds at most 79 characters and its line end,
+  // so its line feed is there where it is not near the end of the text.
+  static const char* newline_within_96(const char* text) {
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (int k = 0; k < 96; k += 16) {
+      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+      if (int found = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed))) return text + k + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
+    (void)text;
+    return nullptr;
+  }
+
   std::string_view found_by_cursor(std::uint16_t file, std::uint32_t line) {
     std::string_view found = cursor_.line_text(file, line);
     std::string_view text = sources_.file_text(file);
@@ -356,11 +381,16 @@ class ListingWriter {
   // fit in it, most rows of a listing: the same row as line() writes, in
   // fewer steps.
   void one_row(const LineRecord& record, std::string_view source) {
-    char* row = out_.room(blank_.size() + 1 + source.size() + 1);
+    // 16 more: the text is copied sixteen characters at a time where it can.
+    char* row = out_.room(blank_.size() + 1 + source.size() + 16);
     row_start(row, record.line, record.kind != LineKind::blank, address_of(record, record.start), record.start);
     put_bytes(row + bytes_start(), record.start, record.end);
     char* text = row + columns_;
-    std::memcpy(text, source.data(), source.size());
+    if (lines_.readable_past(source)) {
+      for (std::size_t k = 0; k < source.size(); k += 16) std::memcpy(text + k, source.data() + k, 16);
+    } else {
+      std::memcpy(text, source.data(), source.size());
+    }
     std::size_t length = trimmed(row, text + source.size());
     row[length] = '\n';
     out_.advance(length + 1);

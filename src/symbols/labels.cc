@@ -50,19 +50,6 @@ std::uint32_t name_hash(std::string_view name) {
 
 }  // namespace
 
-void LabelList::push_back(std::string_view name, std::int32_t value) {
-  if (size_ % chunk_labels == 0) chunks_.push_back(std::make_unique<Label[]>(chunk_labels));
-  Label& label = chunks_.back()[size_ % chunk_labels];
-  label.name = name;
-  label.value = value;
-  ++size_;
-}
-
-void LabelList::clear() {
-  chunks_.clear();
-  size_ = 0;
-}
-
 std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
@@ -150,7 +137,7 @@ const Label* LabelTable::closest_label(std::string_view name) const {
 
 void LabelTable::note_closest(Diagnostics& diag, std::string_view name) const {
   if (!diag.gnu_form()) return;
-  if (const Label* close = closest_label(name)) diag.note("did you mean '" + close->name + "'?");
+  if (const Label* close = closest_label(name)) diag.note("did you mean '" + std::string(close->name) + "'?");
 }
 
 }  // namespace tolvar

@@ -9,22 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "symbols/chunked_array.h"
+#include "symbols/text_arena.h"
+
 namespace tolvar {
 
 class Diagnostics;
 
 struct Label {
   static constexpr std::size_t name_chars = 24;  // "@" included
-  std::string name;
+  std::string_view name;  // kept by the label list
   std::int32_t value;
 };
 
 // The labels in definition order, in chunks of 128 that never move: a
-// label stays where it was defined, and its index finds it with a shift.
+// label stays where it was defined. The names are packed in a text arena:
+// 24 bytes a label and its name's characters.
 class LabelList {
  public:
-  static constexpr std::size_t chunk_labels = 128;
-
   class Iterator {
    public:
     Iterator(const LabelList& list, std::size_t index) : list_(&list), index_(index) {}
@@ -41,20 +43,23 @@ class LabelList {
     std::size_t index_;
   };
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const Label& operator[](std::size_t index) const {
-    return chunks_[index / chunk_labels][index % chunk_labels];
-  }
-  const Label& back() const { return (*this)[size_ - 1]; }
+  std::size_t size() const { return labels_.size(); }
+  bool empty() const { return labels_.empty(); }
+  const Label& operator[](std::size_t index) const { return labels_[index]; }
+  const Label& back() const { return labels_[labels_.size() - 1]; }
   Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, size_); }
-  void push_back(std::string_view name, std::int32_t value);
-  void clear();
+  Iterator end() const { return Iterator(*this, size()); }
+  void push_back(std::string_view name, std::int32_t value) {
+    labels_.push_back(Label{names_.text(names_.add(name), name.size()), value});
+  }
+  void clear() {
+    labels_.clear();
+    names_.clear();
+  }
 
  private:
-  std::vector<std::unique_ptr<Label[]>> chunks_;
-  std::size_t size_ = 0;
+  ChunkedArray<Label, 128> labels_;
+  TextArena names_;
 };
 
 class LabelTable {

@@ -50,7 +50,7 @@ class LabelList {
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
   void push_back(std::string_view name, std::int32_t value) {
-    labels_.push_back(Label{names_.text(names_.add(name), name.size()), value});
+    labels_.push_back(Label{names_.keep(name), value});
   }
   void clear() {
     labels_.clear();

@@ -51,5 +51,32 @@ TEST(TextArenaTest, ATextThatFillsABlockAndAfterAClearStartsAgain) {
   EXPECT_EQ(arena.text(arena.add("ef"), 2), "ef");
 }
 
+// The word-at-a-time comparison against the plain one: texts of every
+// length up to 90, equal or apart in one byte anywhere, or in length.
+TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 20000; ++round) {
+    std::size_t size = static_cast<std::size_t>(round % 91);
+    std::string a(size, '\0');
+    for (char& c : a) c = static_cast<char>(byte(random));
+    std::string b = a;
+    switch (round / 91 % 3) {
+      case 0:
+        break;
+      case 1:
+        if (size > 0) b[static_cast<std::size_t>(byte(random)) % size] ^= static_cast<char>(1 + byte(random) % 255);
+        break;
+      default:
+        b.push_back(a.empty() ? 'x' : a.back());
+        break;
+    }
+    // Each text in a larger buffer, so that a read past its end would show.
+    std::string buffer_a = a + "#", buffer_b = b + "%";
+    std::string_view view_a(buffer_a.data(), a.size()), view_b(buffer_b.data(), b.size());
+    ASSERT_EQ(same_short_text(view_a, view_b), a == b) << "size " << size << ", round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::test

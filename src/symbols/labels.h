@@ -16,15 +16,35 @@ namespace tolvar {
 
 class Diagnostics;
 
+// A label's name as the label list keeps it: the characters, with their
+// count in the byte before them, in the list's text arena. It reads as a
+// string_view and takes 8 bytes where a view takes 16.
+class LabelName {
+ public:
+  LabelName() = default;  // left unset, as an unused label is
+  explicit LabelName(const char* counted) : chars_(counted + 1) {}
+
+  std::size_t size() const { return static_cast<unsigned char>(chars_[-1]); }
+  const char* data() const { return chars_; }
+  std::string_view view() const { return {chars_, size()}; }
+  operator std::string_view() const { return view(); }
+  friend bool operator==(LabelName a, std::string_view b) { return a.view() == b; }
+  friend bool operator<(LabelName a, LabelName b) { return a.view() < b.view(); }
+
+ private:
+  const char* chars_;
+};
+
 struct Label {
   static constexpr std::size_t name_chars = 24;  // "@" included
-  std::string_view name;  // kept by the label list
+  LabelName name;
   std::int32_t value;
 };
+static_assert(Label::name_chars <= 255 && sizeof(Label) <= 16);
 
 // The labels in definition order, in chunks of 128 that never move: a
 // label stays where it was defined. The names are packed in a text arena:
-// 24 bytes a label and its name's characters.
+// 16 bytes a label, and its name's characters and their count.
 class LabelList {
  public:
   class Iterator {
@@ -49,8 +69,9 @@ class LabelList {
   const Label& back() const { return labels_[labels_.size() - 1]; }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
+  // `name` holds at most 255 characters.
   void push_back(std::string_view name, std::int32_t value) {
-    labels_.push_back(Label{names_.keep(name), value});
+    labels_.push_back(Label{LabelName(names_.keep_counted(name)), value});
   }
   void clear() {
     labels_.clear();

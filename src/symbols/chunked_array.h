@@ -33,4 +33,22 @@ class ChunkedArray {
   std::size_t size_ = 0;
 };
 
+// Walks a list that is read by index, in order; `*` gives what the list's
+// operator[] gives.
+template <typename List>
+class IndexIterator {
+ public:
+  IndexIterator(const List& list, std::size_t index) : list_(&list), index_(index) {}
+  decltype(auto) operator*() const { return (*list_)[index_]; }
+  IndexIterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  bool operator==(const IndexIterator& other) const { return index_ == other.index_; }
+
+ private:
+  const List* list_;
+  std::size_t index_;
+};
+
 }  // namespace tolvar

@@ -41,20 +41,7 @@ struct Fixup {
 // characters in a text arena; read back as Fixup values.
 class FixupRecords {
  public:
-  class Iterator {
-   public:
-    Iterator(const FixupRecords& records, std::size_t index) : records_(&records), index_(index) {}
-    Fixup operator*() const { return (*records_)[index_]; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const FixupRecords* records_;
-    std::size_t index_;
-  };
+  using Iterator = IndexIterator<FixupRecords>;
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }

@@ -47,21 +47,7 @@ static_assert(Label::name_chars <= 255 && sizeof(Label) <= 16);
 // 16 bytes a label, and its name's characters and their count.
 class LabelList {
  public:
-  class Iterator {
-   public:
-    Iterator(const LabelList& list, std::size_t index) : list_(&list), index_(index) {}
-    const Label& operator*() const { return (*list_)[index_]; }
-    const Label* operator->() const { return &(*list_)[index_]; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const LabelList* list_;
-    std::size_t index_;
-  };
+  using Iterator = IndexIterator<LabelList>;
 
   std::size_t size() const { return labels_.size(); }
   bool empty() const { return labels_.empty(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,21 +19,32 @@ class Diagnostics;
 
 // A label's name as the label list keeps it: the characters, with their
 // count in the byte before them, in the list's text arena. It reads as a
-// string_view and takes 8 bytes where a view takes 16.
+// string_view. Where the characters are is kept as the pointer's bytes, so
+// that a label (name and value) takes 12 bytes, not 16 with a pointer
+// aligned to 8.
 class LabelName {
  public:
   LabelName() = default;  // left unset, as an unused label is
-  explicit LabelName(const char* counted) : chars_(counted + 1) {}
+  explicit LabelName(const char* counted) { std::memcpy(at_, &counted, sizeof counted); }
 
-  std::size_t size() const { return static_cast<unsigned char>(chars_[-1]); }
-  const char* data() const { return chars_; }
-  std::string_view view() const { return {chars_, size()}; }
+  const char* data() const { return counted() + 1; }
+  std::size_t size() const { return static_cast<unsigned char>(*counted()); }
+  std::string_view view() const {
+    const char* at = counted();
+    return {at + 1, static_cast<unsigned char>(*at)};
+  }
   operator std::string_view() const { return view(); }
   friend bool operator==(LabelName a, std::string_view b) { return a.view() == b; }
   friend bool operator<(LabelName a, LabelName b) { return a.view() < b.view(); }
 
  private:
-  const char* chars_;
+  const char* counted() const {
+    const char* at;
+    std::memcpy(&at, at_, sizeof at);
+    return at;
+  }
+
+  alignas(4) unsigned char at_[sizeof(const char*)];
 };
 
 struct Label {
@@ -40,11 +52,11 @@ struct Label {
   LabelName name;
   std::int32_t value;
 };
-static_assert(Label::name_chars <= 255 && sizeof(Label) <= 16);
+static_assert(Label::name_chars <= 255 && sizeof(Label) == sizeof(const char*) + 4);
 
 // The labels in definition order, in chunks of 128 that never move: a
 // label stays where it was defined. The names are packed in a text arena:
-// 16 bytes a label, and its name's characters and their count.
+// 12 bytes a label, and its name's characters and their count.
 class LabelList {
  public:
   using Iterator = IndexIterator<LabelList>;

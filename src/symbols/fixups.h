@@ -52,14 +52,14 @@ class FixupRecords {
   Fixup operator[](std::size_t index) const {
     const Record& record = records_[index];
     return Fixup{{operands_.text(record.operand, record.operand_size)}, record.position,
-                 static_cast<FixupKind>(record.kind), record.spot};
+                 static_cast<FixupKind>(record.kind), SourceSpot{record.line, record.file, record.offset}};
   }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
   // Throws std::bad_alloc when memory runs out.
   void push_back(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
-    records_.push_back(Record{operands_.add(operand), position, spot, static_cast<std::uint8_t>(kind),
-                              static_cast<std::uint8_t>(operand.size())});
+    records_.push_back(Record{operands_.add(operand), position, spot.line, spot.file, spot.offset,
+                              static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(operand.size())});
   }
   void clear() {
     records_.clear();
@@ -67,10 +67,14 @@ class FixupRecords {
   }
 
  private:
+  // Without initialisers, so that a fresh chunk is left untouched until
+  // records fill it.
   struct Record {
     std::uint32_t operand;  // the place of its text in operands_
     std::int32_t position;
-    SourceSpot spot;
+    std::uint32_t line;     // the SourceSpot's fields
+    std::uint16_t file;
+    std::uint16_t offset;
     std::uint8_t kind;
     std::uint8_t operand_size;  // at most 79 characters
   };

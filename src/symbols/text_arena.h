@@ -1,7 +1,9 @@
 // Short texts kept for the whole run (label names, fix-up operands), packed
-// one after another in blocks of 4 KiB that never move: a text stays where
-// it was added, costs no allocation of its own and nothing but its bytes,
-// and is known by a 32-bit place.
+// one after another in blocks that never move: a text stays where it was
+// added, costs no allocation of its own and nothing but its bytes, and is
+// known by a 32-bit place (the block's number times 4 KiB, plus where it
+// stands in the block). The first block holds 256 characters, each next
+// one twice as many up to 4 KiB: a small program stays small.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +57,7 @@ class TextArena {
  public:
   static constexpr std::size_t block_chars = 4096;
 
-  // Copies `text` (at most block_chars characters) and returns its place;
+  // Copies `text` (fewer than block_chars characters) and returns its place;
   // throws std::bad_alloc when memory or places run out.
   std::uint32_t add(std::string_view text) {
     keep(text);
@@ -65,7 +67,7 @@ class TextArena {
   std::string_view keep(std::string_view text) {
     // Room for one more character than the text, so that the first text,
     // even an empty one, starts the first block.
-    if (room_ <= text.size()) start_block();
+    if (room_ <= text.size()) start_block(text.size());
     char* copy = next_;
     copy_short_text(copy, text.data(), text.size());
     next_ += text.size();
@@ -76,7 +78,7 @@ class TextArena {
   // The same, with the count of characters (at most 255) in a byte before
   // them; returns where the count is.
   const char* keep_counted(std::string_view text) {
-    if (room_ <= text.size() + 1) start_block();
+    if (room_ <= text.size() + 1) start_block(text.size() + 1);
     *next_ = static_cast<char>(text.size());
     ++next_;
     ++next_place_;
@@ -88,9 +90,10 @@ class TextArena {
   void clear();
 
  private:
-  // A text never straddles two blocks: the rest of the last one stays
-  // unused.
-  void start_block();
+  static constexpr std::size_t first_block_chars = 256;
+  // A block with room for more than `size` characters; a text never
+  // straddles two blocks, the rest of the last one stays unused.
+  void start_block(std::size_t size);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;            // where the next text goes

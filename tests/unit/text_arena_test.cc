@@ -37,7 +37,8 @@ TEST(TextArenaTest, EveryTextComesBackAcrossManyBlocks) {
 
 TEST(TextArenaTest, ATextThatFillsABlockAndAfterAClearStartsAgain) {
   TextArena arena;
-  std::string full(TextArena::block_chars, 'x');
+  // The longest text a block takes, while the first blocks are still small.
+  std::string full(TextArena::block_chars - 1, 'x');
   std::uint32_t first = arena.add("ab");
   std::uint32_t whole = arena.add(full);
   std::uint32_t empty = arena.add("");

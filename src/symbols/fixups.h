@@ -76,7 +76,7 @@ class FixupRecords {
     std::uint16_t file;
     std::uint16_t offset;
     std::uint8_t kind;
-    std::uint8_t operand_size;  // at most 79 characters
+    std::uint8_t operand_size;  // at most edition::fixup_operand_chars
   };
   static_assert(sizeof(Record) == 20);
 

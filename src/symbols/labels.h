@@ -56,7 +56,8 @@ static_assert(Label::name_chars <= 255 && sizeof(Label) == sizeof(const char*) +
 
 // The labels in definition order, in chunks of 128 that never move: a
 // label stays where it was defined. The names are packed in a text arena:
-// 12 bytes a label, and its name's characters and their count.
+// 12 bytes a label (8 where a pointer takes 4), and its name's characters
+// and their count.
 class LabelList {
  public:
   using Iterator = IndexIterator<LabelList>;

@@ -119,7 +119,7 @@ class NextLines {
 
 // The first eight bytes of a name as one number, which orders names as
 // their bytes do: most comparisons of a sort by name end there.
-std::uint64_t name_key(const std::string& name) {
+std::uint64_t name_key(std::string_view name) {
   std::uint64_t key = 0;
   for (std::size_t k = 0; k < 8; ++k) {
     key <<= 8;

@@ -154,7 +154,7 @@ void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   for (const Label& label : a.labels.all_labels()) {
     std::int64_t value = output_address(label.value);
     if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
-      a.diag.err += "tolvar: note: label " + label.name + " (" + dollar_hex(value) + ") is left out of the " +
+      a.diag.err += "tolvar: note: label " + std::string(label.name) + " (" + dollar_hex(value) + ") is left out of the " +
                     format.name + " symbols: the format holds addresses $0000 to $FFFF\n";
       continue;
     }
@@ -180,7 +180,7 @@ void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
   }
   for (const Entry& entry : escaped) {
     if (!taken.insert(name_of(entry)).second) {
-      a.diag.err += "tolvar: note: label " + entry.label->name + " is left out of the " + format.name +
+      a.diag.err += "tolvar: note: label " + std::string(entry.label->name) + " is left out of the " + format.name +
                     " symbols: written as " + std::string(name_of(entry)) + " it would be another label's name\n";
       continue;
     }

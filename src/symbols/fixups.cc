@@ -9,6 +9,8 @@
 namespace tolvar {
 namespace {
 
+static_assert(edition::fixup_operand_chars <= 255, "an operand's length is kept in a byte");
+
 std::int32_t label_value(RunBase& a, const LabelTable& labels, std::string_view operand) {
   if (const Label* label = labels.find_label(operand)) return label->value;
   const Label* latest = labels.latest_label();
@@ -43,7 +45,10 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
       auto distance = static_cast<edition::ShortDisplacement>(value - (behind + 1));
       if (distance > 127 || distance < -127) {
         std::string bytes = std::to_string(distance) + " bytes";
-        if (!a.settings.gnu_errors) a.diag.err += "|" + fixup.operand + "| " + bytes + "\n";
+        if (!a.settings.gnu_errors) {
+          std::string_view operand = fixup.operand;
+          a.diag.err.append("|").append(operand).append("| ").append(bytes).append("\n");
+        }
         a.diag.locate(fixup.operand);
         a.diag.fatal(a.diag.detailed("Short jump > 128 bytes", bytes));
       }
@@ -68,13 +73,13 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
 
 void FixupList::add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
   checked_alloc([&] {
-    records_.push_back(Fixup{std::string(operand.substr(0, edition::fixup_operand_chars)), position, kind, spot});
+    records_.push_back(operand.substr(0, edition::fixup_operand_chars), position, kind, spot);
   });
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {
-  const std::deque<Fixup>& records = fixups.records();
-  for (auto fixup = records.rbegin(); fixup != records.rend(); ++fixup) resolve_one(a, labels, *fixup);
+  const FixupRecords& records = fixups.records();
+  for (std::size_t k = records.size(); k-- > 0;) resolve_one(a, labels, records[k]);
 }
 
 }  // namespace tolvar

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <deque>
 
 #include "base/source_map.h"
+#include "symbols/chunked_array.h"
+#include "symbols/text_arena.h"
 
 namespace tolvar {
 
@@ -22,23 +24,75 @@ enum FixupKind : int {
   FIXUP_BYTE = 3,      // "#": low 8 bits of a constant expression
 };
 
+// The operand's text as the fix-up list keeps it: a view, which converts
+// to a string where a copy is wanted.
+struct FixupOperand : std::string_view {
+  operator std::string() const { return std::string(static_cast<std::string_view>(*this)); }
+};
+
 struct Fixup {
-  std::string operand;
+  FixupOperand operand;
   std::int32_t position;
   FixupKind kind;
   SourceSpot spot;  // where the operand stands in the source
+};
+
+// The fix-ups in recording order, 20 bytes each and the operand's
+// characters in a text arena; read back as Fixup values.
+class FixupRecords {
+ public:
+  using Iterator = IndexIterator<FixupRecords>;
+
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  Fixup at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("no such fix-up");
+    return (*this)[index];
+  }
+  Fixup operator[](std::size_t index) const {
+    const Record& record = records_[index];
+    return Fixup{{operands_.text(record.operand, record.operand_size)}, record.position,
+                 static_cast<FixupKind>(record.kind), SourceSpot{record.line, record.file, record.offset}};
+  }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
+  // Throws std::bad_alloc when memory runs out.
+  void push_back(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
+    records_.push_back(Record{operands_.add(operand), position, spot.line, spot.file, spot.offset,
+                              static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(operand.size())});
+  }
+  void clear() {
+    records_.clear();
+    operands_.clear();
+  }
+
+ private:
+  // Without initialisers, so that a fresh chunk is left untouched until
+  // records fill it.
+  struct Record {
+    std::uint32_t operand;  // the place of its text in operands_
+    std::int32_t position;
+    std::uint32_t line;     // the SourceSpot's fields
+    std::uint16_t file;
+    std::uint16_t offset;
+    std::uint8_t kind;
+    std::uint8_t operand_size;  // at most edition::fixup_operand_chars
+  };
+  static_assert(sizeof(Record) == 20);
+
+  ChunkedArray<Record, 256> records_;
+  TextArena operands_;
 };
 
 class FixupList {
  public:
   void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {});
   void release_fixups() { records_.clear(); }
-  // In recording order; resolution walks it backwards. A deque grows by
-  // blocks: no doubling that copies every record to fresh pages.
-  const std::deque<Fixup>& records() const { return records_; }
+  // In recording order; resolution walks it backwards.
+  const FixupRecords& records() const { return records_; }
 
  private:
-  std::deque<Fixup> records_;
+  FixupRecords records_;
 };
 
 // Fills every recorded field from the labels and the expressions.

@@ -33,7 +33,7 @@ std::uint64_t spread(std::uint64_t x) {
 // last byte), then spread: a few multiplications a name instead of one a
 // byte. Names a byte or two apart (@L1, @L2, ...) still spread over the
 // slots.
-std::uint32_t name_hash(std::string_view name) {
+[[gnu::always_inline]] inline std::uint32_t name_hash(std::string_view name) {
   const char* p = name.data();
   std::size_t left = name.size();
   std::uint64_t hash = 0x9E3779B97F4A7C15u ^ left;
@@ -50,24 +50,11 @@ std::uint32_t name_hash(std::string_view name) {
 
 }  // namespace
 
-void LabelList::push_back(std::string_view name, std::int32_t value) {
-  if (size_ % chunk_labels == 0) chunks_.push_back(std::make_unique<Label[]>(chunk_labels));
-  Label& label = chunks_.back()[size_ % chunk_labels];
-  label.name = name;
-  label.value = value;
-  ++size_;
-}
-
-void LabelList::clear() {
-  chunks_.clear();
-  size_ = 0;
-}
-
-std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) const {
+[[gnu::always_inline]] inline std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
-    if (slot.label == 0 || (slot.hash == hash && labels_[slot.label - 1].name == name)) return k;
+    if (slot.label == 0 || (slot.hash == hash && same_short_text(labels_[slot.label - 1].name.view(), name))) return k;
   }
 }
 
@@ -150,7 +137,7 @@ const Label* LabelTable::closest_label(std::string_view name) const {
 
 void LabelTable::note_closest(Diagnostics& diag, std::string_view name) const {
   if (!diag.gnu_form()) return;
-  if (const Label* close = closest_label(name)) diag.note("did you mean '" + close->name + "'?");
+  if (const Label* close = closest_label(name)) diag.note("did you mean '" + std::string(close->name) + "'?");
 }
 
 }  // namespace tolvar

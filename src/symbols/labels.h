@@ -4,57 +4,82 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "symbols/chunked_array.h"
+#include "symbols/text_arena.h"
+
 namespace tolvar {
 
 class Diagnostics;
 
-struct Label {
-  static constexpr std::size_t name_chars = 24;  // "@" included
-  std::string name;
-  std::int32_t value;
-};
-
-// The labels in definition order, in chunks of 128 that never move: a
-// label stays where it was defined, and its index finds it with a shift.
-class LabelList {
+// A label's name as the label list keeps it: the characters, with their
+// count in the byte before them, in the list's text arena. It reads as a
+// string_view. Where the characters are is kept as the pointer's bytes, so
+// that a label (name and value) takes 12 bytes, not 16 with a pointer
+// aligned to 8.
+class LabelName {
  public:
-  static constexpr std::size_t chunk_labels = 128;
+  LabelName() = default;  // left unset, as an unused label is
+  explicit LabelName(const char* counted) { std::memcpy(at_, &counted, sizeof counted); }
 
-  class Iterator {
-   public:
-    Iterator(const LabelList& list, std::size_t index) : list_(&list), index_(index) {}
-    const Label& operator*() const { return (*list_)[index_]; }
-    const Label* operator->() const { return &(*list_)[index_]; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-   private:
-    const LabelList* list_;
-    std::size_t index_;
-  };
-
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const Label& operator[](std::size_t index) const {
-    return chunks_[index / chunk_labels][index % chunk_labels];
+  const char* data() const { return counted() + 1; }
+  std::size_t size() const { return static_cast<unsigned char>(*counted()); }
+  std::string_view view() const {
+    const char* at = counted();
+    return {at + 1, static_cast<unsigned char>(*at)};
   }
-  const Label& back() const { return (*this)[size_ - 1]; }
-  Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, size_); }
-  void push_back(std::string_view name, std::int32_t value);
-  void clear();
+  operator std::string_view() const { return view(); }
+  friend bool operator==(LabelName a, std::string_view b) { return a.view() == b; }
+  friend bool operator<(LabelName a, LabelName b) { return a.view() < b.view(); }
 
  private:
-  std::vector<std::unique_ptr<Label[]>> chunks_;
-  std::size_t size_ = 0;
+  const char* counted() const {
+    const char* at;
+    std::memcpy(&at, at_, sizeof at);
+    return at;
+  }
+
+  alignas(4) unsigned char at_[sizeof(const char*)];
+};
+
+struct Label {
+  static constexpr std::size_t name_chars = 24;  // "@" included
+  LabelName name;
+  std::int32_t value;
+};
+static_assert(Label::name_chars <= 255 && sizeof(Label) == sizeof(const char*) + 4);
+
+// The labels in definition order, in chunks of 128 that never move: a
+// label stays where it was defined. The names are packed in a text arena:
+// 12 bytes a label (8 where a pointer takes 4), and its name's characters
+// and their count.
+class LabelList {
+ public:
+  using Iterator = IndexIterator<LabelList>;
+
+  std::size_t size() const { return labels_.size(); }
+  bool empty() const { return labels_.empty(); }
+  const Label& operator[](std::size_t index) const { return labels_[index]; }
+  const Label& back() const { return labels_[labels_.size() - 1]; }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
+  // `name` holds at most 255 characters.
+  void push_back(std::string_view name, std::int32_t value) {
+    labels_.push_back(Label{LabelName(names_.keep_counted(name)), value});
+  }
+  void clear() {
+    labels_.clear();
+    names_.clear();
+  }
+
+ private:
+  ChunkedArray<Label, 128> labels_;
+  TextArena names_;
 };
 
 class LabelTable {

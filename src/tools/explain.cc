@@ -268,9 +268,9 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
     if (!placed && fixed) {
       line += " places " + hex_byte(static_cast<std::uint8_t>(hex_pair_value(chars)));
     } else if (placed && bytes > 0) {
-      const Fixup* fixup = nullptr;
+      std::optional<Fixup> fixup;
       for (const Fixup& f : fixups.records()) {
-        if (f.position == position) fixup = &f;
+        if (f.position == position) fixup = f;
       }
       if (fixup && field.takes_operand()) {
         line += ": " + fixup_name(fixup->kind) + " after the pass";

@@ -1,0 +1,83 @@
+// The text arena against plain strings: every text comes back as it was
+// added, whatever its length and wherever a block ends, and a text's place
+// stays valid while more are added.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "symbols/text_arena.h"
+
+namespace tolvar::test {
+namespace {
+
+struct Kept {
+  std::string text;
+  std::uint32_t place;
+};
+
+TEST(TextArenaTest, EveryTextComesBackAcrossManyBlocks) {
+  std::mt19937 random(18);
+  std::uniform_int_distribution<int> length(0, 90);
+  std::uniform_int_distribution<int> byte(0, 255);
+  TextArena arena;
+  std::vector<Kept> kept;
+  for (int k = 0; k < 20000; ++k) {
+    // Every length up to 90 in turn at first, then random ones.
+    std::size_t size = k < 91 ? static_cast<std::size_t>(k) : static_cast<std::size_t>(length(random));
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>(byte(random));
+    // Bytes around the text in its source must not leak in.
+    std::string around = "<" + text + ">";
+    kept.push_back({text, arena.add(std::string_view(around).substr(1, size))});
+  }
+  for (const Kept& k : kept) ASSERT_EQ(arena.text(k.place, k.text.size()), k.text);
+}
+
+TEST(TextArenaTest, ATextThatFillsABlockAndAfterAClearStartsAgain) {
+  TextArena arena;
+  // The longest text a block takes, while the first blocks are still small.
+  std::string full(TextArena::block_chars - 1, 'x');
+  std::uint32_t first = arena.add("ab");
+  std::uint32_t whole = arena.add(full);
+  std::uint32_t empty = arena.add("");
+  std::uint32_t after = arena.add("cd");
+  EXPECT_EQ(whole % TextArena::block_chars, 0u);
+  EXPECT_EQ(arena.text(first, 2), "ab");
+  EXPECT_EQ(arena.text(whole, full.size()), full);
+  EXPECT_EQ(arena.text(empty, 0), "");
+  EXPECT_EQ(arena.text(after, 2), "cd");
+  arena.clear();
+  EXPECT_EQ(arena.text(arena.add("ef"), 2), "ef");
+}
+
+// The word-at-a-time comparison against the plain one: texts of every
+// length up to 90, equal or apart in one byte anywhere, or in length.
+TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 20000; ++round) {
+    std::size_t size = static_cast<std::size_t>(round % 91);
+    std::string a(size, '\0');
+    for (char& c : a) c = static_cast<char>(byte(random));
+    std::string b = a;
+    switch (round / 91 % 3) {
+      case 0:
+        break;
+      case 1:
+        if (size > 0) b[static_cast<std::size_t>(byte(random)) % size] ^= static_cast<char>(1 + byte(random) % 255);
+        break;
+      default:
+        b.push_back(a.empty() ? 'x' : a.back());
+        break;
+    }
+    // Each text in a larger buffer, so that a read past its end would show.
+    std::string buffer_a = a + "#", buffer_b = b + "%";
+    std::string_view view_a(buffer_a.data(), a.size()), view_b(buffer_b.data(), b.size());
+    ASSERT_EQ(same_short_text(view_a, view_b), a == b) << "size " << size << ", round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::test

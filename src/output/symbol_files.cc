@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -143,15 +144,40 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
   return text;
 }
 
+namespace {
+
+// True when the file is the labels in the order of their definition, each
+// name as it is, which holds for most programs: every label in the
+// format's range, every name written as it is, and the values never
+// falling. No entries are gathered for them then.
+bool in_definition_order(const LabelList& labels, const SymbolFormat& format, const AllowedCharacters& allowed) {
+  std::int32_t last = std::numeric_limits<std::int32_t>::min();
+  for (const Label& label : labels) {
+    std::int64_t value = output_address(label.value);
+    if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) return false;
+    auto entry_value = static_cast<std::int32_t>(value);
+    if (entry_value < last || !allowed.all_allowed(given_name(format, label.name))) return false;
+    last = entry_value;
+  }
+  return true;
+}
+
+}  // namespace
+
 void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
+  AllowedCharacters allowed(format);
+  const LabelList& labels = a.labels.all_labels();
+  if (in_definition_order(labels, format, allowed)) {
+    for (const Label& label : labels) format.line(out, given_name(format, label.name), output_address(label.value));
+    return;
+  }
   std::vector<Entry> entries;
   std::vector<Entry> escaped;
   // The other spellings, in the order of definition of their labels.
   std::vector<std::pair<std::uint32_t, std::string>> spellings;
-  entries.reserve(a.labels.all_labels().size());
-  AllowedCharacters allowed(format);
+  entries.reserve(labels.size());
   std::uint32_t order = 0;
-  for (const Label& label : a.labels.all_labels()) {
+  for (const Label& label : labels) {
     std::int64_t value = output_address(label.value);
     if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
       a.diag.err += "tolvar: note: label " + std::string(label.name) + " (" + dollar_hex(value) + ") is left out of the " +

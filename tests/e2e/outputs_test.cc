@@ -292,5 +292,35 @@ TEST(OutputFiles, SymbolFileSortsLabelsByValue) {
   }
 }
 
+// A label whose address a format cannot hold is left out with a note, and
+// so is a name that, escaped, would be another label's name; the others
+// are written. The compact build's addresses are 16 bits: none is out of
+// range there.
+TEST(OutputFiles, SymbolFileLeavesOutWhatItCannotHold) {
+  const char* source = "@A.B: HALT\n@A_x2EB: HALT\n ORG -16\n@FAR: HALT\n";
+  const std::string clash =
+      "tolvar: note: label @A.B is left out of the vice symbols: written as A_x2EB it would be another label's name\n";
+  struct Case {
+    const char* executable;
+    std::string symbols;
+    std::string err;
+  };
+  const Case cases[] = {
+      {full_binary(), "al C:0101 .A_x2EB\n",
+       "tolvar: note: label @FAR (-$000E) is left out of the vice symbols: the format holds addresses $0000 to $FFFF\n" +
+           clash},
+      {compact_binary(), "al C:0101 .A_x2EB\nal C:FFF2 .FAR\n", clash},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.executable);
+    ProcessResult result =
+        run_with_files(c.executable, {"-f", data_name, "-o", "p.hex", "--symbols", "p.sym", "--symbol-format", "vice"},
+                       {{data_name, made_up_dat}}, source, {"p.sym"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.collected[0], c.symbols);
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::e2e

@@ -275,12 +275,17 @@ class Tool:
 
 def measure(tools, runs):
     """Median wall time (s) and peak memory (KB, None without GNU time) per
-    tool; the tools take turns so that a slow phase of the machine hits all."""
+    tool; the tools take turns so that a slow phase of the machine hits all,
+    in an order shuffled each round, so that no tool always runs after the
+    same one (a run right after a large reference assembler is slower)."""
     walls = {t.name: [] for t in tools}
     for t in tools:
         t.run_once()  # warm the page cache
+    order = list(tools)
+    shuffle = random.Random(2026).shuffle
     for _ in range(runs):
-        for t in tools:
+        shuffle(order)
+        for t in order:
             walls[t.name].append(t.run_once()[0])
     peaks = {}
     for t in tools:

@@ -3,8 +3,9 @@
 // By default an error is "Line: |text|" and "Fatal error: message"; in the
 // gnu form it is "NAME:LINE:COLUMN: error: message", the line as it was
 // read and a caret under the offending text, then any notes.
-// Nothing here writes to a file descriptor: the run collects standard output
-// and standard error, and main writes them when the run is over.
+// Nothing here writes to a file descriptor itself: the run collects
+// standard output and standard error, and main writes them when the run is
+// over; a long image text may go to standard output's stream before.
 #pragma once
 
 #include <new>

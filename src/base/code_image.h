@@ -34,6 +34,8 @@ class CodeImage {
     std::memcpy(bytes_.data() + position, bytes, static_cast<std::size_t>(count));
   }
   std::uint8_t at(std::int32_t position) const { return bytes_[static_cast<std::size_t>(position)]; }
+  // All 60000 bytes, for reading a stretch at a time.
+  std::span<const std::uint8_t> all() const { return bytes_; }
 
   std::int32_t length = 0;  // set at the end of the pass
   std::span<const std::uint8_t> printed() const {

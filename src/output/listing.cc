@@ -166,6 +166,9 @@ std::vector<std::uint32_t> sorted_by_name(const LabelList& all) {
 
 class ListingWriter {
  public:
+  // Spaces for a row's columns before the source text, and past them.
+  using Row = std::array<char, 64>;
+
   ListingWriter(const Assembly& a, TextOut& out, std::vector<bool> unresolved)
       : a_(a), out_(out), lines_(a.sources), unresolved_(std::move(unresolved)) {
     measure();
@@ -209,10 +212,7 @@ class ListingWriter {
         out_ += '\n';
       }
       line(record);
-      while (quick && records.next_simple(static_cast<std::int32_t>(bytes_per_row))) {
-        const LineRecord& simple = records.last();
-        one_row(simple, lines_.line_text(simple.file, simple.line).substr(0, max_source));
-      }
+      if (quick) simple_rows(records);
     }
   }
 
@@ -285,18 +285,21 @@ class ListingWriter {
     }
   }
 
-  // Puts `number` into the numbered blank row: mostly the number after the
-  // one there, which takes one digit or a few carries.
-  void set_number(std::uint32_t number) {
-    if (number == number_ + 1 && number_ != 0) {
-      char* digit = numbered_.data() + number_digits_ - 1;
+  void set_number(std::uint32_t number) { put_number(numbered_, number_, number, number_digits_); }
+
+  // Puts `number` into a numbered blank row that shows `shown`, in its
+  // first `digits` columns: mostly the number after the one there, which
+  // takes one digit or a few carries.
+  static void put_number(Row& row, std::uint32_t& shown, std::uint32_t number, std::size_t digits) {
+    if (number == shown + 1 && shown != 0) {
+      char* digit = row.data() + digits - 1;
       for (; *digit == '9'; --digit) *digit = '0';
       *digit = *digit == ' ' ? '1' : static_cast<char>(*digit + 1);
-    } else if (number != number_) {
-      std::memset(numbered_.data(), ' ', number_digits_);
-      put_decimal(numbered_.data() + number_digits_, number);
+    } else if (number != shown) {
+      std::memset(row.data(), ' ', digits);
+      put_decimal(row.data() + digits, number);
     }
-    number_ = number;
+    shown = number;
   }
 
   // What a directive did, in the bytes column.
@@ -381,19 +384,71 @@ class ListingWriter {
   // fit in it, most rows of a listing: the same row as line() writes, in
   // fewer steps.
   void one_row(const LineRecord& record, std::string_view source) {
-    // 16 more: the text is copied sixteen characters at a time where it can.
-    char* row = out_.room(blank_.size() + 1 + source.size() + 16);
-    row_start(row, record.line, record.kind != LineKind::blank, address_of(record, record.start), record.start);
-    put_bytes(row + bytes_start(), record.start, record.end);
-    char* text = row + columns_;
-    if (lines_.readable_past(source)) {
+    set_number(record.line);
+    put_row(out_, places(), numbered_, record, a_.image.all().data(), source, lines_.readable_past(source));
+  }
+
+  // The rows of the records that simply follow the one before (see
+  // LineRecords::Reader::next_simple), the bulk of a listing. The same
+  // rows as one_row writes, with the numbered row and the places of the
+  // columns held here: a character stored in the output could be any of
+  // the writer's own, which would be read again after each.
+  void simple_rows(LineRecords::Reader& records) {
+    const Places columns = places();
+    Row numbered = numbered_;
+    std::uint32_t shown = number_;
+    const std::uint8_t* image = a_.image.all().data();
+    while (records.next_simple(static_cast<std::int32_t>(bytes_per_row))) {
+      const LineRecord& record = records.last();
+      std::string_view source = lines_.line_text(record.file, record.line).substr(0, max_source);
+      put_number(numbered, shown, record.line, columns.number_digits);
+      put_row(out_, columns, numbered, record, image, source, lines_.readable_past(source));
+    }
+    numbered_ = numbered;
+    number_ = shown;
+  }
+
+  // Where a row's columns begin.
+  struct Places {
+    std::size_t number_digits;
+    std::size_t address_digits;
+    std::size_t address;
+    std::size_t offset;
+    std::size_t bytes;
+    std::size_t text;
+  };
+  Places places() const {
+    std::size_t address = number_digits_ + 2;
+    std::size_t offset = address + address_digits_ + 2;
+    return Places{number_digits_, address_digits_, address, offset, bytes_start(), columns_};
+  }
+
+  // Writes the row of a line whose bytes (at most a row's, from `image`)
+  // fit in it, from the numbered blank row, without the spaces at its end.
+  // The text is copied sixteen characters at a time when 16 may be read
+  // past it.
+  static void put_row(TextOut& out, const Places columns, const Row& numbered, const LineRecord& record,
+                      const std::uint8_t* image, std::string_view source, bool by_sixteen) {
+    char* row = out.room(numbered.size() + 1 + source.size() + 16);
+    std::memcpy(row, numbered.data(), numbered.size());
+    if (record.kind != LineKind::blank) {
+      auto address = static_cast<std::uint64_t>(output_address(std::int64_t{record.origin} + record.start));
+      put_hex_digits(row + columns.address, address, columns.address_digits);
+      put_hex_digits(row + columns.offset, static_cast<std::uint64_t>(record.start), 4);
+    }
+    char* at = row + columns.bytes;
+    for (std::int32_t offset = record.start; offset < record.end; ++offset, at += 3) {
+      std::memcpy(at, hex_pairs[image[offset]].data(), 2);
+    }
+    char* text = row + columns.text;
+    if (by_sixteen) {
       for (std::size_t k = 0; k < source.size(); k += 16) std::memcpy(text + k, source.data() + k, 16);
     } else {
       std::memcpy(text, source.data(), source.size());
     }
     std::size_t length = trimmed(row, text + source.size());
     row[length] = '\n';
-    out_.advance(length + 1);
+    out.advance(length + 1);
   }
 
   void symbol_section(std::string_view title, const std::vector<std::uint32_t>& order) {
@@ -433,9 +488,9 @@ class ListingWriter {
   std::vector<bool> unresolved_;
   // Spaces for a row's columns before the source text: at most 10 + 2 + 8
   // + 2 + 4 + 2 + 25 = 53 characters, `columns_` of them.
-  std::array<char, 64> blank_;
+  Row blank_;
   std::size_t columns_ = 0;
-  std::array<char, 64> numbered_;  // the same with the number of the row written last
+  Row numbered_;  // the same with the number of the row written last
   std::uint32_t number_ = 0;
   std::size_t number_digits_ = 4;
   std::size_t address_digits_ = 4;

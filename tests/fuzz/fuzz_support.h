@@ -166,12 +166,19 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Cannot read include file ",
       "Include cycle: ",
       "Unknown word in the extended declaration: ",
+      // The output files and formats.
+      "Cannot write output file ",
+      "Image addresses ",
+      "--word-bytes 2 applies to the memh, mif and logisim formats, not to ",
   };
   for (std::string_view known : messages)
     if (message == known) return true;
   for (std::string_view prefix : prefixes)
     if (message.starts_with(prefix)) return true;
-  return false;
+  // Messages that name a format or an address in their middle.
+  if (message.starts_with("The ") && message.ends_with(" format needs -o FILE or a standard output that is not a terminal"))
+    return true;
+  return message.starts_with("Origin ") && message.find(" is not the address of a 16-bit word (") != std::string_view::npos;
 }
 
 // The gnu form: "PLACE: error: MESSAGE", where MESSAGE may carry a detail in

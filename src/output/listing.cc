@@ -267,6 +267,21 @@ class ListingWriter {
   // The width of the columns before the bytes.
   std::size_t bytes_start() const { return number_digits_ + 2 + address_digits_ + 2 + 4 + 2; }
 
+  // Where a row's columns begin.
+  struct Places {
+    std::size_t number_digits;
+    std::size_t address_digits;
+    std::size_t address;
+    std::size_t offset;
+    std::size_t bytes;
+    std::size_t text;
+  };
+  Places places() const {
+    std::size_t address = number_digits_ + 2;
+    std::size_t offset = address + address_digits_ + 2;
+    return Places{number_digits_, address_digits_, address, offset, bytes_start(), columns_};
+  }
+
   // Blank columns up to the source text at `row`, with the number (none
   // when 0), the address and the offset in their places (a row of no
   // place shows neither).
@@ -279,10 +294,21 @@ class ListingWriter {
     } else {
       std::memcpy(row, blank_.data(), blank_.size());
     }
-    if (placed) {
-      put_hex_digits(row + number_digits_ + 2, static_cast<std::uint64_t>(address), address_digits_);
-      put_hex_digits(row + number_digits_ + 2 + address_digits_ + 2, static_cast<std::uint64_t>(offset), 4);
-    }
+    if (placed) put_place(row, places(), address, offset);
+  }
+
+  // The address and the offset of a row in their columns.
+  static void put_place(char* row, const Places columns, std::int64_t address, std::int64_t offset) {
+    put_hex_digits(row + columns.address, static_cast<std::uint64_t>(address), columns.address_digits);
+    put_hex_digits(row + columns.offset, static_cast<std::uint64_t>(offset), 4);
+  }
+
+  // The image's bytes from..to at `at`, each two digits and a space;
+  // returns the characters they take.
+  static std::size_t put_image_bytes(char* at, const std::uint8_t* image, std::int32_t from, std::int32_t to) {
+    char* start = at;
+    for (std::int32_t offset = from; offset < to; ++offset, at += 3) std::memcpy(at, hex_pairs[image[offset]].data(), 2);
+    return static_cast<std::size_t>(at - start);
   }
 
   void set_number(std::uint32_t number) { put_number(numbered_, number_, number, number_digits_); }
@@ -319,11 +345,8 @@ class ListingWriter {
   // Puts the bytes from..to (at most a row's) at `at`; returns the
   // characters they take.
   std::size_t put_bytes(char* at, std::int32_t from, std::int32_t to) const {
+    if (unresolved_.empty()) return put_image_bytes(at, a_.image.all().data(), from, to);
     char* start = at;
-    if (unresolved_.empty()) {
-      for (std::int32_t offset = from; offset < to; ++offset, at += 3) std::memcpy(at, hex_pairs[a_.image.at(offset)].data(), 2);
-      return static_cast<std::size_t>(at - start);
-    }
     for (std::int32_t offset = from; offset < to; ++offset, at += 3) {
       auto index = static_cast<std::size_t>(offset);
       if (index < unresolved_.size() && unresolved_[index]) {
@@ -408,20 +431,6 @@ class ListingWriter {
     number_ = shown;
   }
 
-  // Where a row's columns begin.
-  struct Places {
-    std::size_t number_digits;
-    std::size_t address_digits;
-    std::size_t address;
-    std::size_t offset;
-    std::size_t bytes;
-    std::size_t text;
-  };
-  Places places() const {
-    std::size_t address = number_digits_ + 2;
-    std::size_t offset = address + address_digits_ + 2;
-    return Places{number_digits_, address_digits_, address, offset, bytes_start(), columns_};
-  }
 
   // Writes the row of a line whose bytes (at most a row's, from `image`)
   // fit in it, from the numbered blank row, without the spaces at its end.
@@ -432,14 +441,9 @@ class ListingWriter {
     char* row = out.room(numbered.size() + 1 + source.size() + 16);
     std::memcpy(row, numbered.data(), numbered.size());
     if (record.kind != LineKind::blank) {
-      auto address = static_cast<std::uint64_t>(output_address(std::int64_t{record.origin} + record.start));
-      put_hex_digits(row + columns.address, address, columns.address_digits);
-      put_hex_digits(row + columns.offset, static_cast<std::uint64_t>(record.start), 4);
+      put_place(row, columns, output_address(std::int64_t{record.origin} + record.start), record.start);
     }
-    char* at = row + columns.bytes;
-    for (std::int32_t offset = record.start; offset < record.end; ++offset, at += 3) {
-      std::memcpy(at, hex_pairs[image[offset]].data(), 2);
-    }
+    put_image_bytes(row + columns.bytes, image, record.start, record.end);
     char* text = row + columns.text;
     if (by_sixteen) {
       for (std::size_t k = 0; k < source.size(); k += 16) std::memcpy(text + k, source.data() + k, 16);

@@ -32,22 +32,20 @@ void plain_line(TextOut& out, std::string_view name, std::int64_t value) {
   line.hex(magnitude, magnitude <= 0xFFFF ? 4 : 8);
   line += '\n';
 }
+// `lead`, the value in four digits, `between`, the name.
+void value_first_line(TextOut& out, std::string_view lead, std::string_view between, std::string_view name,
+                      std::int64_t value) {
+  InPlaceText line(out, name.size() + line_chars);
+  line += lead;
+  line.hex(static_cast<std::uint64_t>(value), 4);
+  line += between;
+  line += name;
+  line += '\n';
+}
 void vice_line(TextOut& out, std::string_view name, std::int64_t value) {
-  InPlaceText line(out, name.size() + line_chars);
-  line += "al C:";
-  line.hex(static_cast<std::uint64_t>(value), 4);
-  line += " .";
-  line += name;
-  line += '\n';
+  value_first_line(out, "al C:", " .", name, value);
 }
-void sym_line(TextOut& out, std::string_view name, std::int64_t value) {
-  InPlaceText line(out, name.size() + line_chars);
-  line += "00:";
-  line.hex(static_cast<std::uint64_t>(value), 4);
-  line += ' ';
-  line += name;
-  line += '\n';
-}
+void sym_line(TextOut& out, std::string_view name, std::int64_t value) { value_first_line(out, "00:", " ", name, value); }
 void mlb_line(TextOut& out, std::string_view name, std::int64_t value) {
   InPlaceText line(out, name.size() + line_chars);
   if (value < 0x800) {

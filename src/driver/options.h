@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/settings.h"
-#include "tools/table_check.h"
+#include "table_authoring/table_check.h"
 
 namespace tolvar {
 

@@ -6,8 +6,8 @@
 #include "driver/options.h"
 #include "source/assembly.h"
 #include "table/data_file.h"
-#include "tools/explain.h"
-#include "tools/table_check.h"
+#include "table_authoring/explain.h"
+#include "table_authoring/table_check.h"
 
 namespace tolvar {
 namespace {

@@ -22,7 +22,7 @@
 #include "table/match_trace.h"
 #include "table/matcher.h"
 #include "table/template_fields.h"
-#include "tools/table_check.h"
+#include "table_authoring/table_check.h"
 
 namespace tolvar {
 namespace {

@@ -1,6 +1,6 @@
 // Findings on how an entry lies in its file: lines that joined its
 // pattern, a last entry without "|", and fields cut or ended early.
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "table/entry_index.h"
 #include "table/matcher.h"
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/explain.h"
+#include "table_authoring/explain.h"
 
 #include <optional>
 
@@ -13,7 +13,7 @@
 #include "table/match_trace.h"
 #include "table/matcher.h"
 #include "table/template_fields.h"
-#include "tools/report_text.h"
+#include "table_authoring/report_text.h"
 
 namespace tolvar {
 namespace {

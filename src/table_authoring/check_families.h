@@ -9,8 +9,8 @@
 
 #include "table/data_file.h"
 #include "table/instruction_table.h"
-#include "tools/report_text.h"
-#include "tools/table_check.h"
+#include "table_authoring/report_text.h"
+#include "table_authoring/table_check.h"
 
 namespace tolvar {
 

@@ -9,7 +9,7 @@
 #include "codegen/operands.h"
 #include "table/matcher.h"
 #include "table/template_fields.h"
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/report_text.h"
+#include "table_authoring/report_text.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // something else, and comments written into a template.
 #include "base/literals.h"
 #include "table/template_fields.h"
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

@@ -3,7 +3,7 @@
 #include "base/label_chars.h"
 #include "base/literals.h"
 #include "edition.h"
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

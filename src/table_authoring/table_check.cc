@@ -1,11 +1,11 @@
-#include "tools/table_check.h"
+#include "table_authoring/table_check.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/diagnostics.h"
 #include "base/streams.h"
-#include "tools/check_families.h"
+#include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,7 +68,8 @@ bool names_option(const std::string& text, const std::string& name) {
 
 // The OPTIONS section of tolvar(1), "\-" read as the "-" it prints.
 std::string man_page_options() {
-  std::string page = std::regex_replace(file_text("man/tolvar.1"), std::regex(R"(\\-)"), "-");
+  std::string page = file_text("man/tolvar.1");
+  for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) page.erase(at, 1);
   std::size_t start = page.find("\n.SH OPTIONS\n");
   std::size_t end = page.find("\n.SH ", start + 1);
   return start == std::string::npos ? "" : page.substr(start, end - start);
@@ -77,10 +77,12 @@ std::string man_page_options() {
 
 // The words of the completion's `variable="..."` list.
 std::set<std::string> completion_list(const std::string& variable) {
-  std::smatch match;
   std::string script = file_text("completion/tolvar");
-  if (!std::regex_search(script, match, std::regex("\n" + variable + "=\"([^\"]*)\""))) return {};
-  std::istringstream words(match[1].str());
+  std::string opening = "\n" + variable + "=\"";
+  std::size_t start = script.find(opening);
+  if (start == std::string::npos) return {};
+  start += opening.size();
+  std::istringstream words(script.substr(start, script.find('"', start) - start));
   return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
 }
 

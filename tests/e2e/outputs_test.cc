@@ -2,14 +2,23 @@
 // output in every format, golden listings and symbol files of the
 // examples (both builds), and failed runs beside existing output files.
 // Set TOLVAR_UPDATE_GOLDEN=1 to rewrite the golden files from the builds.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +415,116 @@ TEST_P(OutputReplacement, BothBuilds) {
 void PrintTo(const FileCase& c, std::ostream* stream) { *stream << c.name; }
 INSTANTIATE_TEST_SUITE_P(Cases, OutputReplacement, ::testing::ValuesIn(replacement_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A run whose listing goes to a FIFO that is opened but never read: the
+// image and the symbol file are complete in their new files and the run
+// waits on the full FIFO, where the test interrupts it.
+class WaitingRun {
+ public:
+  WaitingRun(const char* executable) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-signal-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    std::string source;
+    for (int k = 0; k < 4000; ++k) source += "@L" + std::to_string(k) + ": HALT\n";
+    std::ofstream(dir_ / data_name) << made_up_dat;
+    std::ofstream(dir_ / "p.asm") << source;
+    std::ofstream(dir_ / "k.bin") << "old image";
+    if (mkfifo((dir_ / "fifo").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    reader_ = open((dir_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    pid_ = fork();
+    if (pid_ == 0) {
+      signal(SIGPIPE, SIG_IGN);  // as the e2e runner leaves it
+      int null = open("/dev/null", O_RDWR);
+      if (chdir(dir_.c_str()) != 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+      execl(executable, executable, "-f", data_name, "--source", "p.asm", "-o", "k.bin", "--symbols", "k.sym",
+            "--listing", "fifo", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~WaitingRun() {
+    if (reader_ >= 0) close(reader_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  WaitingRun(const WaitingRun&) = delete;
+  WaitingRun& operator=(const WaitingRun&) = delete;
+
+  // True once the listing has begun to arrive in the FIFO (within 10 s).
+  bool listing_arrives() const {
+    for (int waited = 0; waited < 10000; ++waited) {
+      int held = 0;
+      if (ioctl(reader_, FIONREAD, &held) == 0 && held > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  void signal_run(int number) const { kill(pid_, number); }
+  void stop_reading() {
+    close(reader_);
+    reader_ = -1;
+  }
+  int wait_status() const {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+  std::string image() const { return source_file_at(dir_ / "k.bin"); }
+
+ private:
+  static std::string source_file_at(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+  }
+  std::filesystem::path dir_;
+  int reader_ = -1;
+  pid_t pid_ = -1;
+};
+
+const std::vector<std::string> names_before = {"fifo", "k.bin", "p.asm", data_name};
+
+// SIGINT, SIGTERM or SIGHUP while the outputs are written: the new files
+// are removed, the old image stays, and the run ends by the signal.
+TEST(InterruptedRun, SignalRemovesTheNewFiles) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(executable) + " signal " + std::to_string(number));
+      WaitingRun run(executable);
+      ASSERT_TRUE(run.listing_arrives());
+      std::vector<std::string> during = run.names();
+      EXPECT_EQ(std::count_if(during.begin(), during.end(), [](const std::string& n) { return n.starts_with(".tolvar-"); }),
+                2);
+      run.signal_run(number);
+      int status = run.wait_status();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+      EXPECT_EQ(run.names(), names_before);
+      EXPECT_EQ(run.image(), "old image");
+    }
+  }
+}
+
+// A reader that goes away (a broken pipe) fails the run the same way.
+TEST(InterruptedRun, BrokenPipeRemovesTheNewFiles) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    WaitingRun run(executable);
+    ASSERT_TRUE(run.listing_arrives());
+    run.stop_reading();
+    int status = run.wait_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(run.names(), names_before);
+    EXPECT_EQ(run.image(), "old image");
+  }
+}
 
 // Each output file is written in full when the run succeeds, and the image
 // goes there instead of standard output.

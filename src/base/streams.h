@@ -176,14 +176,14 @@ class MemorySink : public FileSink {
 class NotingOpener : public DataFileOpener {
  public:
   struct Opened {
-    std::string role;
+    const char* role;
     std::string path;
     FileIdentity identity;
   };
   explicit NotingOpener(DataFileOpener& files) : files_(files) {}
   std::unique_ptr<ByteSource> open(const std::string& name) override;
 
-  std::string role;
+  const char* role = "data file";
   std::vector<Opened> opened;
 
  private:

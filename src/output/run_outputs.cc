@@ -105,7 +105,7 @@ std::optional<Problem> shared_path(FileSink& sink, std::span<const Output> outpu
     }
     for (const InputFile& input : inputs) {
       if (input.identity != *identities[k]) continue;
-      std::string other = input.path.empty() ? input.role : "the " + input.role + " " + input.path;
+      std::string other = input.path.empty() ? input.role : "the " + std::string(input.role) + " " + input.path;
       return Problem{output.path, refused + other};
     }
   }
@@ -123,6 +123,7 @@ bool write_one(OutputFile& file, const Output& output) {
 // files that wait for the commit first, then those written as they go
 // (which cannot be taken back), so that a failure replaces nothing.
 std::optional<Problem> write_files(FileSink& sink, std::span<const Output> outputs) {
+  if (outputs.empty()) return std::nullopt;
   std::vector<std::unique_ptr<OutputFile>> files;
   for (const Output& output : outputs) {
     files.push_back(sink.open_file(output.path));

@@ -65,8 +65,9 @@ class FdSource : public ByteSource {
 // Bytes held in memory (the text is not copied: it must outlive the source).
 class StringSource : public ByteSource {
  public:
-  explicit StringSource(std::string_view bytes, std::optional<FileIdentity> identity = std::nullopt)
-      : bytes_(bytes), identity_(std::move(identity)) {}
+  explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+  // Bytes of the file known as `identity`.
+  StringSource(std::string_view bytes, FileIdentity identity) : bytes_(bytes), identity_(std::move(identity)) {}
   std::size_t read_some(char* buffer, std::size_t capacity) override;
   void rewind() override { offset_ = 0; }
   std::size_t size_hint() const override { return bytes_.size(); }

@@ -1,6 +1,9 @@
 // Output files end to end: the options' messages, the image on standard
 // output in every format, golden listings and symbol files of the
-// examples (both builds), and failed runs beside existing output files.
+// examples (both builds), failed runs beside existing output files, files
+// replaced whole (permissions, links, outputs that cannot be written,
+// outputs refused on another output or an input), and runs interrupted
+// while they write.
 // Set TOLVAR_UPDATE_GOLDEN=1 to rewrite the golden files from the builds.
 #include <fcntl.h>
 #include <signal.h>

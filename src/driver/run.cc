@@ -4,6 +4,7 @@
 
 #include "source/assembly.h"
 #include "driver/options.h"
+#include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"
 #include "source/pass.h"
@@ -47,7 +48,7 @@ void report_failure(Assembly& a, FileSink& sink, const std::string& message) {
   a.diag.report_fatal(message);
   if (!a.listing_reached || write_failed_listing(a, sink, message)) return;
   std::string problem = "Cannot write output file " + a.settings.listing_path;
-  if (message != problem) a.diag.err += "Fatal error: " + problem + "\n";
+  if (message != problem) a.diag.err += "Fatal error: " + shown_name(problem) + "\n";
 }
 
 }  // namespace

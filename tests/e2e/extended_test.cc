@@ -40,7 +40,7 @@ std::vector<E2ECase> tab_cases() {
       extended("tab_and_spaces_inside_a_string_are_kept", "DB \"a\t  b\"\n", prints("61 09 20 20 62")),
       // A tab is left only inside a string: the gnu form gives no hint about tabs.
       extended("tab_in_a_string_gives_no_tab_hint", "X \"a\tb\"\n",
-               gnu_error("<stdin>:1:1", "Illegal opcode", "X \"a\tb\"", "^~~~~~~"), {}, {"--gnu-errors"}),
+               gnu_error("<stdin>:1:1", "Illegal opcode", "X \"a    b\"", "^~~~~~~~~~"), {}, {"--gnu-errors"}),
       extended("no_extended_undoes_extended", "\tLOAD 5\n", fails_showing("\tLOAD 5", "Illegal opcode"), {},
                {"--no-extended"}),
   };
@@ -194,7 +194,7 @@ std::vector<E2ECase> include_cases() {
                  fails_showing("BAD", "Illegal opcode")),
       // The gnu form names the included file and its own line.
       with_files("include_gnu_error_in_the_included_file", {{"sub/bad.asm", "NOP\n\tBAD  // why\n"}},
-                 "NOP\nINCLUDE \"sub/bad.asm\"\n", gnu_error("sub/bad.asm:2:2", "Illegal opcode", "\tBAD  // why", "\t^~~"),
+                 "NOP\nINCLUDE \"sub/bad.asm\"\n", gnu_error("sub/bad.asm:2:9", "Illegal opcode", "        BAD  // why", "        ^~~"),
                  {"--gnu-errors"}),
       with_files("include_gnu_fix_up_error_in_the_included_file", {{"far.asm", "HALT\n  LOAD <@NOPE\n"}},
                  "INCLUDE \"far.asm\"\nHALT\n",
@@ -204,7 +204,7 @@ std::vector<E2ECase> include_cases() {
                            "          ^~~~~~~~~~"),
                  {"--gnu-errors"}),
       with_files("include_gnu_string_error_after_a_tab", {{"s.asm", "DB\t\"a  b\", \"c\n"}}, "INCLUDE \"s.asm\"\n",
-                 gnu_error("s.asm:1:12", "String without closing quote", "DB\t\"a  b\", \"c", "  \t        ^~"),
+                 gnu_error("s.asm:1:17", "String without closing quote", "DB      \"a  b\", \"c", "                ^~"),
                  {"--gnu-errors"}),
       with_files("include_strict_names_the_earlier_file", {{"one.asm", "DB 1\n"}},
                  "INCLUDE \"one.asm\"\nBUILD 0\nDB 2\n",

@@ -43,7 +43,7 @@ std::vector<E2ECase> errors_in_the_pass() {
                "prog.asm:2:1: error: Illegal opcode\nDB 300\n^~~~~~\n"
                "prog.asm:2:1: note: 'DB #' (t.dat:7) would match, but 300 does not fit a byte\n"),
       gnu_case("tab_is_no_white_space", "NOP\n@L:\tLOAD 5\n",
-               "prog.asm:2:4: error: Illegal opcode\n@L:\tLOAD 5\n   ^~~~~~~\n"
+               "prog.asm:2:4: error: Illegal opcode\n@L:     LOAD 5\n   ^~~~~~~~~~~\n"
                "prog.asm:2:4: note: the line holds a tab, which is not white space to the patterns: write spaces\n"),
       gnu_case("line_too_long_points_past_the_limit", "NOP\n" + line_80 + "\n",
                "prog.asm:2:80: error: Length of input line too long\n" + line_80 + "\n" + std::string(79, ' ') +
@@ -54,7 +54,8 @@ std::vector<E2ECase> errors_in_the_pass() {
                "prog.asm:2:1: error: Label too long\n@ABCDEFGHIJKLMNOPQRSTUVWXY: NOP\n^~~~~~~~~~~~~~~~~~~~~~~~~~\n"),
       // The compact build shows no text by default, but the place is known.
       gnu_case("redefinition_of_label", "NOP\n@A: NOP\n  @A: NOP\n",
-               "prog.asm:3:3: error: Redefinition of label\n  @A: NOP\n  ^~\n"),
+               "prog.asm:3:3: error: Redefinition of label\n  @A: NOP\n  ^~\n"
+               "prog.asm:2:1: note: '@A' was first defined here\n@A: NOP\n^~\n"),
       gnu_case("numeric_literal_too_long", "NOP\nLOAD 70000\n",
                "prog.asm:2:6: error: Numeric literal too long\nLOAD 70000\n     ^~~~~\n"),
       gnu_case("missing_operand", "NOP\nPAIR 5\n", "prog.asm:2:1: error: Missing operand\nPAIR 5\n^~~~~~\n"),

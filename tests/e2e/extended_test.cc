@@ -269,6 +269,27 @@ TEST(ExtendedListing, NamesIncludedFiles) {
   }
 }
 
+// Names holding control characters are shown escaped in the listing too:
+// its heading and the row that names an included file.
+TEST(ExtendedListing, EscapesControlCharactersInNames) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"--extended", "-f", data_name, "--listing", "p.lst", "--source-name", "main\x1B]0;x\x07"};
+    invocation.files = {{data_name, made_up_dat}, {"in\nc.asm", "NOP\n"}};
+    invocation.stdin_bytes = "INCLUDE \"in\\nc.asm\"\n";
+    invocation.collect = {"p.lst"};
+    ProcessResult result = run_process(invocation);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.collected[0],
+              "tolvar listing of main\\x1B]0;x\\x07\n\n"
+              "line  addr  offs  bytes                    source\n"
+              "   1  0100  0000                           INCLUDE \"in\\nc.asm\"\n"
+              "file in\\nc.asm\n"
+              "   1  0100  0000  00                       NOP\n");
+  }
+}
+
 // --explain follows the dialect: its spaces, comments, "<X" and ">X", and
 // the directives tried after every entry.
 std::vector<E2ECase> explain_cases() {

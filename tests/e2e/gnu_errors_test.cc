@@ -103,6 +103,58 @@ E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std
   return with_files(std::move(name), std::move(files), std::move(args), "", std::move(expected));
 }
 
+// Columns as gcc and editors count them: a tab advances to the next
+// multiple of 8 plus one, a UTF-8 character takes one column (a wide one
+// two). The shown line has its tabs expanded so that the caret lines up; a
+// line wider than 200 columns is cut around the column, "..." where it is.
+std::vector<E2ECase> columns() {
+  const std::string tabs(30, '\t');
+  const std::string long_line = "DB 1" + std::string(300, '0');
+  return {
+      gnu_case("tab_stops_of_eight", "NOP\n\tJUMP\t@NOPE\n",
+               "prog.asm:2:17: error: No match for label\n        JUMP    @NOPE\n                ^~~~~\n", std::nullopt,
+               {"--extended"}),
+      gnu_case("utf8_character_one_column_wide_one_two", "NOP\n@\u00C9\u00C9: DB \"\u4E2D\u00E9\", @NOPE\n",
+               "prog.asm:2:16: error: No match for label\n@\u00C9\u00C9: DB \"\u4E2D\u00E9\", @NOPE\n"
+               "               ^~~~~\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("wide_line_cut_before_the_column", "NOP\n" + tabs + "JUMP @NOPE\n",
+               "prog.asm:2:246: error: No match for label\n..." + std::string(95, ' ') + "JUMP @NOPE\n" +
+                   std::string(103, ' ') + "^~~~~\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("wide_line_cut_after_the_window", "NOP\n" + long_line + "\n",
+               "prog.asm:2:80: error: Length of input line too long\n" + long_line.substr(0, 200) + "...\n" +
+                   std::string(79, ' ') + "^\n"),
+  };
+}
+
+// A name holding control characters is shown with them escaped (and its
+// backslashes doubled), in every form of report: shown raw, it would drive
+// the terminal or forge a line of its own. Other names are shown as they are.
+std::vector<E2ECase> escaped_names() {
+  // The name as the INCLUDE string writes it, which is also how it is shown.
+  const std::string forged = "\\x1B[2J\\x1B]0;pwned\\x07\\n/etc/passwd:1:1: error: fake";
+  const CaseFile dat{"t.dat", gnu_dat};
+  return {
+      gnu_case("source_name_with_control_characters", "NOP\nFOO\n",
+               "a\\x1B[2Jb\\\\c\\nd:2:1: error: Illegal opcode\nFOO\n^~~\n", std::nullopt,
+               {"--source-name", "a\x1B[2Jb\\c\nd"}),
+      gnu_case("include_name_with_control_characters", "NOP\nINCLUDE \"" + forged + "\"\n",
+               "prog.asm:2:9: error: Cannot open include file " + forged + "\nINCLUDE \"" + forged + "\"\n" +
+                   "        ^" + std::string(forged.size() + 1, '~') + "\n",
+               std::nullopt, {"--extended"}),
+      file_case("include_name_with_control_characters_classic", {dat, {"p.asm", "INCLUDE \"" + forged + "\"\n"}},
+                {"--extended", "-f", "t.dat", "--source", "p.asm"},
+                fails_showing("\"" + forged + "\"", "Cannot open include file " + forged)),
+      file_case("source_path_with_a_tab", {dat}, {"-f", "t.dat", "--source", "x\ty\\z.asm"},
+                fails("Cannot open source file x\\ty\\\\z.asm")),
+      file_case("source_path_with_a_backslash_as_it_is", {dat}, {"-f", "t.dat", "--source", "y\\z.asm"},
+                fails("Cannot open source file y\\z.asm")),
+      file_case("data_file_name_with_an_escape_gnu", {}, {"--gnu-errors", "-f", "m\x1B.dat"},
+                Expected{"", "m\\x1B.dat: error: Cannot locate data file\n", 1}),
+  };
+}
+
 std::vector<E2ECase> file_errors() {
   const CaseFile dat{"t.dat", gnu_dat};
   return {
@@ -148,6 +200,8 @@ TEST_P(GnuErrors, ReportsAsExpected) { check_case_on_both(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(InThePass, GnuErrors, testing::ValuesIn(errors_in_the_pass()), CaseName());
 INSTANTIATE_TEST_SUITE_P(AfterThePass, GnuErrors, testing::ValuesIn(errors_after_the_pass()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Columns, GnuErrors, testing::ValuesIn(columns()), CaseName());
+INSTANTIATE_TEST_SUITE_P(EscapedNames, GnuErrors, testing::ValuesIn(escaped_names()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Files, GnuErrors, testing::ValuesIn(file_errors()), CaseName());
 INSTANTIATE_TEST_SUITE_P(DebugPiped, GnuErrors, testing::ValuesIn(debug_piped()), CaseName());
 

@@ -80,6 +80,7 @@ std::vector<E2ECase> errors_in_the_pass() {
 
 std::vector<E2ECase> errors_after_the_pass() {
   const std::string compact_illegal = "prog.asm:3:1: error: Illegal opcode\n";
+  const std::string full_build_note = "prog.asm:3:1: note: constant expressions $( ) need the full build, tolvar\n";
   return {
       gnu_case("short_jump_names_line_column_and_distance", "NOP\n   BACK @FAR // x\nBUILD 300\n@FAR:\n",
                "prog.asm:2:9: error: Short jump > 128 bytes (297 bytes)\n   BACK @FAR // x\n        ^~~~\n"),
@@ -89,13 +90,13 @@ std::vector<E2ECase> errors_after_the_pass() {
       gnu_case("unknown_label_in_expression", "NOP\n@LOOP: NOP\nLOAD $(@LOOP+@LOOQ)\n",
                "prog.asm:3:14: error: Unknown label in constant expression\nLOAD $(@LOOP+@LOOQ)\n             ^~~~~\n"
                "prog.asm:3:14: note: did you mean '@LOOP'?\n",
-               compact_illegal + "LOAD $(@LOOP+@LOOQ)\n^~~~~~~~~~~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(@LOOP+@LOOQ)\n^~~~~~~~~~~~~~~~~~~\n" + full_build_note),
       gnu_case("division_by_zero", "NOP\nNOP\nLOAD $(1/0)\n",
                "prog.asm:3:6: error: Division by zero in constant expression\nLOAD $(1/0)\n     ^~~~~~\n",
-               compact_illegal + "LOAD $(1/0)\n^~~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(1/0)\n^~~~~~~~~~~\n" + full_build_note),
       gnu_case("mismatched_expression", "NOP\nNOP\nLOAD $(1+2\n",
                "prog.asm:3:6: error: Mismatched constant expression\nLOAD $(1+2\n     ^~~~~\n",
-               compact_illegal + "LOAD $(1+2\n^~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(1+2\n^~~~~~~~~~\n" + full_build_note),
   };
 }
 

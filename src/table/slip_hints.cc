@@ -208,18 +208,23 @@ Fix expression_slip(const InstructionTable& table, std::string_view text) {
     std::size_t end = at + 1;
     while (end < text.size() && label_class::rule(text[end]) && std::string_view("*/").find(text[end]) == std::string_view::npos) ++end;
     if (end >= text.size() || std::string_view("+-*/").find(text[end]) == std::string_view::npos) continue;
+    std::size_t name_end = end;
     int depth = 0;
     while (end < text.size() && text[end] != ',' && text[end] != ' ' && !(text[end] == ')' && depth == 0)) {
       depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
       ++end;
     }
     std::string_view written = text.substr(at, end - at);
+    std::string expression = "$(" + std::string(written) + ")";
+    // Without constant expressions, the label alone stands in: an
+    // expression that holds a label takes the fields a label takes.
+    std::string_view stand_in = edition::has_expressions ? std::string_view(expression) : text.substr(at, name_end - at);
+    std::string fixed = std::string(text.substr(0, at)) + std::string(stand_in) + std::string(text.substr(end));
+    if (!taken(table, fixed)) continue;
     if constexpr (!edition::has_expressions) {
-      return "arithmetic on a label needs a constant expression $(" + std::string(written) +
-             "), which only the full build, tolvar, has";
+      return "arithmetic on a label needs a constant expression " + expression + ", which only the full build, tolvar, has";
     }
-    std::string fixed = std::string(text.substr(0, at)) + "$(" + std::string(written) + ")" + std::string(text.substr(end));
-    if (taken(table, fixed)) return "arithmetic on a label is a constant expression: write $(" + std::string(written) + ")";
+    return "arithmetic on a label is a constant expression: write " + expression;
   }
   return std::nullopt;
 }

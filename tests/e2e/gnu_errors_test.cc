@@ -14,8 +14,9 @@
 namespace tolvar::e2e {
 namespace {
 
-// The made-up processor, and an entry whose template wants two operands.
-const std::string gnu_dat = std::string(made_up_dat) + "PAIR #|5E # ^\n";
+// The made-up processor, an entry whose template wants two operands, and
+// one whose immediate operand is marked "=".
+const std::string gnu_dat = std::string(made_up_dat) + "PAIR #|5E # ^\nPUT =#|6E #\n";
 
 // The program in prog.asm, read with --source, reported in the gnu form.
 E2ECase gnu_case(std::string name, std::string source, std::string err, std::optional<std::string> compact_err = {},
@@ -98,6 +99,64 @@ std::vector<E2ECase> errors_after_the_pass() {
                "prog.asm:3:6: error: Mismatched constant expression\nLOAD $(1+2\n     ^~~~~\n",
                compact_illegal + "LOAD $(1+2\n^~~~~~~~~~\n" + full_build_note),
   };
+}
+
+// A note says what to write instead of a common slip, and only when the
+// line so written is one the table takes: "JUMP LOOP" is a label without
+// "@", "JUMP NOP" is not (NOP is a word of the table).
+std::vector<E2ECase> slip_notes() {
+  auto slip = [](std::string name, std::string line, std::string column, std::string note,
+                 std::optional<std::string> compact_note = std::nullopt, std::vector<std::string> more_args = {}) {
+    std::string head = "prog.asm:2:" + column + ": error: Illegal opcode\n" + line + "\n" +
+                       std::string(std::stoul(column) - 1, ' ') + "^" + std::string(line.size() - std::stoul(column), '~') + "\n";
+    auto noted = [&](const std::string& text) { return text.empty() ? head : head + "prog.asm:2:" + column + ": note: " + text + "\n"; };
+    std::optional<std::string> compact;
+    if (compact_note) compact = noted(*compact_note);
+    return gnu_case(std::move(name), "@X: NOP\n" + line + "\n", noted(note), compact, std::move(more_args));
+  };
+  const std::string delimiter = "the comment delimiter is //; use -C ';'";
+  return {
+      slip("semicolon_comment", "LOAD 5 ; five", "1", delimiter),
+      slip("semicolon_comment_alone", "; a comment", "1", delimiter),
+      slip("semicolon_on_a_line_wrong_without_it", "FOO ; x", "1", ""),
+      slip("hash_for_an_immediate", "LOAD #5", "1", "'#' marks no immediate operand in this table: write LOAD 5"),
+      slip("hash_where_the_table_marks_with_equals", "PUT #5", "1",
+           "this table marks an immediate operand with '=': write PUT =5"),
+      slip("lower_case_mnemonic", "load 5", "1", "mnemonics and registers are written in capitals: write LOAD 5"),
+      slip("lower_case_unknown_mnemonic", "fetch 5", "1", ""),
+      slip("hex_with_h_suffix", "LOAD 0FFH", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
+      slip("hex_with_0x", "JUMP 0x1F00", "1", "a hexadecimal number is written with $ and capital digits: write JUMP $1F00"),
+      slip("hex_in_lower_case", "LOAD $ff", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
+      slip("character_literal", "LOAD 'A'", "1", "a character is written as its code: write LOAD 65"),
+      slip("label_definition_without_at", "LOOP: NOP", "1", "a label starts with @: write @LOOP:"),
+      slip("label_reference_without_at", "JUMP LOOP", "1", "a label is written with @: write JUMP @LOOP"),
+      slip("word_of_the_table_is_no_label", "JUMP NOP", "1", ""),
+      slip("equ_without_extended", "@N: EQU 5", "5", "EQU needs --extended"),
+      slip("string_without_extended", "DB \"hi\"", "1", "a string in DB needs --extended"),
+      slip("include_without_extended", "INCLUDE \"x.asm\"", "1", "INCLUDE needs --extended"),
+      slip("unknown_line_under_extended", "EQUALS 5", "1", "", std::nullopt, {"--extended"}),
+      // A word field takes the expression; a byte field takes no label at all.
+      slip("label_arithmetic_in_a_word_field", "JUMP @X+1", "1",
+           "arithmetic on a label is a constant expression: write $(@X+1)",
+           "arithmetic on a label needs a constant expression $(@X+1), which only the full build, tolvar, has"),
+      slip("label_arithmetic_in_a_byte_field", "DB @X+1", "1",
+           "'DB #' (t.dat:7) would match, but @X is a label, which a byte operand never takes"),
+  };
+}
+
+// Constant expressions are the full build's: in the compact build, EQU
+// $(...) is a literal it cannot read, and the gnu form says why.
+std::vector<E2ECase> expressions_need_the_full_build() {
+  E2ECase c = gnu_case("equ_expression_in_the_compact_build", "@X: NOP\n@N: EQU $(@X-1)\nLOAD @N\n", "",
+                       "prog.asm:2:9: error: Numeric literal too long\n@N: EQU $(@X-1)\n        ^~~~~~~\n"
+                       "prog.asm:2:9: note: constant expressions $( ) need the full build, tolvar\n",
+                       {"--extended"});
+  c.expected = prints("00 1C FF");
+  E2ECase classic = c;
+  classic.name = "equ_expression_in_the_compact_build_classic_form";
+  classic.args = {"--extended", "-f", "t.dat", "--source", "prog.asm"};
+  classic.compact = fails("Numeric literal too long");
+  return {c, classic};
 }
 
 E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, Expected expected) {
@@ -201,6 +260,8 @@ TEST_P(GnuErrors, ReportsAsExpected) { check_case_on_both(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(InThePass, GnuErrors, testing::ValuesIn(errors_in_the_pass()), CaseName());
 INSTANTIATE_TEST_SUITE_P(AfterThePass, GnuErrors, testing::ValuesIn(errors_after_the_pass()), CaseName());
+INSTANTIATE_TEST_SUITE_P(SlipNotes, GnuErrors, testing::ValuesIn(slip_notes()), CaseName());
+INSTANTIATE_TEST_SUITE_P(FullBuild, GnuErrors, testing::ValuesIn(expressions_need_the_full_build()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Columns, GnuErrors, testing::ValuesIn(columns()), CaseName());
 INSTANTIATE_TEST_SUITE_P(EscapedNames, GnuErrors, testing::ValuesIn(escaped_names()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Files, GnuErrors, testing::ValuesIn(file_errors()), CaseName());

@@ -11,14 +11,16 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf 'NOP|00\nJUMP $|3F %%\nDB #|#\nDW $|$\n' > t.dat
 # Tabs, two-byte and wide UTF-8 characters, a combining mark, a byte that
-# is no UTF-8, a tab inside a string.
+# is no UTF-8, a tab inside a string, bytes that form no character (an
+# overlong form, a surrogate, a cut sequence).
 printf '\tJUMP\t@NOPE\n' > 1.line
 printf 'DB "\303\211\303\211", @NOPE\n' > 2.line
 printf 'DB "\344\270\255\303\251", @NOPE // \344\270\255\n' > 3.line
 printf ' \t DB "e\314\201\351", @NOPE\n' > 4.line
 printf 'DB\t"a\tb",\t@NOPE\n' > 5.line
+printf 'DB "\300\257\355\240\200\342\202", @NOPE\n' > 6.line
 failed=0
-for case in 1 2 3 4 5; do
+for case in 1 2 3 4 5 6; do
   { echo NOP; cat "$case.line"; } > prog.asm
   { echo 'void f(void) {'; cat "$case.line"; echo '}'; } > prog.c
   status=0

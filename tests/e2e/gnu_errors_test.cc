@@ -141,6 +141,17 @@ std::vector<E2ECase> slip_notes() {
            "arithmetic on a label needs a constant expression $(@X+1), which only the full build, tolvar, has"),
       slip("label_arithmetic_in_a_byte_field", "DB @X+1", "1",
            "'DB #' (t.dat:7) would match, but @X is a label, which a byte operand never takes"),
+      // A data item of the extended dialect that is no literal.
+      gnu_case("hex_with_h_suffix_in_db", "NOP\nDB 1,0FFH\n",
+               "prog.asm:2:6: error: Bad data item\nDB 1,0FFH\n     ^~~~\n"
+               "prog.asm:2:6: note: a hexadecimal number is written with $ and capital digits: write $FF\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("character_in_db", "NOP\nDB 'A'\n",
+               "prog.asm:2:4: error: Bad data item\nDB 'A'\n   ^~~\n"
+               "prog.asm:2:4: note: a character is written as its code: write 65\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("word_in_db", "NOP\nDB FOO BAR\n", "prog.asm:2:4: error: Bad data item\nDB FOO BAR\n   ^~~~~~~\n",
+               std::nullopt, {"--extended"}),
   };
 }
 

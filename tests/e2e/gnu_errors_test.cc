@@ -221,6 +221,8 @@ std::vector<E2ECase> escaped_names() {
                 fails("Cannot open source file x\\ty\\\\z.asm")),
       file_case("source_path_with_a_backslash_as_it_is", {dat}, {"-f", "t.dat", "--source", "y\\z.asm"},
                 fails("Cannot open source file y\\z.asm")),
+      file_case("argument_with_control_characters", {}, {"-q\x1B[2J"},
+                rejects_argument("Unrecognized argument: q\\x1B[2J")),
       file_case("data_file_name_with_an_escape_gnu", {}, {"--gnu-errors", "-f", "m\x1B.dat"},
                 Expected{"", "m\\x1B.dat: error: Cannot locate data file\n", 1}),
   };

@@ -130,6 +130,17 @@ Fix literal_slip(const InstructionTable& table, std::string_view text, const Sli
   return "a hexadecimal number is written with $ and capital digits: write " + fixed;
 }
 
+// Lower case and a number written another way on one line.
+Fix case_and_literal_slip(const InstructionTable& table, std::string_view text, const SlipContext& context) {
+  bool character = false;
+  std::string literals = meant_literals(text, context.extended, character);
+  if (literals.empty()) return std::nullopt;
+  Fix fixed = case_slip(table, literals, context);
+  if (!fixed) return std::nullopt;
+  return *fixed + (character ? " (a character is written as its code)"
+                             : " (a hexadecimal number is written with $ and capital digits)");
+}
+
 // The marks that stand before an operand marker in the table's patterns,
 // such as the "=" of "LDA =#".
 std::set<char> immediate_marks(const InstructionTable& table) {
@@ -138,7 +149,8 @@ std::set<char> immediate_marks(const InstructionTable& table) {
     const std::string& pattern = table.in_search_order(rank).pattern;
     for (std::size_t i = 1; i < pattern.size(); ++i) {
       char mark = pattern[i - 1];
-      bool punctuation = std::ispunct(static_cast<unsigned char>(mark)) && std::string_view(",()[]+-#$@").find(mark) == std::string_view::npos;
+      bool punctuation = std::ispunct(static_cast<unsigned char>(mark)) &&
+                         std::string_view(",()[]+-#$@").find(mark) == std::string_view::npos;
       if ((pattern[i] == '#' || pattern[i] == '$') && punctuation) marks.insert(mark);
     }
   }
@@ -153,7 +165,9 @@ Fix immediate_slip(const InstructionTable& table, std::string_view text) {
   for (char mark : immediate_marks(table)) {
     std::string fixed(text);
     fixed[hash] = mark;
-    if (taken(table, fixed)) return "this table marks an immediate operand with '" + std::string(1, mark) + "': write " + fixed;
+    if (taken(table, fixed)) {
+      return "this table marks an immediate operand with '" + std::string(1, mark) + "': write " + fixed;
+    }
   }
   std::string fixed(text);
   fixed.erase(hash, 1);
@@ -206,7 +220,7 @@ Fix expression_slip(const InstructionTable& table, std::string_view text) {
   for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
     if (at > 0 && text[at - 1] == '(' && at > 1 && text[at - 2] == '$') continue;
     std::size_t end = at + 1;
-    while (end < text.size() && label_class::rule(text[end]) && std::string_view("*/").find(text[end]) == std::string_view::npos) ++end;
+    while (end < text.size() && label_class::rule(text[end]) && text[end] != '*' && text[end] != '/') ++end;
     if (end >= text.size() || std::string_view("+-*/").find(text[end]) == std::string_view::npos) continue;
     std::size_t name_end = end;
     int depth = 0;
@@ -243,6 +257,9 @@ std::vector<std::string> slip_hints(const InstructionTable& table, std::string_v
                   label_definition_slip(table, text), label_reference_slip(table, text), expression_slip(table, text),
                   compact_expression_slip(text)}) {
     if (fix) hints.push_back(std::move(*fix));
+  }
+  if (hints.empty()) {
+    if (Fix fix = case_and_literal_slip(table, text, context)) hints.push_back(std::move(*fix));
   }
   return hints;
 }

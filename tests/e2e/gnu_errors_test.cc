@@ -127,6 +127,9 @@ std::vector<E2ECase> slip_notes() {
       slip("hex_with_h_suffix", "LOAD 0FFH", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
       slip("hex_with_0x", "JUMP 0x1F00", "1", "a hexadecimal number is written with $ and capital digits: write JUMP $1F00"),
       slip("hex_in_lower_case", "LOAD $ff", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
+      slip("lower_case_and_hex_in_lower_case", "load $ff", "1",
+           "mnemonics and registers are written in capitals: write LOAD $FF (a hexadecimal number is written with $ "
+           "and capital digits)"),
       slip("character_literal", "LOAD 'A'", "1", "a character is written as its code: write LOAD 65"),
       slip("label_definition_without_at", "LOOP: NOP", "1", "a label starts with @: write @LOOP:"),
       slip("label_reference_without_at", "JUMP LOOP", "1", "a label is written with @: write JUMP @LOOP"),

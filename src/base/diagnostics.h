@@ -44,6 +44,11 @@ class Diagnostics {
 
   // A hint shown after a gnu-form error.
   void note(std::string text);
+  // A note at another place of the source: `length` characters of the
+  // normalised text at `spot` (a spot taken by spot_of).
+  void note_at(const SourceSpot& spot, std::size_t length, std::string text);
+  // Where `text` (a piece of the current normalised text) lies.
+  SourceSpot spot_of(std::string_view text) const { return sources_.spot_of(text); }
   // The message with an extra detail that only the gnu form shows.
   std::string detailed(std::string_view message, std::string_view detail) const;
 
@@ -85,14 +90,25 @@ class Diagnostics {
     std::uint32_t raw_column = 0;  // set instead: a column of the line as read
     std::string file;           // set instead: an error in a named file
   };
+  struct Note {
+    std::string text;
+    std::optional<Place> place;  // set: shown at its own line
+  };
+  struct Columns {
+    std::uint32_t column = 1;
+    std::uint32_t width = 1;
+  };
   std::string where(const Place& place, std::uint32_t column) const;
+  Columns columns_of(const Place& place, std::string_view line) const;
+  // "FILE:LINE:COLUMN: KIND: message", then the line and its carets.
+  void report_at(const Place& place, std::string_view kind, std::string_view message, std::string& text) const;
   void report_at_line(const Place& place, std::string_view message, std::string& text) const;
 
   const Settings& settings_;
   const SourceMap& sources_;
   FdStream* out_stream_ = nullptr;
   std::optional<Place> place_;
-  std::vector<std::string> notes_;
+  std::vector<Note> notes_;
 };
 
 // Runs an allocating step; running out of memory ends the run with

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/shown_names.h"
 #include "driver/data_file_search.h"
 #include "driver/screens.h"
 #include "driver/table_tools.h"
@@ -148,7 +149,7 @@ constexpr ActionOption action_option_rows[] = {
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
-  a.diag.err += problem + "\n\"tolvar -?\" for help\n";
+  a.diag.err += shown_name(problem) + "\n\"tolvar -?\" for help\n";
   return status_bad_argument;
 }
 

@@ -4,6 +4,7 @@
 
 #include "source/assembly.h"
 #include "driver/options.h"
+#include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"
 #include "source/pass.h"
@@ -54,7 +55,7 @@ void report_failure(Assembly& a, FileSink& sink, std::span<const InputFile> inpu
   a.diag.report_fatal(message);
   if (!a.listing_reached) return;
   if (std::optional<std::string> problem = write_failed_listing(a, sink, inputs, message)) {
-    a.diag.err += "Fatal error: " + *problem + "\n";
+    a.diag.err += "Fatal error: " + shown_name(*problem) + "\n";
   }
 }
 

@@ -9,6 +9,7 @@
 #include "source/assembly.h"
 #include "source/line_reader.h"
 #include "table/hints.h"
+#include "table/slip_hints.h"
 #include "table/matcher.h"
 
 namespace tolvar {
@@ -68,7 +69,11 @@ std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_
 
 void reject_line(Assembly& a, std::string_view instruction) {
   if (a.diag.gnu_form()) {
-    for (std::string& hint : unmatched_line_hints(a.table, instruction, 3, a.settings.extended)) a.diag.note(std::move(hint));
+    // A slip's note names a line the table takes; it says more than the
+    // entries that would match but for an operand.
+    std::vector<std::string> hints = slip_hints(a.table, instruction, {a.settings.comment_delimiter, a.settings.extended});
+    if (hints.empty()) hints = unmatched_line_hints(a.table, instruction, 3, a.settings.extended);
+    for (std::string& hint : hints) a.diag.note(std::move(hint));
   }
   a.diag.fatal_showing(instruction, "Illegal opcode");
 }

@@ -50,14 +50,20 @@ std::vector<E2ECase> truncations() {
                            "<stdin>:2:6: error: Value out of range for a byte field\nLD A,$(300)\n     ^~~~~~\n"
                            "<stdin>:2:6: note: the value is 300 ($12C)\n",
                            1},
-                  Expected{"", "<stdin>:2:1: error: Illegal opcode\nLD A,$(300)\n^~~~~~~~~~~\n", 1}, gnu),
+                  Expected{"",
+                           "<stdin>:2:1: error: Illegal opcode\nLD A,$(300)\n^~~~~~~~~~~\n"
+                           "<stdin>:2:1: note: constant expressions $( ) need the full build, tolvar\n",
+                           1}, gnu),
       // The expression holds no label, so it sizes as a byte: zero page.
       strict_case("zero_page_form_chosen_for_a_wide_expression", "NOP\nSTA $($D000+32)\n",
                   Expected{"",
                            "<stdin>:2:5: error: Value out of range for a byte field\nSTA $($D000+32)\n    ^~~~~~~~~~~\n"
                            "<stdin>:2:5: note: the value is 53280 ($D020)\n",
                            1},
-                  Expected{"", "<stdin>:2:1: error: Illegal opcode\nSTA $($D000+32)\n^~~~~~~~~~~~~~~\n", 1}, gnu),
+                  Expected{"",
+                           "<stdin>:2:1: error: Illegal opcode\nSTA $($D000+32)\n^~~~~~~~~~~~~~~\n"
+                           "<stdin>:2:1: note: constant expressions $( ) need the full build, tolvar\n",
+                           1}, gnu),
       strict_case("literal_from_a_word_marker_into_a_byte_field", "NOP\nLDB 300\n",
                   fails_showing("300", "Value out of range for a byte field")),
       strict_case("label_too_wide_for_a_word", "DW @X\nORG $FFFF\n@X:\n",

@@ -80,6 +80,18 @@ std::string Diagnostics::detailed(std::string_view message, std::string_view det
   return text;
 }
 
+void Diagnostics::warn(std::string_view text, std::string_view message, std::string note_text) {
+  warnings.emplace_back(message);
+  if (!settings_.gnu_errors) {
+    err += "Line: |" + std::string(text) + "|\nWarning: " + std::string(message) + "\n";
+    return;
+  }
+  Diagnostics report(settings_, sources_);
+  report.locate(text);
+  report.note(std::move(note_text));
+  err += report.gnu_report(message, "warning");
+}
+
 void Diagnostics::fatal(std::string_view message) { throw FatalError{std::string(message)}; }
 
 void Diagnostics::fatal_showing(std::string_view text, std::string_view message) {
@@ -95,17 +107,17 @@ void Diagnostics::report_fatal(std::string_view message) {
   err += gnu_report(message);
 }
 
-std::string Diagnostics::gnu_report(std::string_view message) const {
+std::string Diagnostics::gnu_report(std::string_view message, std::string_view severity) const {
   std::string text;
   Place current;
   current.spot = sources_.current();
   Place place = place_.value_or(current);
   if (!place.file.empty()) {
-    text += place.file + ": error: " + std::string(message) + "\n";
+    text += place.file + ": " + std::string(severity) + ": " + std::string(message) + "\n";
   } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
-    text += "tolvar: error: " + std::string(message) + "\n";
+    text += "tolvar: " + std::string(severity) + ": " + std::string(message) + "\n";
   } else {
-    report_at_line(place, message, text);
+    report_at_line(place, severity, message, text);
     return text;
   }
   for (const std::string& note_text : notes_) text += "tolvar: note: " + note_text + "\n";
@@ -116,7 +128,8 @@ std::string Diagnostics::where(const Place& place, std::uint32_t column) const {
   return sources_.file_name(place.spot.file) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
 }
 
-void Diagnostics::report_at_line(const Place& place, std::string_view message, std::string& text) const {
+void Diagnostics::report_at_line(const Place& place, std::string_view severity, std::string_view message,
+                                 std::string& text) const {
   std::string_view line = sources_.line_text(place.spot.file, place.spot.line);
   std::uint32_t column = 1;
   std::uint32_t length = 1;
@@ -133,7 +146,7 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message, s
     column = origins[first] + 1;
     length = end > first ? origins[end - 1] + 1 - origins[first] : 1;
   }
-  text += where(place, column) + ": error: " + std::string(message) + "\n";
+  text += where(place, column) + ": " + std::string(severity) + ": " + std::string(message) + "\n";
   if (!line.empty() || place.spot.line > 0) {
     text += line;
     text += '\n';

@@ -230,6 +230,38 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:1: warning: '~' (column 1) is skipped: it takes an operand only in a file whose first "
                          "line is '*tolvar: extended' [undeclared-tilde]\n",
                          1}),
+      tool_case("undeclared_signed", {{"t.dat", "LD A,(IX+#)|DD 7E +\n"}}, {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: '+' (column 7) is skipped: it places a signed byte only in a file whose "
+                         "first line is '*tolvar: extended' [undeclared-signed]\n"
+                         "t.dat:1: warning: the operand of the '#' at pattern column 10 is never placed: the template "
+                         "takes no operand [unused-operand]\n",
+                         1}),
+      // The signed byte field is a byte field to the operand findings.
+      tool_case("signed_field_operand_findings",
+                {{"t.dat",
+                  "*tolvar: extended\n"
+                  "W $|+\n"
+                  "POP|E1 +\n"
+                  "LD #,#|+\n"
+                  "BIT 0,(IX+#)|DD CB + 46\n"
+                  "X|1+\n"
+                  "LD A,(IX-#)|DD 7E +\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:2: warning: the template's '+' (column 1) takes the operand of the '$' at pattern column "
+                         "3, which matches labels too: a label there ends the run with 'Cannot convert label to byte' "
+                         "[byte-label]\n"
+                         "t.dat:3: warning: the template takes 1 operand, but a line such as 'POP' holds none: "
+                         "assembling it ends with 'Missing operand' [missing-operand]\n"
+                         "t.dat:4: warning: the operand of the '#' at pattern column 6 is never placed: the template "
+                         "takes 1 operand [unused-operand]\n"
+                         "t.dat:5: warning: the template's '+' (column 7) takes operand 1, which is the fixed '0' at "
+                         "pattern column 5, not a marker's operand; it probably means the '#' at pattern column 11 "
+                         "(write '~' before it to step over the fixed operand) [fixed-operand]\n"
+                         "t.dat:6: warning: '1+' (column 1) is one hex pair that places E4: the '+' in it is no field "
+                         "and takes no operand [broken-pair]\n",
+                         1}),
       tool_case("missing_operand",
                 {{"t.dat",
                   "LONG|#\n"
@@ -765,6 +797,72 @@ std::vector<E2ECase> explain_cases() {
                          "    '7E' places 7E\n"
                          "    '+' takes operand 1 '-' as a signed byte (-128..127) and places 00\n"
                          "  bytes: DD 7E 00\n",
+                         "", 1}),
+      tool_case("signed_byte_field",
+                {{"x.dat",
+                  "*tolvar: extended\n"
+                  "LDX $|DD 7E +\n"
+                  "LD A,(IX+#)|DD 7E +\n"}},
+                {"-f", "x.dat", "--explain", "LDX 200", "--explain", "LD A,(IX+$(2*3))", "--strict", "--explain",
+                 "LDX -129"},
+                Expected{"line 'LDX 200'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
+                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+                         "  operands: 1 '200' (column 5)\n"
+                         "  template 'DD 7E +':\n"
+                         "    'DD' places DD\n"
+                         "    '7E' places 7E\n"
+                         "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
+                         "  assembling it warns: Value out of range for a signed byte field\n"
+                         "  bytes: DD 7E C8\n"
+                         "line 'LD A,(IX+$(2*3))'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:3 'LD A,(IX+#)' score 2: candidate 1\n"
+                         "  chosen: x.dat:3 'LD A,(IX+#)|DD 7E +'\n"
+                         "  operands: 1 '$(2*3)' (column 10)\n"
+                         "  template 'DD 7E +':\n"
+                         "    'DD' places DD\n"
+                         "    '7E' places 7E\n"
+                         "    '+' takes operand 1 '$(2*3)' as a signed byte (-128..127): a signed byte fix-up fills 1 "
+                         "byte after the pass\n"
+                         "  bytes: DD 7E ??\n"
+                         "line 'LDX -129'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
+                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+                         "  operands: 1 '-129' (column 5)\n"
+                         "  template 'DD 7E +':\n"
+                         "    'DD' places DD\n"
+                         "    '7E' places 7E\n"
+                         "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
+                         "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n",
+                         "", 1},
+                Expected{"line 'LDX 200'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
+                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+                         "  operands: 1 '200' (column 5)\n"
+                         "  template 'DD 7E +':\n"
+                         "    'DD' places DD\n"
+                         "    '7E' places 7E\n"
+                         "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
+                         "  assembling it warns: Value out of range for a signed byte field\n"
+                         "  bytes: DD 7E C8\n"
+                         "line 'LD A,(IX+$(2*3))'\n"
+                         "  no entry matches (Illegal opcode)\n"
+                         "  entries whose literal prefix begins the line:\n"
+                         "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n"
+                         "line 'LDX -129'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
+                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+                         "  operands: 1 '-129' (column 5)\n"
+                         "  template 'DD 7E +':\n"
+                         "    'DD' places DD\n"
+                         "    '7E' places 7E\n"
+                         "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
+                         "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n",
                          "", 1}),
       tool_case(
           "z80_index_bits_exact_match",

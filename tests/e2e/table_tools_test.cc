@@ -508,6 +508,31 @@ std::vector<E2ECase> check_cases() {
 }
 
 std::vector<E2ECase> explain_cases() {
+  // A signed byte field given a value outside -128..127: a warning, and
+  // under --strict the end of the run.
+  const std::string signed_warns =
+      "line 'LDX 200'\n"
+      "  matches, in search order:\n"
+      "    x.dat:2 'LDX $' score 3: candidate 1\n"
+      "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+      "  operands: 1 '200' (column 5)\n"
+      "  template 'DD 7E +':\n"
+      "    'DD' places DD\n"
+      "    '7E' places 7E\n"
+      "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
+      "  assembling it warns: Value out of range for a signed byte field\n"
+      "  bytes: DD 7E C8\n";
+  const std::string signed_fails =
+      "line 'LDX -129'\n"
+      "  matches, in search order:\n"
+      "    x.dat:2 'LDX $' score 3: candidate 1\n"
+      "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+      "  operands: 1 '-129' (column 5)\n"
+      "  template 'DD 7E +':\n"
+      "    'DD' places DD\n"
+      "    '7E' places 7E\n"
+      "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
+      "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n";
   return {
       tool_case("made_up_byte_and_word_forms", {source_file("m.dat", "examples/made-up/made-up.dat")},
                 {"-f", "m.dat", "--explain", "LOAD 200", "--explain", "LOAD 300", "--explain", "LOAD $(4*100)"},
@@ -805,64 +830,26 @@ std::vector<E2ECase> explain_cases() {
                   "LD A,(IX+#)|DD 7E +\n"}},
                 {"-f", "x.dat", "--explain", "LDX 200", "--explain", "LD A,(IX+$(2*3))", "--strict", "--explain",
                  "LDX -129"},
-                Expected{"line 'LDX 200'\n"
-                         "  matches, in search order:\n"
-                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
-                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
-                         "  operands: 1 '200' (column 5)\n"
-                         "  template 'DD 7E +':\n"
-                         "    'DD' places DD\n"
-                         "    '7E' places 7E\n"
-                         "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
-                         "  assembling it warns: Value out of range for a signed byte field\n"
-                         "  bytes: DD 7E C8\n"
-                         "line 'LD A,(IX+$(2*3))'\n"
-                         "  matches, in search order:\n"
-                         "    x.dat:3 'LD A,(IX+#)' score 2: candidate 1\n"
-                         "  chosen: x.dat:3 'LD A,(IX+#)|DD 7E +'\n"
-                         "  operands: 1 '$(2*3)' (column 10)\n"
-                         "  template 'DD 7E +':\n"
-                         "    'DD' places DD\n"
-                         "    '7E' places 7E\n"
-                         "    '+' takes operand 1 '$(2*3)' as a signed byte (-128..127): a signed byte fix-up fills 1 "
-                         "byte after the pass\n"
-                         "  bytes: DD 7E ??\n"
-                         "line 'LDX -129'\n"
-                         "  matches, in search order:\n"
-                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
-                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
-                         "  operands: 1 '-129' (column 5)\n"
-                         "  template 'DD 7E +':\n"
-                         "    'DD' places DD\n"
-                         "    '7E' places 7E\n"
-                         "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
-                         "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n",
+                Expected{signed_warns +
+                             "line 'LD A,(IX+$(2*3))'\n"
+                             "  matches, in search order:\n"
+                             "    x.dat:3 'LD A,(IX+#)' score 2: candidate 1\n"
+                             "  chosen: x.dat:3 'LD A,(IX+#)|DD 7E +'\n"
+                             "  operands: 1 '$(2*3)' (column 10)\n"
+                             "  template 'DD 7E +':\n"
+                             "    'DD' places DD\n"
+                             "    '7E' places 7E\n"
+                             "    '+' takes operand 1 '$(2*3)' as a signed byte (-128..127): a signed byte fix-up fills "
+                             "1 byte after the pass\n"
+                             "  bytes: DD 7E ??\n" +
+                             signed_fails,
                          "", 1},
-                Expected{"line 'LDX 200'\n"
-                         "  matches, in search order:\n"
-                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
-                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
-                         "  operands: 1 '200' (column 5)\n"
-                         "  template 'DD 7E +':\n"
-                         "    'DD' places DD\n"
-                         "    '7E' places 7E\n"
-                         "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
-                         "  assembling it warns: Value out of range for a signed byte field\n"
-                         "  bytes: DD 7E C8\n"
-                         "line 'LD A,(IX+$(2*3))'\n"
-                         "  no entry matches (Illegal opcode)\n"
-                         "  entries whose literal prefix begins the line:\n"
-                         "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n"
-                         "line 'LDX -129'\n"
-                         "  matches, in search order:\n"
-                         "    x.dat:2 'LDX $' score 3: candidate 1\n"
-                         "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
-                         "  operands: 1 '-129' (column 5)\n"
-                         "  template 'DD 7E +':\n"
-                         "    'DD' places DD\n"
-                         "    '7E' places 7E\n"
-                         "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
-                         "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n",
+                Expected{signed_warns +
+                             "line 'LD A,(IX+$(2*3))'\n"
+                             "  no entry matches (Illegal opcode)\n"
+                             "  entries whose literal prefix begins the line:\n"
+                             "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n" +
+                             signed_fails,
                          "", 1}),
       tool_case(
           "z80_index_bits_exact_match",

@@ -9,7 +9,8 @@
 #   3. default.dat is never searched; a name found nowhere, or holding a
 #      slash, is "Cannot locate data file";
 #   4. "man -l" shows every installed page without a warning;
-#   5. the installed bash completion offers options, the installed tables
+#   5. the README and every page of the manual are installed;
+#   6. the installed bash completion offers options, the installed tables
 #      after -f and the values of --format.
 # The executables look for the tables under the prefix they were built for,
 # so this configures and builds its own tree for the scratch prefix.
@@ -93,6 +94,12 @@ for page in "$prefix"/share/man/man1/tolvar.1.gz "$prefix"/share/man/man1/tolvar
   [ -z "$warnings" ] || fail "man -l ${page##*/}: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q TOLVAR_PATH ||
     fail "man -l ${page##*/} does not tell TOLVAR_PATH"
+done
+
+# The README and the manual, page for page.
+for page in "$source"/README.md "$source"/doc/*.md; do
+  installed="$prefix/share/doc/tolvar/${page#"$source"/}"
+  cmp -s "$page" "$installed" || fail "${page#"$source"/} is not installed as $installed"
 done
 
 # The completion, as bash runs it for a command line ending in the given words.

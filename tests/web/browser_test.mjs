@@ -2,7 +2,7 @@
 // puppeteer-core), served from 127.0.0.1: choose a table, type a program,
 // check the bytes shown; an error marks its line; a share link opens the
 // same page again; the page fits a phone's width and works from the
-// keyboard. Exit status 77 (skipped) only when Chromium cannot start.
+// keyboard; it links to its page of the manual. Exit status 77 (skipped) only when Chromium cannot start.
 //   node browser_test.mjs PAGE_DIR [SCREENSHOT_DIR]
 import fs from 'node:fs';
 import http from 'node:http';
@@ -14,7 +14,7 @@ const pageDir = path.resolve(process.argv[2]);
 const shots = path.resolve(process.argv[3] || path.join(pageDir, '..', 'screenshots'));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
-  '.wasm': 'application/wasm' };
+  '.wasm': 'application/wasm', '.md': 'text/plain; charset=utf-8' };
 
 function serve() {
   const server = http.createServer((request, response) => {
@@ -99,6 +99,9 @@ async function main() {
     check((await text(page, '#image-output')) === '\n2C 2C 01 2C 0C 00 4E FB 3F F5 FF 00 FF \n',
       'the made-up example assembles on load', JSON.stringify(await text(page, '#image-output')));
     await page.screenshot({ path: path.join(shots, 'desktop.png') });
+    const manual = await page.$eval('#manual-link', (a) => a.href);
+    const manualText = await page.evaluate(async (url) => (await fetch(url)).text(), manual);
+    check(manualText.startsWith('# The playground page'), 'the page links to its page of the manual', manual);
 
     // Choose a table: drop the example's, add the Z80 table.
     while (await page.$eval('#table-remove', (b) => !b.disabled)) await page.click('#table-remove');

@@ -77,7 +77,7 @@ std::vector<E2ECase> byte_order_cases() {
 // "+" is an ordinary skipped character.
 std::vector<E2ECase> signed_byte_cases() {
   // "LDX $" lets every value through to the field in both builds; "#"
-  // takes -128..255 in the full build and -127..127 in the compact one.
+  // takes -128..255 in the full build and -128..127 in the compact one.
   const std::string index = declared +
                             "NOP|00\n"
                             "LD A,(IX+#)|DD 7E +\n"
@@ -124,6 +124,32 @@ std::vector<E2ECase> signed_byte_cases() {
   };
 }
 
+// The shipped Z80 table places its displacements with "+": a default run
+// warns where it used to cut silently; the compact build's "#" takes
+// -128..127 only, so a wider displacement matches no entry there.
+std::vector<E2ECase> shipped_z80_cases() {
+  auto z80 = [](std::string name, std::string source, std::vector<std::string> args, Expected full,
+                bool compact_matches) {
+    E2ECase test_case;
+    test_case.name = std::move(name);
+    test_case.args = std::move(args);
+    test_case.args.insert(test_case.args.end(), {"-f", std::string(TOLVAR_SOURCE_DIR) + "/tables/z80.dat"});
+    test_case.stdin_bytes = source;
+    test_case.expected = std::move(full);
+    source.pop_back();
+    if (!compact_matches) test_case.compact = fails_showing(source, "Illegal opcode");
+    return test_case;
+  };
+  return {
+      z80("shipped_z80_displacement_too_large_warns", "LD A,(IX+200)\n", {},
+          Expected{image("DD 7E C8"), "Line: |200|\nWarning: Value out of range for a signed byte field\n", 0},
+          false),
+      z80("shipped_z80_displacement_too_small_under_strict", "LD (IY-129),A\n", {"--strict"},
+          fails_showing("-129", "Value out of range for a signed byte field"), false),
+      z80("shipped_z80_negative_after_plus", "LD A,(IX+-128)\n", {}, prints("DD 7E 80"), true),
+  };
+}
+
 class DeclaredDataFile : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(DeclaredDataFile, RunsAsExpected) {
@@ -137,6 +163,7 @@ TEST_P(DeclaredDataFile, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(SkipMarker, DeclaredDataFile, testing::ValuesIn(skip_marker_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_order_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_byte_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace
 }  // namespace tolvar::e2e

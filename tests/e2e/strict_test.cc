@@ -97,6 +97,9 @@ std::vector<E2ECase> literals_without_digits() {
       strict_case("lone_dollar_behind_a_byte_select", "LD A,<$\n",
                   Expected{"", "<stdin>:1:7: error: Number expected after $\nLD A,<$\n      ^\n", 1}, std::nullopt,
                   {"--gnu-errors", "--extended"}),
+      strict_case("lone_dollar_inside_an_expression", "NOP\nLD A,$(1+$)\n",
+                  Expected{"", "<stdin>:2:10: error: Number expected after $\nLD A,$(1+$)\n         ^\n", 1},
+                  Expected{"", "<stdin>:2:1: error: Illegal opcode\nLD A,$(1+$)\n^~~~~~~~~~~\n", 1}, gnu),
       strict_case("lone_dollar_in_equ", "@X: EQU $\n", fails_showing("$", "Number expected after $"), std::nullopt,
                   {"--extended"}),
   };

@@ -88,6 +88,18 @@ std::string Diagnostics::detailed(std::string_view message, std::string_view det
   return text;
 }
 
+void Diagnostics::warn(std::string_view text, std::string_view message, std::string note_text) {
+  warnings.emplace_back(message);
+  if (!settings_.gnu_errors) {
+    err += "Line: |" + std::string(text) + "|\nWarning: " + std::string(message) + "\n";
+    return;
+  }
+  Diagnostics report(settings_, sources_);
+  report.locate(text);
+  report.note(std::move(note_text));
+  err += report.gnu_report(message, "warning");
+}
+
 void Diagnostics::fatal(std::string_view message) { throw FatalError{std::string(message)}; }
 
 void Diagnostics::fatal_showing(std::string_view text, std::string_view message) {
@@ -103,17 +115,17 @@ void Diagnostics::report_fatal(std::string_view message) {
   err += gnu_report(message);
 }
 
-std::string Diagnostics::gnu_report(std::string_view message) const {
+std::string Diagnostics::gnu_report(std::string_view message, std::string_view severity) const {
   std::string text;
   Place current;
   current.spot = sources_.current();
   Place place = place_.value_or(current);
   if (!place.file.empty()) {
-    text += shown_name(place.file) + ": error: " + shown_name(message) + "\n";
+    text += shown_name(place.file) + ": " + std::string(severity) + ": " + shown_name(message) + "\n";
   } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
-    text += "tolvar: error: " + shown_name(message) + "\n";
+    text += "tolvar: " + std::string(severity) + ": " + shown_name(message) + "\n";
   } else {
-    report_at_line(place, message, text);
+    report_at_line(place, severity, message, text);
     return text;
   }
   for (const Note& note : notes_) text += "tolvar: note: " + shown_name(note.text) + "\n";
@@ -161,8 +173,9 @@ void Diagnostics::report_at(const Place& place, std::string_view kind, std::stri
   }
 }
 
-void Diagnostics::report_at_line(const Place& place, std::string_view message, std::string& text) const {
-  report_at(place, "error", message, text);
+void Diagnostics::report_at_line(const Place& place, std::string_view severity, std::string_view message,
+                                 std::string& text) const {
+  report_at(place, severity, message, text);
   std::uint32_t column = columns_of(place, sources_.line_text(place.spot.file, place.spot.line)).column;
   for (const Note& note : notes_) {
     if (note.place) {

@@ -52,6 +52,11 @@ class Diagnostics {
   // The message with an extra detail that only the gnu form shows.
   std::string detailed(std::string_view message, std::string_view detail) const;
 
+  // A warning that lets the run go on, written on standard error at once:
+  // "Line: |text|" and "Warning: message", or in the gnu form
+  // "NAME:LINE:COLUMN: warning: message" at the text, with the note.
+  void warn(std::string_view text, std::string_view message, std::string note_text);
+
   // Ends the run; the message becomes "Fatal error: <message>".
   [[noreturn]] void fatal(std::string_view message);
 
@@ -62,7 +67,7 @@ class Diagnostics {
   void report_fatal(std::string_view message);
   // The gnu-form report of the error that ended the run (the listing of a
   // failed run holds it whatever form standard error uses).
-  std::string gnu_report(std::string_view message) const;
+  std::string gnu_report(std::string_view message, std::string_view severity = "error") const;
 
   bool gnu_form() const { return settings_.gnu_errors; }
   // The error points at a named file rather than at a source line.
@@ -81,6 +86,7 @@ class Diagnostics {
 
   std::string out;  // what the run writes on standard output
   std::string err;  // what the run writes on standard error
+  std::vector<std::string> warnings;  // the message of every warning given
 
  private:
   struct Place {
@@ -102,7 +108,8 @@ class Diagnostics {
   Columns columns_of(const Place& place, std::string_view line) const;
   // "FILE:LINE:COLUMN: KIND: message", then the line and its carets.
   void report_at(const Place& place, std::string_view kind, std::string_view message, std::string& text) const;
-  void report_at_line(const Place& place, std::string_view message, std::string& text) const;
+  void report_at_line(const Place& place, std::string_view severity, std::string_view message,
+                      std::string& text) const;
 
   const Settings& settings_;
   const SourceMap& sources_;

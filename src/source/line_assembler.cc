@@ -46,7 +46,11 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
 // The directive's operand: a literal, in the extended dialect also a known
 // name, "<X", ">X" and (full build) a constant expression.
 std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_view instruction) {
-  if (!names) return parse_literal(a.diag, take_operand(a.diag, instruction, 1, edition::operand_buffer_chars));
+  if (!names) {
+    std::string_view operand = take_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
+    require_digits(a, a.settings.strict, operand);
+    return parse_literal(a.diag, operand);
+  }
   std::string_view operand = take_extended_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
   return value_required_now(a, *names, a.labels, operand);
 }

@@ -96,6 +96,29 @@ std::vector<E2ECase> byte_select_cases() {
   };
 }
 
+// "<" or ">" with nothing behind it is an error at its column wherever a
+// value is taken, never the value 0.
+std::vector<E2ECase> bare_select_cases() {
+  const std::vector<std::string> gnu = {"--gnu-errors"};
+  return {
+      extended("bare_low_select_in_a_byte_field", "LOAD <\n", fails_showing("<", "Operand expected after <")),
+      extended("bare_select_in_a_byte_field_gnu", "NOP\nLOAD <\n",
+               gnu_error("<stdin>:2:6", "Operand expected after <", "LOAD <", "     ^"), {}, gnu),
+      extended("bare_select_in_db", "DB 1,>\n", gnu_error("<stdin>:1:6", "Operand expected after >", "DB 1,>", "     ^"),
+               {}, gnu),
+      extended("bare_select_in_dw", "DW 1, <\n",
+               gnu_error("<stdin>:1:7", "Operand expected after <", "DW 1, <", "      ^"), {}, gnu),
+      extended("bare_select_in_a_relative_field", "JUMP >\n",
+               gnu_error("<stdin>:1:6", "Operand expected after >", "JUMP >", "     ^"), {}, gnu),
+      extended("bare_select_in_ds", "DS <\n", gnu_error("<stdin>:1:4", "Operand expected after <", "DS <", "   ^"), {},
+               gnu),
+      extended("bare_select_in_org", "ORG >\n", gnu_error("<stdin>:1:5", "Operand expected after >", "ORG >", "    ^"),
+               {}, gnu),
+      extended("bare_select_in_equ", "@X: EQU <\n",
+               gnu_error("<stdin>:1:9", "Operand expected after <", "@X: EQU <", "        ^"), {}, gnu),
+  };
+}
+
 std::vector<E2ECase> data_cases() {
   return {
       extended("db_many_items", "DB 1,2,3,$FF,-1,\"AB\",0\n", prints("01 02 03 FF FF 41 42 00")),
@@ -335,6 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, Extended, testing::ValuesIn(tab_cases()), CaseNam
 INSTANTIATE_TEST_SUITE_P(Equ, Extended, testing::ValuesIn(equ_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(KnownNames, Extended, testing::ValuesIn(known_name_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteSelect, Extended, testing::ValuesIn(byte_select_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(BareSelect, Extended, testing::ValuesIn(bare_select_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Data, Extended, testing::ValuesIn(data_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Include, Extended, testing::ValuesIn(include_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Explain, Extended, testing::ValuesIn(explain_cases()), CaseName());

@@ -100,13 +100,13 @@ void check_directive(const InstructionTable& table, const TableEntry& entry, Fin
 }  // namespace
 
 void check_choice(const InstructionTable& table, const std::vector<CheckedEntry>& entries,
-                  std::string_view comment_delimiter, Findings& findings) {
+                  std::string_view comment_delimiter, SpaceRule rule, Findings& findings) {
   std::unordered_map<std::string_view, const TableEntry*> first_with_pattern;
   CoverGroups groups;
   for (const CheckedEntry& checked : entries) {
     const TableEntry& entry = *checked.entry;
     check_directive(table, entry, findings);
-    if (!pattern_can_be_a_line(entry.pattern, comment_delimiter)) continue;
+    if (!pattern_can_be_a_line(entry.pattern, comment_delimiter, rule)) continue;
     auto [first, inserted] = first_with_pattern.try_emplace(entry.pattern, &entry);
     if (!inserted) {
       findings.add(CheckKind::shadowed, entry,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/spaces.h"
 #include "table/data_file.h"
 #include "table/instruction_table.h"
 #include "table_authoring/report_text.h"
@@ -38,12 +39,14 @@ struct CheckedEntry {
 // cut to 30 and 15 characters or ended by a NUL byte.
 void check_layout(const CheckedEntry& checked, Findings& findings);
 
-// Patterns that no normalised source line equals, and markers followed by
-// a character that the operand scan takes along.
-void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, Findings& findings);
+// Patterns that no normalised source line equals (by the rule of the
+// source dialect in force), tabs, and markers followed by a character that
+// the operand scan takes along.
+void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, SpaceRule rule,
+                   Findings& findings);
 // True when some source line, normalised, can equal the pattern's fixed
 // characters (the checks of the choice skip the other entries).
-bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter);
+bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter, SpaceRule rule);
 
 // Template characters that place nothing, or bytes that were not meant.
 void check_template(const TableEntry& entry, Findings& findings);
@@ -54,6 +57,6 @@ void check_operands(const TableEntry& entry, Findings& findings);
 // Entries that can never be chosen, and entries that take the lines of a
 // built-in directive. `entries` is in search order.
 void check_choice(const InstructionTable& table, const std::vector<CheckedEntry>& entries,
-                  std::string_view comment_delimiter, Findings& findings);
+                  std::string_view comment_delimiter, SpaceRule rule, Findings& findings);
 
 }  // namespace tolvar

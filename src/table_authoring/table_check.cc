@@ -21,6 +21,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::no_bar, "no-bar", false},
     {CheckKind::cut_field, "cut-field", false},
     {CheckKind::unmatchable, "unmatchable", false},
+    {CheckKind::tab_in_pattern, "tab-in-pattern", false},
     {CheckKind::marker_absorbs, "marker-absorbs", false},
     {CheckKind::skipped_letter, "skipped-letter", false},
     {CheckKind::template_comment, "template-comment", false},
@@ -30,6 +31,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::missing_operand, "missing-operand", false},
     {CheckKind::fixed_operand, "fixed-operand", false},
     {CheckKind::byte_label, "byte-label", false},
+    {CheckKind::word_from_byte, "word-from-byte", false},
     {CheckKind::unused_operand, "unused-operand", false},
     {CheckKind::shadowed, "shadowed", false},
     {CheckKind::never_chosen, "never-chosen", false},
@@ -93,16 +95,16 @@ void Findings::note_line(std::uint16_t file, std::uint32_t line, std::string tex
 }
 
 std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                                 std::string_view comment_delimiter) {
+                                 std::string_view comment_delimiter, SpaceRule rule) {
   std::vector<CheckedEntry> entries = checked_entries(table, layouts);
   Findings findings;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (it->layout) check_layout(*it, findings);
-    check_pattern(*it->entry, comment_delimiter, findings);
+    check_pattern(*it->entry, comment_delimiter, rule, findings);
     check_template(*it->entry, findings);
     check_operands(*it->entry, findings);
   }
-  check_choice(table, entries, comment_delimiter, findings);
+  check_choice(table, entries, comment_delimiter, rule, findings);
   std::vector<Finding>& all = findings.all();
   std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) {
     if (a.file != b.file) return a.file < b.file;
@@ -127,13 +129,13 @@ std::string format_findings(const InstructionTable& table, const std::vector<Fin
 }
 
 int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOpener& opener,
-                    std::string_view comment_delimiter, CheckKindSet ignored) {
+                    std::string_view comment_delimiter, SpaceRule rule, CheckKindSet ignored) {
   std::vector<std::vector<EntryLayout>> layouts(table.data_file_count());
   for (std::uint16_t file = 0; file < table.data_file_count(); ++file) {
     InstructionTable scratch;
     load_data_file(scratch, diag, opener, table.data_file_name(file), &layouts[file]);
   }
-  std::vector<Finding> findings = check_table(table, layouts, comment_delimiter);
+  std::vector<Finding> findings = check_table(table, layouts, comment_delimiter, rule);
   diag.err += format_findings(table, findings, ignored);
   bool warned = std::any_of(findings.begin(), findings.end(),
                             [&](const Finding& f) { return !ignored.has(f.kind) && !is_note_kind(f.kind); });

@@ -98,6 +98,15 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:2: warning: line 2 has no '|': at the end of the file it is an entry 'END' that places "
                          "nothing [no-bar]\n",
                          1}),
+      tool_case("no_bar_on_a_last_line_with_its_line_feed",
+                {{"t.dat",
+                  "NOP|00\n"
+                  "END\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:2: warning: line 2 has no '|': at the end of the file it makes an entry, which never "
+                         "matches [no-bar]\n",
+                         1}),
       tool_case("no_bar_on_several_last_lines",
                 {{"t.dat",
                   "NOP|00\n"
@@ -180,6 +189,34 @@ std::vector<E2ECase> check_cases() {
                    "t.dat:4: warning: 'X' directly after the '$' at column 4 is read as part of the operand: a label "
                    "there takes it into its name; only numbers leave it to match [marker-absorbs]\n",
                    1}),
+      tool_case("tab_in_pattern",
+                {{"t.dat",
+                  "NOP\t|00\n"
+                  "LD\tA,#|3E #\n"
+                  "DB \"\t\"|09\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the pattern holds a tab at column 4: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n"
+                         "t.dat:2: warning: the pattern holds a tab at column 3: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n"
+                         "t.dat:3: warning: the pattern holds a tab at column 5: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n",
+                         1}),
+      // Under --extended a tab is white space to the reader, except in a
+      // string: a tab outside one can never be matched.
+      tool_case("tab_in_pattern_under_extended",
+                {{"t.dat",
+                  "NOP\t|00\n"
+                  "LD\tA,#|3E #\n"
+                  "DB \"\t\"|09\n"}},
+                {"-f", "t.dat", "--extended", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the pattern holds a tab at column 4; under --extended a tab outside a "
+                         "string is white space, and source lines are normalised to single spaces [unmatchable]\n"
+                         "t.dat:2: warning: the pattern holds a tab at column 3; under --extended a tab outside a "
+                         "string is white space, and source lines are normalised to single spaces [unmatchable]\n",
+                         1}),
       tool_case("skipped_letters",
                 {{"t.dat",
                   "FF|ff\n"
@@ -282,6 +319,20 @@ std::vector<E2ECase> check_cases() {
               "t.dat:1: warning: the template's '#' (column 1) takes the operand of the '$' at pattern column 3, which "
               "matches labels too: a label there ends the run with 'Cannot convert label to byte' [byte-label]\n",
               1}),
+      tool_case("word_from_byte",
+                {{"t.dat",
+                  "CALL #|CD $\n"
+                  "JR #,#|18 # %\n"
+                  "JP $|C3 $\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the template's '$' (column 4) places a word, but it takes the operand of "
+                         "the '#' at pattern column 6, which matches only numbers that fit a byte: a line with a label "
+                         "or a wider value there never matches (write '$' in the pattern) [word-from-byte]\n"
+                         "t.dat:2: warning: the template's '%' (column 6) places a word, but it takes the operand of "
+                         "the '#' at pattern column 6, which matches only numbers that fit a byte: a line with a label "
+                         "or a wider value there never matches (write '$' in the pattern) [word-from-byte]\n",
+                         1}),
       tool_case("unused_operand",
                 {{"t.dat",
                   "LOAD #|1C\n"

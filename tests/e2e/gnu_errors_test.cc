@@ -33,11 +33,16 @@ E2ECase gnu_case(std::string name, std::string source, std::string err, std::opt
 std::vector<E2ECase> errors_in_the_pass() {
   const std::string line_80 = "DB 1" + std::string(76, '0');
   return {
-      gnu_case("illegal_opcode_with_byte_hint", "NOP\n  LOAD  @X, 1 // c\n",
+      // 'LOAD #' differs after the label too: no entry is said to match.
+      gnu_case("illegal_opcode_without_byte_hint", "NOP\n  LOAD  @X, 1 // c\n",
                "prog.asm:2:3: error: Illegal opcode\n"
                "  LOAD  @X, 1 // c\n"
-               "  ^~~~~~~~~~~\n"
-               "prog.asm:2:3: note: 'LOAD #' (t.dat:3) would match, but @X is a label, which a byte operand never "
+               "  ^~~~~~~~~~~\n"),
+      gnu_case("illegal_opcode_with_byte_hint", "NOP\n  PAIR  @X // c\n",
+               "prog.asm:2:3: error: Illegal opcode\n"
+               "  PAIR  @X // c\n"
+               "  ^~~~~~~~\n"
+               "prog.asm:2:3: note: 'PAIR #' (t.dat:10) would match, but @X is a label, which a byte operand never "
                "takes\n"),
       gnu_case("value_does_not_fit_a_byte", "NOP\nDB 300\n",
                "prog.asm:2:1: error: Illegal opcode\nDB 300\n^~~~~~\n"

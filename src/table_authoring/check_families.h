@@ -55,8 +55,29 @@ void check_template(const TableEntry& entry, Findings& findings);
 void check_operands(const TableEntry& entry, Findings& findings);
 
 // Entries that can never be chosen, and entries that take the lines of a
-// built-in directive. `entries` is in search order.
-void check_choice(const InstructionTable& table, const std::vector<CheckedEntry>& entries,
-                  std::string_view comment_delimiter, SpaceRule rule, Findings& findings);
+// built-in directive. `entries` is in search order; an entry is named by
+// its place there.
+class ChoiceFindings {
+ public:
+  ChoiceFindings(const InstructionTable& table, const std::vector<CheckedEntry>& entries,
+                 std::string_view comment_delimiter, SpaceRule rule);
+  // Adds the findings of the entry at `place`.
+  void tell(std::size_t place, Findings& findings) const;
+
+ private:
+  struct Record {
+    std::size_t place;
+    CheckKind kind;  // shadowed or never_chosen
+    const TableEntry* first;
+    const TableEntry* second;  // never_chosen only
+  };
+  void find_shadowed(const std::vector<std::size_t>& by_pattern, std::vector<bool>& shadowed);
+  void find_exact_winners(std::size_t place);
+  void find_covered(const std::vector<std::size_t>& by_shape, const std::vector<bool>& shadowed);
+
+  const InstructionTable& table_;
+  const std::vector<CheckedEntry>& entries_;
+  std::vector<Record> records_;  // by place
+};
 
 }  // namespace tolvar

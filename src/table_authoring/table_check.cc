@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/diagnostics.h"
 #include "base/streams.h"
@@ -94,51 +95,53 @@ void Findings::note_line(std::uint16_t file, std::uint32_t line, std::string tex
   all_.back().notes.push_back(CheckNote{file, line, std::move(text)});
 }
 
-std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                                 std::string_view comment_delimiter, SpaceRule rule) {
+void check_each_entry(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
+                      std::string_view comment_delimiter, SpaceRule rule,
+                      const std::function<void(const Finding&)>& found) {
   std::vector<CheckedEntry> entries = checked_entries(table, layouts);
-  Findings findings;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->layout) check_layout(*it, findings);
-    check_pattern(*it->entry, comment_delimiter, rule, findings);
-    check_template(*it->entry, findings);
-    check_operands(*it->entry, findings);
+  ChoiceFindings choice(table, entries, comment_delimiter, rule);
+  // The entries in search order, so the file order is from the back.
+  for (std::size_t place = entries.size(); place-- > 0;) {
+    const CheckedEntry& checked = entries[place];
+    Findings findings;
+    if (checked.layout) check_layout(checked, findings);
+    check_pattern(*checked.entry, comment_delimiter, rule, findings);
+    check_template(*checked.entry, findings);
+    check_operands(*checked.entry, findings);
+    choice.tell(place, findings);
+    std::vector<Finding>& all = findings.all();
+    std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
+    for (const Finding& finding : all) found(finding);
   }
-  check_choice(table, entries, comment_delimiter, rule, findings);
-  std::vector<Finding>& all = findings.all();
-  std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) {
-    if (a.file != b.file) return a.file < b.file;
-    if (a.line != b.line) return a.line < b.line;
-    return a.kind < b.kind;
-  });
-  return std::move(all);
 }
 
-std::string format_findings(const InstructionTable& table, const std::vector<Finding>& findings,
-                            CheckKindSet ignored) {
-  std::string report;
-  for (const Finding& finding : findings) {
-    if (ignored.has(finding.kind)) continue;
-    report += place(table, finding.file, finding.line) + (is_note_kind(finding.kind) ? ": note: " : ": warning: ") +
-              finding.text + " [" + std::string(check_kind_name(finding.kind)) + "]\n";
-    for (const CheckNote& note : finding.notes) {
-      report += place(table, note.file, note.line) + ": note: " + note.text + "\n";
-    }
+std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
+                                 std::string_view comment_delimiter, SpaceRule rule) {
+  std::vector<Finding> all;
+  check_each_entry(table, layouts, comment_delimiter, rule, [&](const Finding& finding) { all.push_back(finding); });
+  return all;
+}
+
+void append_finding(std::string& report, const InstructionTable& table, const Finding& finding) {
+  report += place(table, finding.file, finding.line) + (is_note_kind(finding.kind) ? ": note: " : ": warning: ") +
+            finding.text + " [" + std::string(check_kind_name(finding.kind)) + "]\n";
+  for (const CheckNote& note : finding.notes) {
+    report += place(table, note.file, note.line) + ": note: " + note.text + "\n";
   }
-  return report;
 }
 
 int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOpener& opener,
                     std::string_view comment_delimiter, SpaceRule rule, CheckKindSet ignored) {
   std::vector<std::vector<EntryLayout>> layouts(table.data_file_count());
   for (std::uint16_t file = 0; file < table.data_file_count(); ++file) {
-    InstructionTable scratch;
-    load_data_file(scratch, diag, opener, table.data_file_name(file), &layouts[file]);
+    layouts[file] = read_entry_layouts(diag, opener, table.data_file_name(file));
   }
-  std::vector<Finding> findings = check_table(table, layouts, comment_delimiter, rule);
-  diag.err += format_findings(table, findings, ignored);
-  bool warned = std::any_of(findings.begin(), findings.end(),
-                            [&](const Finding& f) { return !ignored.has(f.kind) && !is_note_kind(f.kind); });
+  bool warned = false;
+  check_each_entry(table, layouts, comment_delimiter, rule, [&](const Finding& finding) {
+    if (ignored.has(finding.kind)) return;
+    append_finding(diag.err, table, finding);
+    warned = warned || !is_note_kind(finding.kind);
+  });
   return warned ? 1 : 0;
 }
 

@@ -95,30 +95,48 @@ void Findings::note_line(std::uint16_t file, std::uint32_t line, std::string tex
   all_.back().notes.push_back(CheckNote{file, line, std::move(text)});
 }
 
-void check_each_entry(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                      std::string_view comment_delimiter, SpaceRule rule,
-                      const std::function<void(const Finding&)>& found) {
-  std::vector<CheckedEntry> entries = checked_entries(table, layouts);
-  ChoiceFindings choice(table, entries, comment_delimiter, rule);
-  // The entries in search order, so the file order is from the back.
-  for (std::size_t place = entries.size(); place-- > 0;) {
-    const CheckedEntry& checked = entries[place];
-    Findings findings;
-    if (checked.layout) check_layout(checked, findings);
-    check_pattern(*checked.entry, comment_delimiter, rule, findings);
-    check_template(*checked.entry, findings);
-    check_operands(*checked.entry, findings);
-    choice.tell(place, findings);
-    std::vector<Finding>& all = findings.all();
-    std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
-    for (const Finding& finding : all) found(finding);
+namespace {
+
+// The findings entry by entry, in file order, as often as asked: what
+// holds for the whole table is found once, the rest each time.
+class EntryWalk {
+ public:
+  EntryWalk(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
+            std::string_view comment_delimiter, SpaceRule rule)
+      : entries_(checked_entries(table, layouts)),
+        choice_(table, entries_, comment_delimiter, rule),
+        comment_delimiter_(comment_delimiter),
+        rule_(rule) {}
+
+  void each(const std::function<void(const Finding&)>& found) const {
+    // The entries are in search order, so the file order is from the back.
+    for (std::size_t place = entries_.size(); place-- > 0;) {
+      const CheckedEntry& checked = entries_[place];
+      Findings findings;
+      if (checked.layout) check_layout(checked, findings);
+      check_pattern(*checked.entry, comment_delimiter_, rule_, findings);
+      check_template(*checked.entry, findings);
+      check_operands(*checked.entry, findings);
+      choice_.tell(place, findings);
+      std::vector<Finding>& all = findings.all();
+      std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
+      for (const Finding& finding : all) found(finding);
+    }
   }
-}
+
+ private:
+  std::vector<CheckedEntry> entries_;
+  ChoiceFindings choice_;
+  std::string_view comment_delimiter_;
+  SpaceRule rule_;
+};
+
+}  // namespace
 
 std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
                                  std::string_view comment_delimiter, SpaceRule rule) {
   std::vector<Finding> all;
-  check_each_entry(table, layouts, comment_delimiter, rule, [&](const Finding& finding) { all.push_back(finding); });
+  EntryWalk(table, layouts, comment_delimiter, rule).each([&](const Finding& finding) { all.push_back(finding); });
   return all;
 }
 
@@ -136,8 +154,20 @@ int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOp
   for (std::uint16_t file = 0; file < table.data_file_count(); ++file) {
     layouts[file] = read_entry_layouts(diag, opener, table.data_file_name(file));
   }
+  EntryWalk walk(table, layouts, comment_delimiter, rule);
+  // The report of a large table is most of the run's memory: it is measured
+  // first and then written into room made for it once.
+  std::size_t length = 0;
+  std::string text;
+  walk.each([&](const Finding& finding) {
+    if (ignored.has(finding.kind)) return;
+    text.clear();
+    append_finding(text, table, finding);
+    length += text.size();
+  });
+  diag.err.reserve(diag.err.size() + length);
   bool warned = false;
-  check_each_entry(table, layouts, comment_delimiter, rule, [&](const Finding& finding) {
+  walk.each([&](const Finding& finding) {
     if (ignored.has(finding.kind)) return;
     append_finding(diag.err, table, finding);
     warned = warned || !is_note_kind(finding.kind);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,14 +82,10 @@ struct Finding {
 };
 
 // The findings for every data-file entry of the table, by file (in load
-// order), line and kind: check_each_entry hands each to `found` as soon as
-// its entry is done, check_table collects them. `layouts` holds, for each data file by number, what
+// order), line and kind. `layouts` holds, for each data file by number, what
 // the loader saw of its entries (file order); a file without layouts is
 // checked without them. `comment_delimiter` is the one in force, and
 // `rule` the space rule of the source dialect in force.
-void check_each_entry(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                      std::string_view comment_delimiter, SpaceRule rule,
-                      const std::function<void(const Finding&)>& found);
 std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
                                  std::string_view comment_delimiter, SpaceRule rule = SpaceRule::classic);
 

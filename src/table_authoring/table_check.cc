@@ -155,17 +155,22 @@ int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOp
     layouts[file] = read_entry_layouts(diag, opener, table.data_file_name(file));
   }
   EntryWalk walk(table, layouts, comment_delimiter, rule);
-  // The report of a large table is most of the run's memory: it is measured
-  // first and then written into room made for it once.
-  std::size_t length = 0;
-  std::string text;
-  walk.each([&](const Finding& finding) {
-    if (ignored.has(finding.kind)) return;
-    text.clear();
-    append_finding(text, table, finding);
-    length += text.size();
-  });
-  diag.err.reserve(diag.err.size() + length);
+  // The report of a large table is most of the run's memory, and a string
+  // that grows by doubling holds it twice for a moment: it is measured
+  // first and then written into room made for it once. (The measuring walk
+  // costs a third of the run, too much for the tables of everyday size.)
+  constexpr std::size_t measured_from_entries = 50000;
+  if (table.size() >= measured_from_entries) {
+    std::size_t length = 0;
+    std::string text;
+    walk.each([&](const Finding& finding) {
+      if (ignored.has(finding.kind)) return;
+      text.clear();
+      append_finding(text, table, finding);
+      length += text.size();
+    });
+    diag.err.reserve(diag.err.size() + length);
+  }
   bool warned = false;
   walk.each([&](const Finding& finding) {
     if (ignored.has(finding.kind)) return;

@@ -71,6 +71,15 @@ std::vector<E2ECase> option_cases() {
   return cases;
 }
 
+// The C output of an array NAME: its declaration from the brackets on,
+// then the length and the origin, under the include guard.
+std::string c_array_text(const std::string& name, const std::string& array, const std::string& length,
+                         const std::string& origin) {
+  return "#ifndef TOLVAR_C_ARRAY_" + name + "\n#define TOLVAR_C_ARRAY_" + name + "\nstatic const unsigned char " +
+         name + array + "static const unsigned int " + name + "_len = " + length + ";\nstatic const unsigned long " +
+         name + "_origin = " + origin + ";\n#endif\n";
+}
+
 std::vector<E2ECase> format_cases() {
   std::vector<E2ECase> cases;
   cases.push_back(on_stdout("hex_by_name", {"--format", "hex"}, prints("2C 2C 01 1C 05 4E FC 3F F6 FF 00 00 FF")));
@@ -87,10 +96,14 @@ std::vector<E2ECase> format_cases() {
   cases.push_back(on_stdout("logisim", {"--format", "logisim"},
                             {"v2.0 raw\n\n256*0 2c 2c 1 1c 5 4e fc 3f f6 ff 0 0 ff\n", "", 0}));
   cases.push_back(on_stdout("c_array", {"--format", "c"},
-                            {"unsigned char image[] = {\n  0x2c, 0x2c, 0x01, 0x1c, 0x05, 0x4e, 0xfc, 0x3f, 0xf6, "
-                             "0xff, 0x00, 0x00,\n  0xff\n};\nunsigned int image_len = 13;\nunsigned long "
-                             "image_origin = 0x0100;\n",
+                            {c_array_text("image",
+                                          "[] = {\n  0x2c, 0x2c, 0x01, 0x1c, 0x05, 0x4e, 0xfc, 0x3f, 0xf6, "
+                                          "0xff, 0x00, 0x00,\n  0xff\n};\n",
+                                          "13", "0x0100"),
                              "", 0}));
+  cases.push_back(on_stdout("c_array_empty", {"--format", "c"},
+                            {c_array_text("image", "[1] = {0};  /* the image is empty */\n", "0", "0x0100"), "", 0},
+                            std::nullopt, "// nothing\n"));
   cases.push_back(on_stdout("mif_empty", {"--format", "mif"},
                             {"-- tolvar image: 0 bytes at $0100\nWIDTH=8;\nDEPTH=256;\nADDRESS_RADIX=HEX;\n"
                              "DATA_RADIX=HEX;\nCONTENT BEGIN\nEND;\n",
@@ -190,6 +203,26 @@ TEST(OutputFiles, FailedRunKeepsExistingFiles) {
               "          ^~~~~~~~\n\n"
               "The run failed: no image and no symbol file were written.\n");
     EXPECT_EQ(result.names_after, (std::vector<std::string>{"p.bin", "p.lst", "p.sym", data_name}));
+  }
+}
+
+// The C array is named after the output file, made a C identifier that is
+// no keyword.
+TEST(OutputFiles, CArrayNameIsAnIdentifier) {
+  const std::pair<const char*, const char*> names[] = {
+      {"int.c", "int_"},     {"dir.x/main.h", "main_"}, {"_Bool.c", "_Bool_"}, {"typeof.c", "typeof_"},
+      {"3d-view.c", "_3d_view"}, {"ints.c", "ints"},   {"a.b.c", "a_b"},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (auto [path, name] : names) {
+      SCOPED_TRACE(std::string(executable) + " " + path);
+      ProcessResult result =
+          run_with_files(executable, {"-f", data_name, "--format", "c", "-o", path},
+                         {{data_name, made_up_dat}, {"dir.x", "", true}}, "HALT\n", {path});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.collected[0], c_array_text(name, "[] = {\n  0xff\n};\n", "1", "0x0100"));
+    }
   }
 }
 

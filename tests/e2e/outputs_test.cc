@@ -259,7 +259,7 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
 
 // An existing listing or symbol file is rewritten in place and cut to the
 // new length; the listing's labels are sorted by name, and by value with
-// ties by name.
+// ties by name; the byte that BUILD 1 leaves out of the image shows "--".
 TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
   const char* source = "@Z: HALT\n@Y:\n@X: HALT\n BUILD 1\n@W:\n";
   for (const char* executable : {full_binary(), compact_binary()}) {
@@ -274,11 +274,69 @@ TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
               "line  addr  offs  bytes                    source\n"
               "   1  0100  0000  FF                       @Z: HALT\n"
               "   2  0101  0001                           @Y:\n"
-              "   3  0101  0001  FF                       @X: HALT\n"
+              "   3  0101  0001  --                       @X: HALT\n"
               "   4  0102  0002  position $0001            BUILD 1\n"
               "   5  0101  0001                           @W:\n\n"
               "labels by name:\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n  @Z  $0100\n\n"
               "labels by value:\n  @Z  $0100\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n");
+  }
+}
+
+// The listing's bytes column shows what the final image holds: "--" for
+// a byte that a BUILD back left out of it (and the byte a later line put
+// in its place); the source column expands tabs to stops of 8 columns from
+// the line's start, a UTF-8 character taking one, as in the label sections
+// (the extended dialect, whose lines may hold tabs).
+TEST(OutputFiles, ListingShowsTheImageAndExpandsTabs) {
+  const char* source = "@A:\tLOAD 300\n\tHALT\t// end\n BUILD 1\n@\xC3\x89:\tNOP\n";
+  const std::string listing =
+      "tolvar listing of <stdin>\n\n"
+      "line  addr  offs  bytes                    source\n"
+      "   1  0100  0000  2C 00 --                 @A:     LOAD 300\n"
+      "   2  0103  0003  --                               HALT    // end\n"
+      "   3  0104  0004  position $0001            BUILD 1\n"
+      "   4  0101  0001  00                       @\xC3\x89:     NOP\n\n"
+      "labels by name:\n  @A  $0100\n  @\xC3\x89  $0101\n\n"
+      "labels by value:\n  @A  $0100\n  @\xC3\x89  $0101\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    ProcessResult result =
+        run_with_files(executable, {"--extended", "-f", data_name, "--listing", "p.lst"}, {{data_name, made_up_dat}},
+                       source, {"p.lst"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "\n2C 00 \n");
+    EXPECT_EQ(result.collected[0], listing);
+  }
+}
+
+// Plain names are written as they are, UTF-8 included, but for control
+// characters; Mesen keeps one label an address, so mlb leaves out every
+// label but the first at one, with a note.
+TEST(OutputFiles, SymbolFileNamesAsTheFormatHoldsThem) {
+  struct Case {
+    const char* format;
+    const char* source;
+    const char* symbols;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"plain", "@\xC3\x84: HALT\n@A\x7F" "B: HALT\n", "@\xC3\x84 $0100\n@A_x7FB $0101\n", ""},
+      {"mlb", "@A:\n@B: HALT\n@C:\n@D: HALT\n", "R:0100:A\nR:0101:C\n",
+       "tolvar: note: label @B is left out of the mlb symbols: the format keeps one label an address, and $0100 has "
+       "@A\ntolvar: note: label @D is left out of the mlb symbols: the format keeps one label an address, and $0101 "
+       "has @C\n"},
+      {"vice", "@A:\n@B: HALT\n", "al C:0100 .A\nal C:0100 .B\n", ""},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(executable) + " " + c.format);
+      ProcessResult result =
+          run_with_files(executable, {"-f", data_name, "-o", "p.hex", "--symbols", "p.sym", "--symbol-format", c.format},
+                         {{data_name, made_up_dat}}, c.source, {"p.sym"});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.collected[0], c.symbols);
+    }
   }
 }
 

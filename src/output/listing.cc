@@ -46,14 +46,15 @@ class Row {
     std::memset(at_, ' ', count);
     at_ += count;
   }
-  // `text` right-aligned (or left-aligned) in `width` columns.
-  void padded(std::string_view text, std::size_t width, bool right) {
-    std::size_t columns = columns_of(text);
+  // `text` right-aligned (or left-aligned) in `width` columns, where it
+  // takes `columns`.
+  void padded(std::string_view text, std::size_t width, bool right, std::size_t columns) {
     std::size_t pad = columns < width ? width - columns : 0;
     if (right) spaces(pad);
     put(text);
     if (!right) spaces(pad);
   }
+  void padded(std::string_view text, std::size_t width, bool right) { padded(text, width, right, text.size()); }
   // `digits` (4 or 8) hex digits of `value`.
   void hex(std::uint64_t value, std::size_t digits) {
     put_hex_digits(at_, value, digits);
@@ -263,7 +264,7 @@ class ListingWriter {
       const Label& label = all[number];
       Row row(out_, label.name.size() + name_width_ + 16);
       row.spaces(2);
-      row.padded(label.name, name_width_ + 2, false);
+      row.padded(label.name, name_width_ + 2, false, columns_of(label.name));
       std::int64_t value = output_address(label.value);
       std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
       row.put(value < 0 ? "-$" : "$");

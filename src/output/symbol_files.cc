@@ -1,6 +1,7 @@
 #include "output/symbol_files.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -76,9 +77,9 @@ constexpr SymbolFormat format_rows[] = {
 struct Entry {
   const Label* label;
   std::int64_t value;
-  std::uint32_t order;  // its place in the order of definition
-  std::string name;     // as written
-  bool escaped;         // the name is written in another spelling
+  std::uint32_t order;    // its place in the order of definition
+  std::string_view name;  // as written
+  bool escaped;           // the name is written in another spelling
 };
 
 // The name without the "@" that the format does not keep.
@@ -120,10 +121,11 @@ void note_left_out(Assembly& a, const SymbolFormat& format, std::string_view lab
                 std::string(why) + "\n";
 }
 
-// The labels the format can address, each with its written name; a name
-// that escaping made another label's is left out. Names written as they
-// are come first, the others in the order of definition.
-std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format) {
+// The labels the format can address, each with its written name (an
+// escaped one held in `spellings`); a name that escaping made another
+// label's is left out. Names written as they are come first, the others in
+// the order of definition.
+std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format, std::deque<std::string>& spellings) {
   std::vector<Entry> entries;
   std::uint32_t order = 0;
   for (const Label& label : a.labels.all_labels()) {
@@ -133,10 +135,14 @@ std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format) {
                     "the format holds addresses $0000 to $FFFF");
       continue;
     }
-    std::string name = written_name(format, label.name);
-    bool escaped = name != given_name(format, label.name);
-    entries.push_back(Entry{&label, value, order++, std::move(name), escaped});
+    std::string_view name = given_name(format, label.name);
+    bool escaped = false;
+    for (std::size_t i = 0; i < name.size() && !escaped; ++i) escaped = !format.allowed(name[i], i == 0);
+    if (escaped) name = spellings.emplace_back(written_name(format, label.name));
+    entries.push_back(Entry{&label, value, order++, name, escaped});
   }
+  bool any_escaped = std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.escaped; });
+  if (!any_escaped) return entries;
   std::unordered_set<std::string_view> taken;
   for (const Entry& entry : entries) {
     if (!entry.escaped) taken.insert(entry.name);
@@ -144,7 +150,7 @@ std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format) {
   std::erase_if(entries, [&](const Entry& entry) {
     if (!entry.escaped || taken.insert(entry.name).second) return false;
     note_left_out(a, format, entry.label->name,
-                  "written as " + entry.name + " it would be another label's name");
+                  "written as " + std::string(entry.name) + " it would be another label's name");
     return true;
   });
   return entries;
@@ -153,7 +159,8 @@ std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format) {
 }  // namespace
 
 void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
-  std::vector<Entry> entries = written_entries(a, format);
+  std::deque<std::string> spellings;
+  std::vector<Entry> entries = written_entries(a, format, spellings);
   // By value, ties in the order of definition.
   std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
     return x.value != y.value ? x.value < y.value : x.order < y.order;

@@ -1,7 +1,8 @@
 # What "cmake --install" puts where (below the prefix):
 #   bin/tolvar, bin/tolvar16
 #   share/tolvar/                    the tables and their README
-#   share/doc/tolvar/                README.md, copyright, changelog.gz, examples/
+#   share/doc/tolvar/                README.md, the manual (doc/), copyright, changelog.gz,
+#                                    examples/
 #   share/man/man1/tolvar.1.gz       tolvar16.1.gz links to it
 #   share/man/man5/tolvar.dat.5.gz
 #   share/bash-completion/completions/tolvar (tolvar16 links to it)
@@ -19,6 +20,7 @@ file(GLOB TOLVAR_TABLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tables/*.da
 install(FILES ${TOLVAR_TABLE_FILES} ${PROJECT_SOURCE_DIR}/tables/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvar)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${TOLVAR_DOC_DIR}/examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${TOLVAR_DOC_DIR}/doc)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${TOLVAR_DOC_DIR})
 

@@ -4,7 +4,8 @@
 #   1. everything the suite needs is present (the suite is running), so
 #      `./setup --tests` says nothing and succeeds;
 #   2. a missing package is named, with status 1, and present ones are not;
-#   3. the README's list of what setup installs names every package.
+#   3. the manual's list of what setup installs (doc/install.md) names
+#      every package.
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 failures=0
@@ -32,11 +33,11 @@ echo "$output" | grep -qw awk && fail "a package that an installed one provides 
 "$root/setup" --bogus >/dev/null 2>&1; status=$?
 [ "$status" = 2 ] || fail "an unknown argument: status $status"
 
-# The README's section on what setup installs lists every package.
-section="$(sed -n '/^### What \.\/setup installs/,/^##/p' "$root/README.md")"
+# The manual's section on what setup installs lists every package.
+section="$(sed -n '/^## What \.\/setup installs/,/^#/p' "$root/doc/install.md")"
 for list in build tests; do
   for p in $(sed -e 's/#.*//' "$root/setup.d/$list.packages" | awk 'NF { print $1 }'); do
-    echo "$section" | grep -q "\`$p\`" || fail "README does not list $p ($list level)"
+    echo "$section" | grep -q "\`$p\`" || fail "doc/install.md does not list $p ($list level)"
   done
 done
 

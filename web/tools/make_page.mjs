@@ -1,5 +1,6 @@
 // Lays out the playground page in a directory: the page's own files, the
-// tables, the examples, and catalog.json, which names the tables (with the
+// manual (README.md and doc/, which the page links to), the tables, the
+// examples, and catalog.json, which names the tables (with the
 // title from their opening comment) and the examples (with the tables they
 // load). The modules are linked into the same directory by the build.
 //   node make_page.mjs SOURCE_ROOT PAGE_DIR
@@ -33,6 +34,10 @@ function programTitle(text) {
 }
 
 for (const file of ['index.html', 'style.css']) copy(path.join('web', file), file);
+copy('README.md');
+for (const file of fs.readdirSync(path.join(root, 'doc'))) {
+  if (file.endsWith('.md')) copy(path.join('doc', file));
+}
 for (const file of fs.readdirSync(path.join(root, 'web', 'js'))) {
   if (file.endsWith('.js')) copy(path.join('web', 'js', file), path.join('js', file));
 }

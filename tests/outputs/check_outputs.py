@@ -223,7 +223,8 @@ def from_hex_text(text):
 
 
 def listing_bytes(text):
-    """{offset: byte} of the listing's rows."""
+    """{offset: byte} of the listing's rows, None for a byte shown as "--"
+    (one the image does not hold)."""
     shown = {}
     row = re.compile(r"^ *\d*  [0-9A-F]{4,8}  ([0-9A-F]{4})  (.*)$")
     for line in text.split("\n\nlabels by name:")[0].splitlines()[3:]:
@@ -232,9 +233,9 @@ def listing_bytes(text):
             continue
         offset = int(match.group(1), 16)
         tokens = match.group(2)[:24].split()
-        if tokens and all(re.fullmatch(r"[0-9A-F]{2}", t) for t in tokens):
+        if tokens and all(re.fullmatch(r"[0-9A-F]{2}|--", t) for t in tokens):
             for i, t in enumerate(tokens):
-                shown.setdefault(offset + i, []).append(int(t, 16))
+                shown.setdefault(offset + i, []).append(None if t == "--" else int(t, 16))
     return shown
 
 
@@ -293,8 +294,8 @@ class Checker:
     def check_listing(self, label, binary):
         shown = listing_bytes(self.read("p.lst").decode())
         for offset, values in shown.items():
-            if offset < len(binary):
-                assert all(v == binary[offset] for v in values), "%s: listing offset %04X" % (label, offset)
+            expected = binary[offset] if offset < len(binary) else None
+            assert all(v == expected for v in values), "%s: listing offset %04X" % (label, offset)
         for offset, b in enumerate(binary):
             assert offset in shown or b == 0, "%s: listing misses offset %04X" % (label, offset)
 

@@ -147,13 +147,16 @@ std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format, std:
   for (const Entry& entry : entries) {
     if (!entry.escaped) taken.insert(entry.name);
   }
-  std::erase_if(entries, [&](const Entry& entry) {
-    if (!entry.escaped || taken.insert(entry.name).second) return false;
-    note_left_out(a, format, entry.label->name,
-                  "written as " + std::string(entry.name) + " it would be another label's name");
-    return true;
-  });
-  return entries;
+  std::vector<Entry> kept;
+  for (const Entry& entry : entries) {
+    if (!entry.escaped || taken.insert(entry.name).second) {
+      kept.push_back(entry);
+    } else {
+      note_left_out(a, format, entry.label->name,
+                    "written as " + std::string(entry.name) + " it would be another label's name");
+    }
+  }
+  return kept;
 }
 
 }  // namespace

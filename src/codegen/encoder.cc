@@ -72,15 +72,7 @@ class Emitter {
 };
 
 void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
-  // A run that the image holds is checked and claimed at once; near either
-  // end of the image, byte by byte, so that the first byte outside fails.
-  if (position_ < 0 || position_ + count > CodeImage::capacity) {
-    for (int k = 0; k < count; ++k) store(bytes[k]);
-    return;
-  }
-  a_.placements.claim(a_, a_.settings.strict, position_, count);
-  a_.image.poke_bytes(position_, bytes, count);
-  position_ += count;
+  for (int k = 0; k < count; ++k) store(bytes[k]);
 }
 
 bool Emitter::extended_field(char marker, std::string_view operand) {

@@ -14,45 +14,6 @@
 
 namespace tolvar {
 
-// Texts of a few words (names, operands) are copied and compared a word at
-// a time, the last word overlapping the one before, instead of by a call
-// to memcpy or memcmp. Only the `size` bytes are read and written.
-inline void copy_short_text(char* to, const char* from, std::size_t size) {
-  if (size >= 8) {
-    for (std::size_t k = 0; k + 8 < size; k += 8) std::memcpy(to + k, from + k, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
-template <std::size_t bytes>
-std::uint64_t text_word(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, bytes);
-  return word;
-}
-
-inline bool same_short_text(std::string_view a, std::string_view b) {
-  std::size_t size = a.size();
-  if (size != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (size >= 8) {
-    for (std::size_t k = 0; k + 8 < size; k += 8) {
-      if (text_word<8>(p + k) != text_word<8>(q + k)) return false;
-    }
-    return text_word<8>(p + size - 8) == text_word<8>(q + size - 8);
-  }
-  if (size >= 4) return text_word<4>(p) == text_word<4>(q) && text_word<4>(p + size - 4) == text_word<4>(q + size - 4);
-  return size == 0 || (p[0] == q[0] && p[size / 2] == q[size / 2] && p[size - 1] == q[size - 1]);
-}
-
 class TextArena {
  public:
   static constexpr std::size_t block_chars = 4096;
@@ -69,7 +30,7 @@ class TextArena {
     // even an empty one, starts the first block.
     if (room_ <= text.size()) start_block(text.size());
     char* copy = next_;
-    copy_short_text(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     next_ += text.size();
     next_place_ += static_cast<std::uint32_t>(text.size());
     room_ -= text.size();

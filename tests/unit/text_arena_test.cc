@@ -52,9 +52,10 @@ TEST(TextArenaTest, ATextThatFillsABlockAndAfterAClearStartsAgain) {
   EXPECT_EQ(arena.text(arena.add("ef"), 2), "ef");
 }
 
-// The word-at-a-time comparison against the plain one: texts of every
-// length up to 90, equal or apart in one byte anywhere, or in length.
-TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
+// A kept text compares as the text it was made from: texts of every length
+// up to 90, equal or apart in one byte anywhere, or in length.
+TEST(TextArenaTest, KeptTextsCompareAsTheirStrings) {
+  TextArena arena;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 20000; ++round) {
@@ -72,10 +73,9 @@ TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
         b.push_back(a.empty() ? 'x' : a.back());
         break;
     }
-    // Each text in a larger buffer, so that a read past its end would show.
-    std::string buffer_a = a + "#", buffer_b = b + "%";
-    std::string_view view_a(buffer_a.data(), a.size()), view_b(buffer_b.data(), b.size());
-    ASSERT_EQ(same_short_text(view_a, view_b), a == b) << "size " << size << ", round " << round;
+    std::string_view kept_a = arena.keep(a), kept_b = arena.keep(b);
+    ASSERT_EQ(kept_a, a) << "size " << size << ", round " << round;
+    ASSERT_EQ(kept_a == kept_b, a == b) << "size " << size << ", round " << round;
   }
 }
 

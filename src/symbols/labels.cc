@@ -54,7 +54,7 @@ std::size_t LabelTable::slot_for(std::string_view name, std::uint32_t hash) cons
   std::size_t mask = slots_.size() - 1;
   for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
-    if (slot.label == 0 || (slot.hash == hash && labels_[slot.label - 1].name.view() == name)) return k;
+    if (slot.label == 0 || (slot.hash == hash && labels_[slot.label - 1].name == name)) return k;
   }
 }
 

@@ -36,16 +36,6 @@ class TextArena {
     room_ -= text.size();
     return {copy, text.size()};
   }
-  // The same, with the count of characters (at most 255) in a byte before
-  // them; returns where the count is.
-  const char* keep_counted(std::string_view text) {
-    if (room_ <= text.size() + 1) start_block(text.size() + 1);
-    *next_ = static_cast<char>(text.size());
-    ++next_;
-    ++next_place_;
-    --room_;
-    return keep(text).data() - 1;
-  }
   const char* at(std::uint32_t place) const { return blocks_[place / block_chars].get() + place % block_chars; }
   std::string_view text(std::uint32_t place, std::size_t size) const { return {at(place), size}; }
   void clear();

@@ -1,9 +1,8 @@
 // Short texts kept for the whole run (label names, fix-up operands), packed
 // one after another in blocks that never move: a text stays where it was
-// added, costs no allocation of its own and nothing but its bytes, and is
-// known by a 32-bit place (the block's number times 4 KiB, plus where it
-// stands in the block). The first block holds 256 characters, each next
-// one twice as many up to 4 KiB: a small program stays small.
+// added and costs no allocation of its own and nothing but its bytes. The
+// first block holds 256 characters, each next one twice as many up to
+// 4 KiB: a small program stays small.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +17,8 @@ class TextArena {
  public:
   static constexpr std::size_t block_chars = 4096;
 
-  // Copies `text` (fewer than block_chars characters) and returns its place;
-  // throws std::bad_alloc when memory or places run out.
-  std::uint32_t add(std::string_view text) {
-    keep(text);
-    return next_place_ - static_cast<std::uint32_t>(text.size());
-  }
-  // The same, returning the copy.
+  // Copies `text` (fewer than block_chars characters) and returns the copy;
+  // throws std::bad_alloc when memory runs out.
   std::string_view keep(std::string_view text) {
     // Room for one more character than the text, so that the first text,
     // even an empty one, starts the first block.
@@ -32,12 +26,9 @@ class TextArena {
     char* copy = next_;
     if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     next_ += text.size();
-    next_place_ += static_cast<std::uint32_t>(text.size());
     room_ -= text.size();
     return {copy, text.size()};
   }
-  const char* at(std::uint32_t place) const { return blocks_[place / block_chars].get() + place % block_chars; }
-  std::string_view text(std::uint32_t place, std::size_t size) const { return {at(place), size}; }
   void clear();
 
  private:
@@ -48,7 +39,6 @@ class TextArena {
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;            // where the next text goes
-  std::uint32_t next_place_ = 0;    // its place
   std::size_t room_ = 0;            // characters left in the last block
 };
 

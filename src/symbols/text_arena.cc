@@ -1,7 +1,5 @@
 #include "symbols/text_arena.h"
 
-#include <new>
-
 namespace tolvar {
 
 void TextArena::start_block(std::size_t size) {

@@ -6,7 +6,13 @@
 #     file and from a pipe;
 #   - 200,000 label definitions and 60,000 fix-ups complete;
 #   - a data file of 100,000 entries loads and is searched;
-#   - 2,000,000 labels in 64 MB of address space end with "Not enough memory".
+#   - --check on 100,000 copies of one entry (each one shadowed) peaks at
+#     most three times as high as assembling with them, and --explain on
+#     them lists ten of each list and counts the rest;
+#   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
+#   - an error on a line of 100 MB in the gnu form shows a window of the line:
+#     a few hundred bytes on standard error, and no more memory than the
+#     source's own text, which the gnu form keeps.
 # Each run must give its exact result; the streaming runs must stay within a
 # few megabytes of the same run over a small input. Prints the peak resident
 # set size of every run.
@@ -102,6 +108,14 @@ awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c
      BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
 printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 
+# One line of 100 MB: an error at its column 80 in the gnu form.
+{ printf 'NOP\nDB 1'; head -c $((100 << 20)) /dev/zero | tr '\0' '0'; printf '\n'; } > long_line.asm
+long_line_kb=$((100 << 10))
+# 100,000 copies of one entry: every copy but the last is shadowed.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "LOAD #|1C #" }' > copies.dat
+printf 'LOAD 5\n' > copies.asm
+printf '\n1C 05 \n' > copies_image.txt
+
 # More labels than 64 MB hold.
 awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "@L%07d:\n", i }' > many_labels.asm
 printf 'Fatal error: Not enough memory\n' > no_memory.txt
@@ -133,6 +147,25 @@ for build in tolvar tolvar16; do
   measure entries.asm entries_image.txt "$exe" -f entries.dat
   report "$build" "data file of 100,000 entries" "$peak kB"
 
+  measure copies.asm copies_image.txt "$exe" -f copies.dat && assembling=$peak
+  status=0
+  /usr/bin/time -v -o time.txt "$exe" -f copies.dat --check < copies.asm > out.txt 2> err.txt || status=$?
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+  findings=$(grep -c 'warning: .* \[shadowed\]$' err.txt || true)
+  if [ "$status" -ne 1 ] || [ "$findings" -ne 99999 ] || [ "$peak" -gt $((3 * assembling)) ]; then
+    echo "FAILED: $build --check on 100,000 copies: status $status, $findings findings, $peak kB" \
+      "against $assembling kB assembling" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "--check on 100,000 copies of one entry" "$peak kB"
+  status=0
+  "$exe" -f copies.dat --explain 'LOAD 5' --explain 'LOAD 5,X' < copies.asm > out.txt 2> err.txt || status=$?
+  if [ "$status" -ne 1 ] || [ "$(wc -l < out.txt)" -ne 33 ] || [ "$(grep -c 'and 99990 more' out.txt)" -ne 2 ]; then
+    echo "FAILED: $build --explain on 100,000 copies: status $status, $(wc -l < out.txt) lines" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "--explain on 100,000 copies of one entry" "$(wc -c < out.txt) bytes"
+
   status=0
   (ulimit -v 65536 && exec "$exe" -f dw.dat < many_labels.asm > out.txt 2> err.txt) || status=$?
   if [ "$status" -ne 1 ] || [ -s out.txt ] || ! cmp -s err.txt no_memory.txt; then
@@ -140,6 +173,16 @@ for build in tolvar tolvar16; do
     failures=$((failures + 1))
   fi
   report "$build" "2,000,000 labels in 64 MB: Not enough memory" "clean"
+
+  status=0
+  /usr/bin/time -v -o time.txt "$exe" -f nop.dat --gnu-errors --source long_line.asm > out.txt 2> err.txt || status=$?
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+  if [ "$status" -ne 1 ] || [ "$(wc -c < err.txt)" -gt 1024 ] || ! head -n 1 err.txt | grep -q '^long_line.asm:2:80: error: '; then
+    echo "FAILED: $build gnu error on a 100 MB line: status $status, $(wc -c < err.txt) bytes on standard error" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "gnu error on a line of 100 MB" "$peak kB"
+  bounded "$build gnu error on a long line" "$long_line_kb" "$peak"
 done
 
 if [ "$failures" -gt 0 ]; then

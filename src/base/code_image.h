@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -30,9 +29,6 @@ class CodeImage {
   // Unchecked: the caller has checked the field (all `count` bytes of it)
   // with require_field.
   void poke(std::int32_t position, std::uint8_t byte) { bytes_[static_cast<std::size_t>(position)] = byte; }
-  void poke_bytes(std::int32_t position, const std::uint8_t* bytes, int count) {
-    std::memcpy(bytes_.data() + position, bytes, static_cast<std::size_t>(count));
-  }
   std::uint8_t at(std::int32_t position) const { return bytes_[static_cast<std::size_t>(position)]; }
   // All 60000 bytes, for reading a stretch at a time.
   std::span<const std::uint8_t> all() const { return bytes_; }

@@ -73,15 +73,7 @@ class Emitter {
 };
 
 void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
-  // A run that the image holds is checked and claimed at once; near either
-  // end of the image, byte by byte, so that the first byte outside fails.
-  if (position_ < 0 || position_ + count > CodeImage::capacity) {
-    for (int k = 0; k < count; ++k) store(bytes[k]);
-    return;
-  }
-  a_.placements.claim(a_, a_.settings.strict, position_, count);
-  a_.image.poke_bytes(position_, bytes, count);
-  position_ += count;
+  for (int k = 0; k < count; ++k) store(bytes[k]);
 }
 
 bool Emitter::extended_field(char marker, std::string_view operand) {
@@ -104,10 +96,7 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   classic_field(marker, operand);
 }
 
-// Inlined into the classic dialect's loop with deferred_field: the emitter
-// then never leaves it, and its position stays in a register even though
-// every byte stored in the image might alias it.
-[[gnu::always_inline]] inline void Emitter::classic_field(char marker, std::string_view operand) {
+void Emitter::classic_field(char marker, std::string_view operand) {
   OperandForm form = form_of(operand);
   if (form == OperandForm::label && (marker == '#' || marker == signed_byte_marker)) {
     a_.diag.fatal_showing(text_, "Cannot convert label to byte");
@@ -117,7 +106,7 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   literal_field(marker, operand, parse_literal(a_.diag, operand));
 }
 
-[[gnu::always_inline]] inline void Emitter::deferred_field(char marker, std::string_view operand) {
+void Emitter::deferred_field(char marker, std::string_view operand) {
   switch (marker) {
     case '#':
       defer(operand, FIXUP_BYTE, 1);
@@ -143,9 +132,7 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   }
 }
 
-// Inlined: most fields are literals, and their stores then keep the
-// position in a register.
-[[gnu::always_inline]] inline void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
+void Emitter::literal_field(char marker, std::string_view operand, std::int32_t value) {
   switch (marker) {
     case '#':
       require_field_fits(a_, a_.settings.strict, operand, value, 1);
@@ -177,7 +164,6 @@ void Emitter::operand_field(char marker, std::string_view operand) {
 
 namespace {
 
-// Out of line, so that the checks leave the operand in registers.
 [[noreturn]] void fail_missing(Diagnostics& diag, std::string_view text) {
   diag.fatal_showing(text, "Missing operand");
 }
@@ -208,11 +194,8 @@ std::string_view take_extended_operand(Diagnostics& diag, std::string_view text,
 
 namespace {
 
-// Inlined into both dialects' entry points: the classic one then knows
-// that there are no names.
-[[gnu::always_inline]] inline std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names,
-                                                 const TableEntry& entry, std::int32_t position,
-                                                 std::string_view text) {
+std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, const TableEntry& entry,
+                    std::int32_t position, std::string_view text) {
   const EncodingSteps& steps = entry.steps;
   Emitter emitter(a, fixups, position, text, names);
   // The fields take the operands in order.
@@ -226,9 +209,7 @@ namespace {
     if (operand->text.size() > operand_copy_chars) fail_too_long(a.diag, operand->text);
     return *operand;
   };
-  // Read once: a byte stored in the image may alias the steps.
-  std::size_t step_count = steps.step_count;
-  for (std::size_t k = 0; k < step_count; ++k) {
+  for (std::size_t k = 0; k < steps.step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
       case EncodingStep::Kind::fixed:

@@ -14,6 +14,9 @@
 
 namespace tolvar {
 
+namespace {
+
+// Defines the label of a line that begins with "@" and returns the rest.
 std::string_view define_line_label(Assembly& a, std::int32_t position, std::string_view text) {
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) a.diag.fatal_showing(text, "Label without terminating :");
@@ -22,8 +25,6 @@ std::string_view define_line_label(Assembly& a, std::int32_t position, std::stri
   a.labels.define_label(a.diag, name, position + std::int32_t{a.settings.origin});
   return text.substr(colon + 1);
 }
-
-namespace {
 
 // How far PAD moves from `position` to the next address that is a multiple
 // of n; truncating division keeps the remainder's sign that of the address.
@@ -55,10 +56,9 @@ std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_v
   return value_required_now(a, *names, a.labels, operand);
 }
 
-}  // namespace
-
+// ORG, PAD, PAD with NOP filling or BUILD: how far the position moves.
 std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_t position,
-                               std::string_view instruction, const KnownNames* names) {
+                               std::string_view instruction, const KnownNames* names = nullptr) {
   std::int32_t n = directive_value(a, names, instruction);
   const InstructionTable& table = a.table;
   if (entry == table.build_entry) return std::int64_t{n} - position;
@@ -71,7 +71,8 @@ std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_
   return count;
 }
 
-void reject_line(Assembly& a, std::string_view instruction) {
+// "Illegal opcode", with hints in the gnu form.
+[[noreturn]] void reject_line(Assembly& a, std::string_view instruction) {
   if (a.diag.gnu_form()) {
     // A slip's note names a line the table takes; it says more than the
     // entries that would match but for an operand.
@@ -82,8 +83,6 @@ void reject_line(Assembly& a, std::string_view instruction) {
   a.diag.fatal_showing(instruction, "Illegal opcode");
 }
 
-namespace {
-
 // A line that no entry matches: a data directive or an INCLUDE, else an
 // illegal opcode.
 std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32_t position,
@@ -93,8 +92,6 @@ std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32
   if (request_include(a, instruction)) return 0;
   reject_line(a, instruction);
 }
-
-}  // namespace
 
 edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
@@ -117,7 +114,7 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   std::int64_t advance;
   if (!entry) {
     advance = extended_directive(a, names, position, instruction);
-  } else if (is_directive(a.table, entry)) {
+  } else if (a.table.is_directive(entry)) {
     advance = perform_directive(a, entry, position, instruction, &names);
   } else {
     advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction) - position;
@@ -125,14 +122,28 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   return static_cast<edition::LineAdvance>(advance);
 }
 
-namespace {
-
 edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
   normalize_spaces(text, SpaceRule::extended);
   return assemble_normalized_extended_line(a, position, text);
 }
 
 }  // namespace
+
+edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
+  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
+  a.sources.enter_text(text);
+  std::string_view instruction = text;
+  if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
+  while (instruction.starts_with(' ')) instruction.remove_prefix(1);
+  if (instruction.empty()) return 0;
+
+  const TableEntry* entry = find_best_entry(a.table, instruction);
+  if (!entry) reject_line(a, instruction);
+  a.line_entry = entry;
+  std::int64_t advance = a.table.is_directive(entry) ? perform_directive(a, entry, position, instruction)
+                                                     : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
+  return static_cast<edition::LineAdvance>(advance);
+}
 
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {
   if (text.empty()) return 0;

@@ -165,12 +165,10 @@ inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
       std::uint64_t others = ~spaces & below(length);
       if (others == 0) return std::string_view(line_.data(), 0);
       // From the first to the last character that is no space, every space
-      // followed by a space is dropped. Most lines keep every space between
-      // them: their text is taken where it stands in the block.
+      // followed by a space is dropped.
       auto from = static_cast<std::size_t>(std::countr_zero(others));
       auto end = static_cast<std::size_t>(64 - std::countl_zero(others));
       std::uint64_t dropped = spaces & (spaces >> 1) & (below(end) ^ below(from));  // from < end
-      if (dropped == 0) return std::string_view(begin + from, end - from);
       return copy_dropping(begin, from, end, dropped);
     }
   }

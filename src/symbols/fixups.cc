@@ -9,8 +9,6 @@
 namespace tolvar {
 namespace {
 
-static_assert(edition::fixup_operand_chars <= 255, "an operand's length is kept in a byte");
-
 std::int32_t label_value(RunBase& a, const LabelTable& labels, std::string_view operand) {
   if (const Label* label = labels.find_label(operand)) return label->value;
   const Label* latest = labels.latest_label();

@@ -38,29 +38,23 @@ struct Fixup {
   SourceSpot spot;  // where the operand stands in the source
 };
 
-// The fix-ups in recording order, 20 bytes each and the operand's
-// characters in a text arena; read back as Fixup values.
+// The fix-ups in recording order, the operands' characters in a text arena.
 class FixupRecords {
  public:
   using Iterator = IndexIterator<FixupRecords>;
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
-  Fixup at(std::size_t index) const {
+  const Fixup& at(std::size_t index) const {
     if (index >= size()) throw std::out_of_range("no such fix-up");
     return (*this)[index];
   }
-  Fixup operator[](std::size_t index) const {
-    const Record& record = records_[index];
-    return Fixup{{operands_.text(record.operand, record.operand_size)}, record.position,
-                 static_cast<FixupKind>(record.kind), SourceSpot{record.line, record.file, record.offset}};
-  }
+  const Fixup& operator[](std::size_t index) const { return records_[index]; }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
   // Throws std::bad_alloc when memory runs out.
   void push_back(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
-    records_.push_back(Record{operands_.add(operand), position, spot.line, spot.file, spot.offset,
-                              static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(operand.size())});
+    records_.push_back(Fixup{{operands_.keep(operand)}, position, kind, spot});
   }
   void clear() {
     records_.clear();
@@ -68,20 +62,7 @@ class FixupRecords {
   }
 
  private:
-  // Without initialisers, so that a fresh chunk is left untouched until
-  // records fill it.
-  struct Record {
-    std::uint32_t operand;  // the place of its text in operands_
-    std::int32_t position;
-    std::uint32_t line;     // the SourceSpot's fields
-    std::uint16_t file;
-    std::uint16_t offset;
-    std::uint8_t kind;
-    std::uint8_t operand_size;  // at most edition::fixup_operand_chars
-  };
-  static_assert(sizeof(Record) == 20);
-
-  ChunkedArray<Record, 256> records_;
+  ChunkedArray<Fixup, 256> records_;
   TextArena operands_;
 };
 

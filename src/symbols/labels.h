@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,47 +17,14 @@ namespace tolvar {
 
 class Diagnostics;
 
-// A label's name as the label list keeps it: the characters, with their
-// count in the byte before them, in the list's text arena. It reads as a
-// string_view. Where the characters are is kept as the pointer's bytes, so
-// that a label (name and value) takes 12 bytes, not 16 with a pointer
-// aligned to 8.
-class LabelName {
- public:
-  LabelName() = default;  // left unset, as an unused label is
-  explicit LabelName(const char* counted) { std::memcpy(at_, &counted, sizeof counted); }
-
-  const char* data() const { return counted() + 1; }
-  std::size_t size() const { return static_cast<unsigned char>(*counted()); }
-  std::string_view view() const {
-    const char* at = counted();
-    return {at + 1, static_cast<unsigned char>(*at)};
-  }
-  operator std::string_view() const { return view(); }
-  friend bool operator==(LabelName a, std::string_view b) { return a.view() == b; }
-  friend bool operator<(LabelName a, LabelName b) { return a.view() < b.view(); }
-
- private:
-  const char* counted() const {
-    const char* at;
-    std::memcpy(&at, at_, sizeof at);
-    return at;
-  }
-
-  alignas(4) unsigned char at_[sizeof(const char*)];
-};
-
 struct Label {
   static constexpr std::size_t name_chars = 24;  // "@" included
-  LabelName name;
+  std::string_view name;  // in the label list's text arena
   std::int32_t value;
 };
-static_assert(Label::name_chars <= 255 && sizeof(Label) == sizeof(const char*) + 4);
 
 // The labels in definition order, in chunks of 128 that never move: a
-// label stays where it was defined. The names are packed in a text arena:
-// 12 bytes a label (8 where a pointer takes 4), and its name's characters
-// and their count.
+// label stays where it was defined. The names are packed in a text arena.
 class LabelList {
  public:
   using Iterator = IndexIterator<LabelList>;
@@ -69,10 +35,7 @@ class LabelList {
   const Label& back() const { return labels_[labels_.size() - 1]; }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
-  // `name` holds at most 255 characters.
-  void push_back(std::string_view name, std::int32_t value) {
-    labels_.push_back(Label{LabelName(names_.keep_counted(name)), value});
-  }
+  void push_back(std::string_view name, std::int32_t value) { labels_.push_back(Label{names_.keep(name), value}); }
   void clear() {
     labels_.clear();
     names_.clear();

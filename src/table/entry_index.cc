@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "table/matcher.h"
 
@@ -67,151 +66,47 @@ class TrieBuilder {
   std::array<std::uint32_t, TableEntry::pattern_chars + 1> path_{};  // path_[d]: previous_'s node d bytes deep
 };
 
-// The nodes of the index while they are made, each a set of trie nodes,
-// numbered breadth first with each set's children side by side.
-class SetBuilder {
- public:
-  struct Set {
-    std::uint32_t member_begin = 0;  // its trie node when it has one, else where members_ holds them
-    std::uint32_t member_count = 0;
-    std::uint32_t first_child = 0;
-    unsigned char byte = 0;  // the literal edge leading here
-    std::uint8_t literal_count = 0;
-    std::uint8_t markers = 0;
-  };
-
-  explicit SetBuilder(const std::vector<BuildNode>& trie) : trie_(trie) {}
-
-  // With `merged` false every set is one trie node, its "$" edge taken
-  // whatever the operand. False when more than `most` sets or members
-  // would be made.
-  bool build(bool merged, std::size_t most) {
-    sets_.clear();
-    sets_.reserve(trie_.size());
-    sets_.push_back(Set{0, 1});
-    members_.clear();
-    for (std::size_t k = 0; k < sets_.size(); ++k) {
-      if (sets_[k].member_count == 1) add_children_of_one(k, merged);
-      else add_children(k, merged);
-      if (sets_.size() > most || members_.size() > most) return false;
-    }
-    return true;
-  }
-  const std::vector<Set>& sets() const { return sets_; }
-  // Whether some set has more than one member: until then each set is one
-  // trie node.
-  bool joined_any() const { return !members_.empty(); }
-  std::span<const std::uint32_t> members(const Set& set) const {
-    if (set.member_count == 1) return {&set.member_begin, 1};
-    return {members_.data() + set.member_begin, set.member_count};
-  }
-
- private:
-  struct Edge {
-    std::uint16_t key;
-    std::uint32_t child;
-  };
-
-  // Most sets are one trie node, whose children are in the order of the
-  // sets': literal bytes, then "#", then "$".
-  void add_children_of_one(std::size_t k, bool merged) {
-    std::uint32_t first = trie_[sets_[k].member_begin].first_child;
-    std::uint32_t bytes = 0;
-    std::uint32_t words = 0;
-    for (std::uint32_t child = first; child != 0; child = trie_[child].next_sibling) {
-      if (trie_[child].key == byte_marker_key) bytes = child;
-      if (trie_[child].key == word_marker_key) words = child;
-    }
-    if (merged && bytes != 0 && words != 0) return add_children(k, merged);
-    auto first_child = static_cast<std::uint32_t>(sets_.size());
-    std::uint8_t literal_count = 0;
-    for (std::uint32_t child = first; child != 0 && trie_[child].key < byte_marker_key;
-         child = trie_[child].next_sibling) {
-      sets_.push_back(Set{child, 1, 0, static_cast<unsigned char>(trie_[child].key)});
-      ++literal_count;
-    }
-    if (bytes != 0) sets_.push_back(Set{bytes, 1});
-    if (words != 0) sets_.push_back(Set{words, 1});
-    Set& parent = sets_[k];
-    parent.first_child = first_child;
-    parent.literal_count = literal_count;
-    parent.markers = static_cast<std::uint8_t>((bytes != 0 ? EntryIndex::byte_edge : 0) |
-                                               (words != 0 ? EntryIndex::word_edge | EntryIndex::word_edge_always : 0));
-  }
-
-  // The members' edges, grouped by key: the literal bytes, then "#", then
-  // "$".
-  void add_children(std::size_t k, bool merged) {
-    edges_.clear();
-    for (std::uint32_t member : members(sets_[k])) {
-      for (std::uint32_t child = trie_[member].first_child; child != 0; child = trie_[child].next_sibling) {
-        edges_.push_back(Edge{trie_[child].key, child});
-      }
-    }
-    std::stable_sort(edges_.begin(), edges_.end(), [](const Edge& x, const Edge& y) { return x.key < y.key; });
-    Set parent = sets_[k];
-    parent.first_child = static_cast<std::uint32_t>(sets_.size());
-    std::size_t e = 0;
-    while (e < edges_.size() && edges_[e].key < byte_marker_key) {
-      std::size_t group = e;
-      while (e < edges_.size() && edges_[e].key == edges_[group].key) ++e;
-      add_set(group, e, static_cast<unsigned char>(edges_[group].key));
-      ++parent.literal_count;
-    }
-    std::size_t words = e;
-    while (words < edges_.size() && edges_[words].key == byte_marker_key) ++words;
-    bool has_bytes = words > e;
-    bool has_words = edges_.size() > words;
-    // Merged, an operand that fits a byte takes the "#" and the "$"
-    // children together: edges_ from e on.
-    if (has_bytes) add_set(e, merged ? edges_.size() : words, 0);
-    if (has_words) add_set(words, edges_.size(), 0);
-    parent.markers = static_cast<std::uint8_t>((has_bytes ? EntryIndex::byte_edge : 0) |
-                                               (has_words ? EntryIndex::word_edge : 0) |
-                                               (has_words && !(merged && has_bytes) ? EntryIndex::word_edge_always : 0));
-    sets_[k] = parent;
-  }
-
-  void add_set(std::size_t begin, std::size_t end, unsigned char byte) {
-    Set set;
-    set.member_count = static_cast<std::uint32_t>(end - begin);
-    set.byte = byte;
-    if (set.member_count == 1) {
-      set.member_begin = edges_[begin].child;
-    } else {
-      set.member_begin = static_cast<std::uint32_t>(members_.size());
-      for (std::size_t e = begin; e < end; ++e) members_.push_back(edges_[e].child);
-    }
-    sets_.push_back(set);
-  }
-
-  const std::vector<BuildNode>& trie_;
-  std::vector<Set> sets_;
-  std::vector<std::uint32_t> members_;
-  std::vector<Edge> edges_;
+// A node of the index: a trie node, numbered breadth first with each
+// node's children side by side (literal bytes, then "#", then "$").
+struct LaidNode {
+  std::uint32_t trie_node = 0;
+  std::uint32_t first_child = 0;
+  unsigned char byte = 0;  // the literal edge leading here
+  std::uint8_t literal_count = 0;
+  std::uint8_t markers = 0;
 };
 
-// Merged sets beyond this many (for a table of `trie_nodes` nodes), or
-// holding more entries than most_entries, are given up for one trie node
-// a set.
-std::size_t most_sets(std::size_t trie_nodes) { return 2 * trie_nodes + 64; }
-std::size_t most_entries(std::size_t table_entries) { return 2 * table_entries + 64; }
-
-// The entries that the sets hold together, counting each time an entry's
-// node is a member.
-std::uint64_t entries_held(const SetBuilder& sets, const std::vector<std::uint32_t>& rank_begin) {
-  std::uint64_t held = 0;
-  for (const SetBuilder::Set& set : sets.sets()) {
-    for (std::uint32_t member : sets.members(set)) held += rank_begin[member + 1] - rank_begin[member];
+std::vector<LaidNode> laid_out(const std::vector<BuildNode>& trie) {
+  std::vector<LaidNode> laid;
+  laid.reserve(trie.size());
+  laid.push_back(LaidNode{});
+  for (std::size_t k = 0; k < laid.size(); ++k) {
+    auto first_child = static_cast<std::uint32_t>(laid.size());
+    std::uint8_t literal_count = 0;
+    std::uint8_t markers = 0;
+    // A node's children are kept in key order.
+    for (std::uint32_t child = trie[laid[k].trie_node].first_child; child != 0; child = trie[child].next_sibling) {
+      std::uint16_t key = trie[child].key;
+      if (key < byte_marker_key) {
+        laid.push_back(LaidNode{child, 0, static_cast<unsigned char>(key)});
+        ++literal_count;
+      } else {
+        laid.push_back(LaidNode{child});
+        markers |= key == byte_marker_key ? EntryIndex::byte_edge : EntryIndex::word_edge;
+      }
+    }
+    laid[k].first_child = first_child;
+    laid[k].literal_count = literal_count;
+    laid[k].markers = markers;
   }
-  return held;
+  return laid;
 }
 
 }  // namespace
 
 // The patterns go into a trie of lists, each entry noting its node; the
-// sets of trie nodes are then made, and every set's entries laid out side
-// by side in entries_, in search order.
+// trie is then laid out breadth first, and every node's entries side by
+// side in entries_, in search order.
 EntryIndex::EntryIndex(const InstructionTable& table) {
   std::size_t most_nodes = 1;
   for (const TableEntry& entry : table.search_order()) most_nodes += entry.pattern.size();
@@ -236,31 +131,22 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
     }
   }
 
-  SetBuilder sets(trie);
-  if (!sets.build(true, most_sets(trie.size())) ||
-      (sets.joined_any() && entries_held(sets, rank_begin) > most_entries(table.size()))) {
-    sets_merged_ = false;
-    sets.build(false, SIZE_MAX);
-  }
-  nodes_.resize(sets.sets().size() + 1);
+  std::vector<LaidNode> laid = laid_out(trie);
+  nodes_.resize(laid.size() + 1);
   entries_.reserve(table.size());
-  for (std::size_t k = 0; k < sets.sets().size(); ++k) {
-    const SetBuilder::Set& set = sets.sets()[k];
+  for (std::size_t k = 0; k < laid.size(); ++k) {
+    const LaidNode& from = laid[k];
     Node& node = nodes_[k];
-    node.first_child = set.first_child;
-    node.byte = set.byte;
-    node.literal_count = set.literal_count;
-    node.markers = set.markers;
+    node.first_child = from.first_child;
+    node.byte = from.byte;
+    node.literal_count = from.literal_count;
+    node.markers = from.markers;
     node.complete_begin = static_cast<std::uint32_t>(entries_.size());
-    for (std::uint32_t member : sets.members(set)) {
-      for (std::uint32_t e = rank_begin[member]; e < rank_begin[member + 1]; ++e) entries_.push_back(node_entries[e]);
-    }
-    if (set.member_count > 1) {
-      std::sort(entries_.begin() + node.complete_begin, entries_.end(),
-                [](const IndexedEntry& x, const IndexedEntry& y) { return x.rank < y.rank; });
+    for (std::uint32_t e = rank_begin[from.trie_node]; e < rank_begin[from.trie_node + 1]; ++e) {
+      entries_.push_back(node_entries[e]);
     }
   }
-  nodes_.back().first_child = static_cast<std::uint32_t>(sets.sets().size());
+  nodes_.back().first_child = static_cast<std::uint32_t>(laid.size());
   nodes_.back().complete_begin = static_cast<std::uint32_t>(entries_.size());
   lay_out_rows();
   lay_out_starts();

@@ -6,19 +6,8 @@
 // starts at, so a prefix takes the same characters of a line whatever
 // entry it begins, and one depth-first walk from the root reaches every
 // node whose prefix matches the line's start: the entries whose pattern
-// ends at a node reached exactly at the line's end match it.
-//
-// A "#" edge and a "$" edge of the same node lead to the same place in the
-// line, and what follows them is mostly the same ("ADC #,X", "ADC $,X"),
-// so the walk goes through sets of trie nodes instead: the nodes that the
-// same steps reach. From a set, a literal byte leads to the set of its
-// members' children by that byte; an operand that fits a byte leads to the
-// set of their "#" and "$" children, any other operand to the set of their
-// "$" children. Such a set is a node of the index, and the entries it
-// holds are those of its members, each with its own score. When the sets
-// would be many more than the trie's nodes (a table can be written so),
-// each node of the index is one trie node, its "$" edge taken whatever the
-// operand.
+// ends at a node reached exactly at the line's end match it. An operand
+// takes a node's "$" edge, and its "#" edge too when it fits a byte.
 #pragma once
 
 #include <array>
@@ -49,11 +38,10 @@ class EntryIndex {
  public:
   explicit EntryIndex(const InstructionTable& table);
 
-  // The edges an operand may take: one taken when it fits a byte, one when
-  // it does not, and whether that one is taken when it fits too.
+  // The edges an operand may take: "#", taken when it fits a byte, and
+  // "$", taken by any operand.
   static constexpr std::uint8_t byte_edge = 1;
   static constexpr std::uint8_t word_edge = 2;
-  static constexpr std::uint8_t word_edge_always = 4;
 
   // Calls visit(entries, count) with every entry that matches the whole
   // text, in groups: the `count` entries of one node of the index, in
@@ -79,10 +67,6 @@ class EntryIndex {
       if (exact.key.head == key.head && exact.key.tail == key.tail && exact.key.size == key.size) return &exact.choice;
     }
   }
-
-  // False when the sets of trie nodes would be too many, and each node of
-  // the index is one trie node.
-  bool sets_merged() const { return sets_merged_; }
 
   // False when kept_choice(text) is null for the text's size alone.
   bool may_keep_choice(std::string_view text) const { return text.size() <= exact_longest_; }
@@ -146,12 +130,8 @@ class EntryIndex {
           std::uint32_t child = node->first_child + node->literal_count;
           std::uint32_t byte_child = child;
           child += markers & byte_edge;
-          if (operand.byte_fits) {
-            if (markers & byte_edge) waiting[waiting_count++] = Place{byte_child, end};
-            if (markers & word_edge_always) waiting[waiting_count++] = Place{child, end};
-          } else if (markers & word_edge) {
-            waiting[waiting_count++] = Place{child, end};
-          }
+          if (operand.byte_fits && (markers & byte_edge)) waiting[waiting_count++] = Place{byte_child, end};
+          if (markers & word_edge) waiting[waiting_count++] = Place{child, end};
         }
         unsigned place = rows[node->row + column_of[static_cast<unsigned char>(text[i])]];
         if (place != 0) {
@@ -253,7 +233,6 @@ class EntryIndex {
   std::size_t slot_mask_ = 0;
   unsigned slot_shift_ = 64;  // 64 less the bits of a slot number
   std::size_t exact_longest_ = 0;  // the size of the longest text in exact_
-  bool sets_merged_ = true;
 };
 
 }  // namespace tolvar

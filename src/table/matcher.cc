@@ -183,21 +183,21 @@ class FirstTwoMatches {
     note(&entries[0]);
     if (count > 1) note(&entries[1]);
   }
-  // The sentinel's score never wins, its entry is none.
-  const TableEntry* chosen() const { return second_->score < first_->score ? second_->entry : first_->entry; }
+  const TableEntry* chosen() const { return second_.score < first_.score ? second_.entry : first_.entry; }
 
  private:
   [[gnu::always_inline]] void note(const IndexedEntry* entry) {
-    if (entry->rank < first_->rank) {
+    if (entry->rank < first_.rank) {
       second_ = first_;
-      first_ = entry;
-    } else if (entry->rank < second_->rank) {
-      second_ = entry;
+      first_ = *entry;
+    } else if (entry->rank < second_.rank) {
+      second_ = *entry;
     }
   }
-  static constexpr IndexedEntry none{UINT32_MAX, UINT32_MAX, nullptr};
-  const IndexedEntry* first_ = &none;
-  const IndexedEntry* second_ = &none;
+  // Until two matches are noted: a rank and a score that never win, and
+  // no entry.
+  IndexedEntry first_{UINT32_MAX, UINT32_MAX, nullptr};
+  IndexedEntry second_{UINT32_MAX, UINT32_MAX, nullptr};
 };
 
 // Scanning by the classic rule.

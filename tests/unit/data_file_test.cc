@@ -1,5 +1,6 @@
 // The data-file loader: a byte stream in which a pattern runs to the next
 // "|" and a template to the next newline, and the search order it leaves.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ struct StreamCase {
   std::string bytes;
   Entries entries;  // in file order
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const StreamCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const std::string a28(28, 'A');
 const std::string long_pattern = a28 + "   B";               // 32 characters, spaces inside

@@ -1,6 +1,7 @@
 // The template interpreter: hex pairs, the four markers by operand form,
 // placeholders and fix-ups, both byte orders, and the image bounds.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct EmitCase {
   std::int32_t position = 0;
   std::int32_t origin = 0x100;
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const EmitCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const std::string label24 = "@" + std::string(23, 'L');
 

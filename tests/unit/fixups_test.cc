@@ -1,6 +1,7 @@
 // Resolving fix-ups after the pass: the field kinds with their byte order
 // and range check, quiet mode's fallback, and the order of resolution.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ struct FixupCase {
   bool quiet = false;
   bool debug_piped = false;
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const FixupCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const FixupCase fixup_cases[] = {
     {"RelByteBackwards", {{"@L", 0x100}}, "@L", 0x10, FIXUP_REL_BYTE, {{0xEF}}},

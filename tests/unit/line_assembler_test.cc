@@ -1,6 +1,7 @@
 // Assembling one line: its label definition, the entry chosen for the rest,
 // and the directives ORG, PAD, PAD with NOP filling and BUILD.
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "source/line_assembler.h"
@@ -27,6 +28,8 @@ struct AdvanceCase {
   std::int32_t full;
   std::optional<std::int32_t> compact = std::nullopt;
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const AdvanceCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const AdvanceCase advance_cases[] = {
     {"EmptyText", "", 0, 0x100, 0},
@@ -65,6 +68,8 @@ struct FailureCase {
   Failure full;
   std::optional<Failure> compact = std::nullopt;
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const FailureCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const std::string long_name = "@" + std::string(24, 'N');
 const std::string operand32 = std::string(31, '0') + "1";

@@ -1,5 +1,6 @@
 // Reading source lines (at most 79 characters a physical line, the comment
 // cut at the delimiter) and normalising their spaces.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct ReadCase {
   std::string delimiter;
   Lines lines;
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const ReadCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const std::string chars79(79, 'x');
 
@@ -67,6 +70,8 @@ struct TooLongCase {
   std::string input;
   std::string shown_text;  // the first 79 characters, up to a NUL
 };
+// A case prints as its name, in the test's name and in its failures.
+void PrintTo(const TooLongCase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 const TooLongCase too_long_cases[] = {
     {"EightyWithLineFeed", chars79 + "y\nNOP\n", chars79},

@@ -335,13 +335,10 @@ TEST(MatcherIndex, LargeTablesChooseWhatThePlainWalkChooses) {
   }
 }
 
-// "$,$,...,$" and the same with one "#" at each place: after the first
-// operands the index's nodes are the sets of entries that took each
-// operand as a byte or a word, which are too many for ten operands; the
-// index then keeps one node per pattern prefix. So it does when the sets
-// are few but hold too many entries: the sets that end the walk all hold
-// the 300 entries spelling "$,$,$".
-TEST(MatcherIndex, TablesOfTooManySetsChooseWhatThePlainWalkChooses) {
+// "$,$,...,$" and the same with one "#" at each place: an operand that fits
+// a byte takes both edges at every place, so the walk branches at each
+// operand (ten operands), or ends at the 300 entries spelling "$,$,$".
+TEST(MatcherIndex, TablesOfManyBranchingWalksChooseWhatThePlainWalkChooses) {
   const std::string_view operands[] = {"5", "255", "300", "@L", "-1", "$(1)", ""};
   SomeNames names;
   std::mt19937 random(20261224);
@@ -349,9 +346,8 @@ TEST(MatcherIndex, TablesOfTooManySetsChooseWhatThePlainWalkChooses) {
   struct Case {
     std::size_t markers;
     std::size_t copies;  // of "$,$,...,$"
-    bool merged;
   };
-  for (Case c : {Case{3, 1, true}, Case{10, 1, false}, Case{3, 300, false}}) {
+  for (Case c : {Case{3, 1}, Case{10, 1}, Case{3, 300}}) {
     std::size_t markers = c.markers;
     InstructionTable table;
     std::string words;
@@ -363,7 +359,6 @@ TEST(MatcherIndex, TablesOfTooManySetsChooseWhatThePlainWalkChooses) {
       table.add_table_entry(pattern, std::to_string(k));
     }
     table.add_table_entry(words, "last");
-    EXPECT_EQ(table.search_index().sets_merged(), c.merged) << markers << " operands, " << c.copies << " copies";
     for (int line_case = 0; line_case < 2000; ++line_case) {
       std::string line;
       for (std::size_t k = 0; k < markers; ++k) {

@@ -1,6 +1,6 @@
 // The text arena against plain strings: every text comes back as it was
-// added, whatever its length and wherever a block ends, and a text's place
-// stays valid while more are added.
+// added, whatever its length and wherever a block ends, and a text
+// stays where it is while more are added.
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 
 struct Kept {
   std::string text;
-  std::uint32_t place;
+  std::string_view copy;
 };
 
 TEST(TextArenaTest, EveryTextComesBackAcrossManyBlocks) {
@@ -30,31 +30,31 @@ TEST(TextArenaTest, EveryTextComesBackAcrossManyBlocks) {
     for (char& c : text) c = static_cast<char>(byte(random));
     // Bytes around the text in its source must not leak in.
     std::string around = "<" + text + ">";
-    kept.push_back({text, arena.add(std::string_view(around).substr(1, size))});
+    kept.push_back({text, arena.keep(std::string_view(around).substr(1, size))});
   }
-  for (const Kept& k : kept) ASSERT_EQ(arena.text(k.place, k.text.size()), k.text);
+  for (const Kept& k : kept) ASSERT_EQ(k.copy, k.text);
 }
 
 TEST(TextArenaTest, ATextThatFillsABlockAndAfterAClearStartsAgain) {
   TextArena arena;
   // The longest text a block takes, while the first blocks are still small.
   std::string full(TextArena::block_chars - 1, 'x');
-  std::uint32_t first = arena.add("ab");
-  std::uint32_t whole = arena.add(full);
-  std::uint32_t empty = arena.add("");
-  std::uint32_t after = arena.add("cd");
-  EXPECT_EQ(whole % TextArena::block_chars, 0u);
-  EXPECT_EQ(arena.text(first, 2), "ab");
-  EXPECT_EQ(arena.text(whole, full.size()), full);
-  EXPECT_EQ(arena.text(empty, 0), "");
-  EXPECT_EQ(arena.text(after, 2), "cd");
+  std::string_view first = arena.keep("ab");
+  std::string_view whole = arena.keep(full);
+  std::string_view empty = arena.keep("");
+  std::string_view after = arena.keep("cd");
+  EXPECT_EQ(first, "ab");
+  EXPECT_EQ(whole, full);
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(after, "cd");
   arena.clear();
-  EXPECT_EQ(arena.text(arena.add("ef"), 2), "ef");
+  EXPECT_EQ(arena.keep("ef"), "ef");
 }
 
-// The word-at-a-time comparison against the plain one: texts of every
-// length up to 90, equal or apart in one byte anywhere, or in length.
-TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
+// A kept text compares as the text it was made from: texts of every length
+// up to 90, equal or apart in one byte anywhere, or in length.
+TEST(TextArenaTest, KeptTextsCompareAsTheirStrings) {
+  TextArena arena;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 20000; ++round) {
@@ -72,10 +72,9 @@ TEST(ShortTextTest, ComparedAsPlainStringsCompare) {
         b.push_back(a.empty() ? 'x' : a.back());
         break;
     }
-    // Each text in a larger buffer, so that a read past its end would show.
-    std::string buffer_a = a + "#", buffer_b = b + "%";
-    std::string_view view_a(buffer_a.data(), a.size()), view_b(buffer_b.data(), b.size());
-    ASSERT_EQ(same_short_text(view_a, view_b), a == b) << "size " << size << ", round " << round;
+    std::string_view kept_a = arena.keep(a), kept_b = arena.keep(b);
+    ASSERT_EQ(kept_a, a) << "size " << size << ", round " << round;
+    ASSERT_EQ(kept_a == kept_b, a == b) << "size " << size << ", round " << round;
   }
 }
 

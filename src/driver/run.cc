@@ -45,8 +45,14 @@ int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& si
 // failed run when one was asked for.
 void report_failure(Assembly& a, FileSink& sink, const std::string& message) {
   a.diag.report_fatal(message);
-  if (!a.listing_reached || write_failed_listing(a, sink, message)) return;
+  if (!a.listing_reached) return;
   std::string problem = "Cannot write output file " + a.settings.listing_path;
+  try {
+    if (write_failed_listing(a, sink, message)) return;
+  } catch (const std::bad_alloc&) {
+    // The listing of a run that ran out of memory may not fit either.
+    problem = "Not enough memory";
+  }
   if (message != problem) a.diag.err += "Fatal error: " + problem + "\n";
 }
 

@@ -6,7 +6,9 @@
 #     file and from a pipe;
 #   - 200,000 label definitions and 60,000 fix-ups complete;
 #   - a data file of 100,000 entries loads and is searched;
-#   - 2,000,000 labels in 64 MB of address space end with "Not enough memory".
+#   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
+#   - 65,534 includes (of as many files, and of one file) with --listing and
+#     --gnu-errors complete within a few tens of megabytes.
 # Each run must give its exact result; the streaming runs must stay within a
 # few megabytes of the same run over a small input. Prints the peak resident
 # set size of every run.
@@ -102,6 +104,15 @@ awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c
      BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
 printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 
+# 65,534 includes, the most a run takes: of as many files, each defining a
+# label, and of one file.
+mkdir inc
+awk 'BEGIN { for (i = 0; i < 65534; i++) { printf "@L%05d:\n", i > ("inc/f" i ".asm"); close("inc/f" i ".asm");
+                                           printf "INCLUDE \"inc/f%d.asm\"\n", i } }' > includes.asm
+printf '// nothing placed\n' > inc/same.asm
+awk 'BEGIN { for (i = 0; i < 65534; i++) print "INCLUDE \"inc/same.asm\"" }' > same_includes.asm
+includes_kb=32768  # names, line records and the listing of 131,000 rows
+
 # More labels than 64 MB hold.
 awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "@L%07d:\n", i }' > many_labels.asm
 printf 'Fatal error: Not enough memory\n' > no_memory.txt
@@ -132,6 +143,15 @@ for build in tolvar tolvar16; do
   report "$build" "200,000 labels and 60,000 fix-ups" "$peak kB"
   measure entries.asm entries_image.txt "$exe" -f entries.dat
   report "$build" "data file of 100,000 entries" "$peak kB"
+
+  for program in includes same_includes; do
+    measure "$program.asm" empty_image.txt "$exe" -f nop.dat --extended --gnu-errors --listing "$program.lst"
+    report "$build" "65,534 includes ($program.asm), listed" "$peak kB"
+    if ! [[ "$peak" =~ ^[0-9]+$ ]] || [ "$peak" -gt "$includes_kb" ]; then
+      echo "FAILED: $build with 65,534 includes ($program.asm): $peak kB" >&2
+      failures=$((failures + 1))
+    fi
+  done
 
   status=0
   (ulimit -v 65536 && exec "$exe" -f dw.dat < many_labels.asm > out.txt 2> err.txt) || status=$?

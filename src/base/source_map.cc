@@ -41,7 +41,10 @@ void SourceMap::reserve_text(std::uint16_t file, std::size_t size) {
 }
 
 void SourceMap::hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes) {
-  if (Text* text = taking(file)) text->held = std::move(bytes);
+  if (Text* text = taking(file)) {
+    held_ += text->held ? 0 : 1;
+    text->held = std::move(bytes);
+  }
 }
 
 void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {

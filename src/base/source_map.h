@@ -58,8 +58,9 @@ class SourceMap {
   void reserve_text(std::uint16_t file, std::size_t size);
   // Whether a file of `size` bytes is better held where it is (mapped)
   // than copied: a map costs a page at least and is one of a process's
-  // limited number of maps, so small files are copied.
-  bool worth_holding(std::size_t size) const { return keep_text && size >= held_from; }
+  // limited number of maps (65,530 here), so small files are copied, and
+  // so is every file once a thousand are held.
+  bool worth_holding(std::size_t size) const { return keep_text && size >= held_from && held_ < most_held; }
   // A file's whole text, kept where it is: no copy is made.
   void hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes);
   // The file's text is all there: nothing more is taken for it.
@@ -100,7 +101,8 @@ class SourceMap {
   SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
 
  private:
-  static constexpr std::size_t held_from = std::size_t{64} << 10;
+  static constexpr std::size_t held_from = std::size_t{16} << 10;
+  static constexpr std::size_t most_held = 1000;
 
   // A file's name and kept text, shared by the numbers of its includes.
   struct Text {
@@ -115,6 +117,7 @@ class SourceMap {
   std::deque<Text> texts_;  // where they stay: a new include may read a finished one
   std::vector<std::uint32_t> files_;  // each file number's text
   std::unordered_map<std::string, std::uint32_t> included_;  // the text of each included path
+  std::size_t held_ = 0;  // texts held, not copied
   SourceSpot current_;
   std::string_view text_;
 };

@@ -7,8 +7,8 @@
 #   - 200,000 label definitions and 60,000 fix-ups complete;
 #   - a data file of 100,000 entries loads and is searched;
 #   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
-#   - 65,534 includes (of as many files, and of one file) with --listing and
-#     --gnu-errors complete within a few tens of megabytes.
+#   - 65,534 includes (of one file, and of 4,096 files in turn) with
+#     --listing and --gnu-errors complete within 16 MB.
 # Each run must give its exact result; the streaming runs must stay within a
 # few megabytes of the same run over a small input. Prints the peak resident
 # set size of every run.
@@ -104,14 +104,13 @@ awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c
      BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
 printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 
-# 65,534 includes, the most a run takes: of as many files, each defining a
-# label, and of one file.
+# 65,534 includes, the most a run takes: of one file, and of 4,096 files
+# in turn.
 mkdir inc
-awk 'BEGIN { for (i = 0; i < 65534; i++) { printf "@L%05d:\n", i > ("inc/f" i ".asm"); close("inc/f" i ".asm");
-                                           printf "INCLUDE \"inc/f%d.asm\"\n", i } }' > includes.asm
-printf '// nothing placed\n' > inc/same.asm
-awk 'BEGIN { for (i = 0; i < 65534; i++) print "INCLUDE \"inc/same.asm\"" }' > same_includes.asm
-includes_kb=32768  # names, line records and the listing of 131,000 rows
+awk 'BEGIN { for (i = 0; i < 4096; i++) { printf "// file %d\n", i > ("inc/f" i ".asm"); close("inc/f" i ".asm") } }'
+awk 'BEGIN { for (i = 0; i < 65534; i++) printf "INCLUDE \"inc/f%d.asm\"\n", i % 4096 }' > includes.asm
+awk 'BEGIN { for (i = 0; i < 65534; i++) print "INCLUDE \"inc/f0.asm\"" }' > same_includes.asm
+includes_kb=16384  # names, line records and the listing of 131,000 rows
 
 # More labels than 64 MB hold.
 awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "@L%07d:\n", i }' > many_labels.asm

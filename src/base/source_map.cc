@@ -52,10 +52,7 @@ void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {
 }
 
 void SourceMap::finish_text(std::uint16_t file) {
-  if (Text* text = taking(file)) {
-    text->finished = true;
-    text->copy.shrink_to_fit();
-  }
+  if (Text* text = taking(file)) text->finished = true;
 }
 
 std::optional<std::string_view> SourceMap::finished_text(const std::string& path) const {

@@ -66,7 +66,7 @@ class SourceMap {
   // The file's text is all there: nothing more is taken for it.
   void finish_text(std::uint16_t file);
   // The whole kept text of an included path read to its end before, which
-  // a new include of it reads again; null when there is none.
+  // a new include of it reads again; nothing when there is none.
   std::optional<std::string_view> finished_text(const std::string& path) const;
   // A physical line as it was read, without its line end (a carriage
   // return before the line feed included in the end); empty when the text

@@ -13,8 +13,11 @@ std::uint16_t SourceMap::add_file(std::string name) {
 }
 
 std::uint16_t SourceMap::add_included_file(const std::string& path) {
-  auto [known, added] = included_.try_emplace(path, static_cast<std::uint32_t>(texts_.size()));
-  if (added) texts_.push_back(Text{path, {}, {}, false});
+  auto known = included_.find(path);
+  if (known == included_.end()) {
+    texts_.push_back(Text{path, {}, {}, false});
+    known = included_.emplace(texts_.back().name, static_cast<std::uint32_t>(texts_.size() - 1)).first;
+  }
   files_.push_back(known->second);
   return static_cast<std::uint16_t>(files_.size() - 1);
 }

@@ -116,7 +116,8 @@ class SourceMap {
 
   std::deque<Text> texts_;  // where they stay: a new include may read a finished one
   std::vector<std::uint32_t> files_;  // each file number's text
-  std::unordered_map<std::string, std::uint32_t> included_;  // the text of each included path
+  // The text of each included path, by the name the text holds.
+  std::unordered_map<std::string_view, std::uint32_t> included_;
   std::size_t held_ = 0;  // texts held, not copied
   SourceSpot current_;
   std::string_view text_;

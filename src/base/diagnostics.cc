@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/display_columns.h"
+#include "base/shown_names.h"
 #include "base/spaces.h"
 #include "base/streams.h"
 
@@ -15,14 +17,11 @@ std::string_view uncommented(std::string_view line, std::string_view delimiter, 
   return line.substr(0, comment_start(line, delimiter, rule));
 }
 
-// Spaces under the text before the column, tabs kept so that the caret
-// lines up, then "^" and a "~" for every further character.
-std::string caret_line(std::string_view line, std::uint32_t column, std::uint32_t length) {
-  std::string marks;
-  for (std::uint32_t i = 0; i + 1 < column && i < line.size(); ++i) marks += line[i] == '\t' ? '\t' : ' ';
-  marks += '^';
-  if (length > 1) marks.append(length - 1, '~');
-  return marks;
+// The column of a byte of the line; past its end, one column a byte.
+std::uint32_t column_of(std::string_view line, std::size_t offset) {
+  std::uint32_t column = display_column(line, offset);
+  if (offset > line.size()) column += static_cast<std::uint32_t>(offset - line.size());
+  return column;
 }
 
 }  // namespace
@@ -71,13 +70,34 @@ void Diagnostics::drain_out(std::size_t least) {
 }
 
 void Diagnostics::note(std::string text) {
-  if (tracking()) notes_.push_back(std::move(text));
+  if (tracking()) notes_.push_back(Note{std::move(text), std::nullopt});
+}
+
+void Diagnostics::note_at(const SourceSpot& spot, std::size_t length, std::string text) {
+  if (!tracking()) return;
+  Place place;
+  place.spot = spot;
+  place.in_text = true;
+  place.length = static_cast<std::uint32_t>(length);
+  notes_.push_back(Note{std::move(text), place});
 }
 
 std::string Diagnostics::detailed(std::string_view message, std::string_view detail) const {
   std::string text(message);
   if (settings_.gnu_errors) text += " (" + std::string(detail) + ")";
   return text;
+}
+
+void Diagnostics::warn(std::string_view text, std::string_view message, std::string note_text) {
+  warnings.emplace_back(message);
+  if (!settings_.gnu_errors) {
+    err += "Line: |" + std::string(text) + "|\nWarning: " + std::string(message) + "\n";
+    return;
+  }
+  Diagnostics report(settings_, sources_);
+  report.locate(text);
+  report.note(std::move(note_text));
+  err += report.gnu_report(message, "warning");
 }
 
 void Diagnostics::fatal(std::string_view message) { throw FatalError{std::string(message)}; }
@@ -89,40 +109,40 @@ void Diagnostics::fatal_showing(std::string_view text, std::string_view message)
 
 void Diagnostics::report_fatal(std::string_view message) {
   if (!settings_.gnu_errors) {
-    err += "Fatal error: " + std::string(message) + "\n";
+    err += "Fatal error: " + shown_name(message) + "\n";
     return;
   }
   err += gnu_report(message);
 }
 
-std::string Diagnostics::gnu_report(std::string_view message) const {
+std::string Diagnostics::gnu_report(std::string_view message, std::string_view severity) const {
   std::string text;
   Place current;
   current.spot = sources_.current();
   Place place = place_.value_or(current);
   if (!place.file.empty()) {
-    text += place.file + ": error: " + std::string(message) + "\n";
+    text += shown_name(place.file) + ": " + std::string(severity) + ": " + shown_name(message) + "\n";
   } else if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) {
-    text += "tolvar: error: " + std::string(message) + "\n";
+    text += "tolvar: " + std::string(severity) + ": " + shown_name(message) + "\n";
   } else {
-    report_at_line(place, message, text);
+    report_at_line(place, severity, message, text);
     return text;
   }
-  for (const std::string& note_text : notes_) text += "tolvar: note: " + note_text + "\n";
+  for (const Note& note : notes_) text += "tolvar: note: " + shown_name(note.text) + "\n";
   return text;
 }
 
 std::string Diagnostics::where(const Place& place, std::uint32_t column) const {
-  return sources_.file_name(place.spot.file) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
+  return shown_name(sources_.file_name(place.spot.file)) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
 }
 
-void Diagnostics::report_at_line(const Place& place, std::string_view message, std::string& text) const {
-  std::string_view line = sources_.line_text(place.spot.file, place.spot.line);
-  std::uint32_t column = 1;
-  std::uint32_t length = 1;
+Diagnostics::Columns Diagnostics::columns_of(const Place& place, std::string_view line) const {
+  // Bytes of the line first, then columns as an editor counts them.
+  std::size_t first_byte = 0;
+  std::size_t end_byte = 0;
   if (place.raw_column > 0) {
-    column = place.raw_column;
-    length = std::max<std::uint32_t>(place.length, 1);
+    first_byte = place.raw_column - 1;
+    end_byte = first_byte + std::max<std::uint32_t>(place.length, 1);
   } else {
     // Back from the normalised text to the line as read.
     SpaceRule rule = settings_.extended ? SpaceRule::extended : SpaceRule::classic;
@@ -130,17 +150,40 @@ void Diagnostics::report_at_line(const Place& place, std::string_view message, s
     std::size_t last = origins.size() - 1;  // the entry for the end
     std::size_t first = place.in_text ? std::min<std::size_t>(place.spot.offset, last) : 0;
     std::size_t end = place.in_text ? std::min<std::size_t>(first + place.length, last) : last;
-    column = origins[first] + 1;
-    length = end > first ? origins[end - 1] + 1 - origins[first] : 1;
+    first_byte = origins[first];
+    end_byte = end > first ? origins[end - 1] + 1 : first_byte + 1;
   }
-  text += where(place, column) + ": error: " + std::string(message) + "\n";
+  Columns columns;
+  columns.column = column_of(line, first_byte);
+  columns.width = column_of(line, end_byte) - columns.column;
+  return columns;
+}
+
+void Diagnostics::report_at(const Place& place, std::string_view kind, std::string_view message,
+                            std::string& text) const {
+  std::string_view line = sources_.line_text(place.spot.file, place.spot.line);
+  Columns columns = columns_of(place, line);
+  text += where(place, columns.column) + ": " + std::string(kind) + ": " + shown_name(message) + "\n";
   if (!line.empty() || place.spot.line > 0) {
-    text += line;
+    ShownLine shown = shown_line(line, columns.column, columns.width);
+    text += shown.text;
     text += '\n';
-    text += caret_line(line, column, length);
+    text += shown.carets;
     text += '\n';
   }
-  for (const std::string& note_text : notes_) text += where(place, column) + ": note: " + note_text + "\n";
+}
+
+void Diagnostics::report_at_line(const Place& place, std::string_view severity, std::string_view message,
+                                 std::string& text) const {
+  report_at(place, severity, message, text);
+  std::uint32_t column = columns_of(place, sources_.line_text(place.spot.file, place.spot.line)).column;
+  for (const Note& note : notes_) {
+    if (note.place) {
+      report_at(*note.place, "note", note.text, text);
+    } else {
+      text += where(place, column) + ": note: " + shown_name(note.text) + "\n";
+    }
+  }
 }
 
 }  // namespace tolvar

@@ -44,8 +44,18 @@ class Diagnostics {
 
   // A hint shown after a gnu-form error.
   void note(std::string text);
+  // A note at another place of the source: `length` characters of the
+  // normalised text at `spot` (a spot taken by spot_of).
+  void note_at(const SourceSpot& spot, std::size_t length, std::string text);
+  // Where `text` (a piece of the current normalised text) lies.
+  SourceSpot spot_of(std::string_view text) const { return sources_.spot_of(text); }
   // The message with an extra detail that only the gnu form shows.
   std::string detailed(std::string_view message, std::string_view detail) const;
+
+  // A warning that lets the run go on, written on standard error at once:
+  // "Line: |text|" and "Warning: message", or in the gnu form
+  // "NAME:LINE:COLUMN: warning: message" at the text, with the note.
+  void warn(std::string_view text, std::string_view message, std::string note_text);
 
   // Ends the run; the message becomes "Fatal error: <message>".
   [[noreturn]] void fatal(std::string_view message);
@@ -57,7 +67,7 @@ class Diagnostics {
   void report_fatal(std::string_view message);
   // The gnu-form report of the error that ended the run (the listing of a
   // failed run holds it whatever form standard error uses).
-  std::string gnu_report(std::string_view message) const;
+  std::string gnu_report(std::string_view message, std::string_view severity = "error") const;
 
   bool gnu_form() const { return settings_.gnu_errors; }
   // The error points at a named file rather than at a source line.
@@ -76,6 +86,7 @@ class Diagnostics {
 
   std::string out;  // what the run writes on standard output
   std::string err;  // what the run writes on standard error
+  std::vector<std::string> warnings;  // the message of every warning given
 
  private:
   struct Place {
@@ -85,14 +96,26 @@ class Diagnostics {
     std::uint32_t raw_column = 0;  // set instead: a column of the line as read
     std::string file;           // set instead: an error in a named file
   };
+  struct Note {
+    std::string text;
+    std::optional<Place> place;  // set: shown at its own line
+  };
+  struct Columns {
+    std::uint32_t column = 1;
+    std::uint32_t width = 1;
+  };
   std::string where(const Place& place, std::uint32_t column) const;
-  void report_at_line(const Place& place, std::string_view message, std::string& text) const;
+  Columns columns_of(const Place& place, std::string_view line) const;
+  // "FILE:LINE:COLUMN: KIND: message", then the line and its carets.
+  void report_at(const Place& place, std::string_view kind, std::string_view message, std::string& text) const;
+  void report_at_line(const Place& place, std::string_view severity, std::string_view message,
+                      std::string& text) const;
 
   const Settings& settings_;
   const SourceMap& sources_;
   FdStream* out_stream_ = nullptr;
   std::optional<Place> place_;
-  std::vector<std::string> notes_;
+  std::vector<Note> notes_;
 };
 
 // Runs an allocating step; running out of memory ends the run with

@@ -1,6 +1,9 @@
 // Strict mode's checks of what the format otherwise cuts without a word: a
-// value too wide for its field, and a byte placed over one that an earlier
-// line placed (after BUILD moved back). Without --strict they cost nothing.
+// value too wide for its field, a literal without digits, and a byte placed
+// over one that an earlier line placed (after BUILD moved back). Without
+// --strict they cost nothing. A signed byte field, which only a declared
+// data file has, is checked in every run: outside -128..127 a warning, in
+// strict mode an error.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,22 @@ class Placements {
 void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width);
 inline void require_field_fits(RunBase& run, bool strict, std::string_view operand, std::int64_t value, int width) {
   if (strict) require_field_fits_strictly(run, operand, value, width);
+}
+
+// "$" alone and "-" alone are literals of the value 0 (in "-$05" the "-" is
+// one of them and "$05" the next operand). In strict mode taking one for a
+// value ends the run, pointing at it.
+void require_digits_strictly(RunBase& run, std::string_view literal);
+inline void require_digits(RunBase& run, bool strict, std::string_view literal) {
+  if (strict && literal.size() == 1 && (literal[0] == '$' || literal[0] == '-')) require_digits_strictly(run, literal);
+}
+
+// A signed byte field holds -128..127; outside, strict mode ends the run and
+// any other run warns and keeps the low 8 bits. "<X" and ">X" choose a byte
+// themselves and are placed without a word.
+void report_signed_byte(RunBase& run, std::string_view operand, std::int64_t value);
+inline void check_signed_byte(RunBase& run, std::string_view operand, std::int64_t value) {
+  if (value < -128 || value > 127) report_signed_byte(run, operand, value);
 }
 
 }  // namespace tolvar

@@ -1,9 +1,13 @@
 #include "base/literals.h"
 
 #include "base/diagnostics.h"
+#include "base/literal_slips.h"
 
 namespace tolvar {
 void fail_literal(Diagnostics& diag, std::string_view text) {
+  if (diag.gnu_form()) {
+    if (std::optional<std::string> note = literal_slip_note(text)) diag.note(std::move(*note));
+  }
   if constexpr (edition::literal_error_shows_text) diag.show_line(text);
   diag.locate(text);
   diag.fatal("Numeric literal too long");

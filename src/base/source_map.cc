@@ -109,4 +109,12 @@ SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
   return spot;
 }
 
+std::string_view SourceMap::text_after(std::string_view piece) const {
+  bool inside = false;
+  spot_of(piece, &inside);
+  if (!inside) return {};
+  auto end = static_cast<std::size_t>(piece.data() - text_.data()) + piece.size();
+  return end < text_.size() ? text_.substr(end) : std::string_view{};
+}
+
 }  // namespace tolvar

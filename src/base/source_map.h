@@ -99,6 +99,8 @@ class SourceMap {
   // Where `piece` lies: inside the current text, its offset there; else the
   // start of the current line's text. `inside` tells which.
   SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
+  // The current text after `piece`; empty when the piece lies elsewhere.
+  std::string_view text_after(std::string_view piece) const;
 
  private:
   static constexpr std::size_t held_from = std::size_t{16} << 10;

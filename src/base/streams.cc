@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/temporary_files.h"
+
 namespace tolvar {
 
 FdSource::~FdSource() {
@@ -98,8 +100,10 @@ std::unique_ptr<ByteSource> FileSystemOpener::open(const std::string& name) {
 std::unique_ptr<ByteSource> MemoryOpener::open(const std::string& name) {
   auto found = files.find(name);
   if (found == files.end()) return nullptr;
-  return std::make_unique<StringSource>(found->second);
+  return std::make_unique<StringSource>(found->second, FileIdentity{0, 0, name});
 }
+
+std::optional<FileIdentity> FdSource::identity() const { return identity_of_descriptor(fd_); }
 
 namespace {
 
@@ -126,13 +130,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// The permissions a new file gets from open(): 0666 less the umask.
-mode_t new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 bool FdStream::write(std::string_view bytes) {
@@ -142,111 +139,121 @@ bool FdStream::write(std::string_view bytes) {
 
 namespace {
 
-// Pieces gathered in memory and handed to the sink as a whole.
-class GatheredFile : public OutputFile {
+// A regular file's replacement: a new file beside it, renamed over it on
+// commit.
+class ReplacingFile : public OutputFile {
  public:
-  GatheredFile(FileSink& sink, std::string path) : sink_(sink), path_(std::move(path)) {}
+  ReplacingFile(const std::string& target, mode_t mode) : file_(target, mode) {}
+  bool is_open() const { return file_.is_open(); }
+  bool write(std::string_view bytes) override {
+    written_ = written_ && write_all(file_.fd(), bytes);
+    return written_;
+  }
+  bool finish() override { return file_.close_file() && written_; }
+  bool commit() override { return file_.rename_over_target(); }
+
+ private:
+  TemporaryFile file_;
+  bool written_ = true;
+};
+
+// What is not a regular file (a device, a pipe, a terminal), written as
+// the pieces come.
+class DirectFile : public OutputFile {
+ public:
+  explicit DirectFile(int fd) : fd_(fd) {}
+  ~DirectFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  DirectFile(const DirectFile&) = delete;
+  DirectFile& operator=(const DirectFile&) = delete;
+  bool write(std::string_view bytes) override {
+    written_ = written_ && write_all(fd_, bytes);
+    return written_;
+  }
+  bool finish() override {
+    bool closed = close(fd_) == 0;
+    fd_ = -1;
+    return closed && written_;
+  }
+  bool commit() override { return true; }
+  bool waits_for_commit() const override { return false; }
+
+ private:
+  int fd_;
+  bool written_ = true;
+};
+
+// Pieces gathered in memory, put in the sink's map on commit.
+class MemoryFile : public OutputFile {
+ public:
+  MemoryFile(MemorySink& sink, std::string path) : sink_(sink), path_(std::move(path)) {}
   bool write(std::string_view bytes) override {
     bytes_.append(bytes);
     return true;
   }
-  bool commit() override { return sink_.write_file(path_, bytes_); }
+  bool finish() override { return !sink_.unwritable.count(path_); }
+  bool commit() override {
+    sink_.files[path_] = std::move(bytes_);
+    return true;
+  }
 
  private:
-  FileSink& sink_;
+  MemorySink& sink_;
   std::string path_;
   std::string bytes_;
 };
 
-// A file descriptor written as the pieces come. With a temporary name the
-// file is new, beside its target, and renamed over it on commit; without
-// one it is the target itself (a terminal, a pipe, a device, or a file
-// rewritten in place, which is cut to the length written on commit).
-class FdFile : public OutputFile {
- public:
-  FdFile(int fd, std::string temporary, std::string target, bool cut = false)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), cut_(cut) {}
-  ~FdFile() override {
-    if (fd_ < 0) return;
-    close(fd_);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
-  }
-  FdFile(const FdFile&) = delete;
-  FdFile& operator=(const FdFile&) = delete;
-
-  bool write(std::string_view bytes) override {
-    written_ = written_ && write_all(fd_, bytes);
-    if (written_) length_ += static_cast<off_t>(bytes.size());
-    return written_;
-  }
-  bool commit() override {
-    if (cut_) written_ = written_ && ftruncate(fd_, length_) == 0;
-    bool closed = close(fd_) == 0;
-    fd_ = -1;
-    if (temporary_.empty()) return written_ && closed;
-    if (written_ && closed && std::rename(temporary_.c_str(), target_.c_str()) == 0) return true;
-    unlink(temporary_.c_str());
-    return false;
-  }
-
- private:
-  int fd_;
-  std::string temporary_;
-  std::string target_;
-  bool cut_;
-  bool written_ = true;
-  off_t length_ = 0;
-};
-
-// A new file beside `path`, to be renamed over it.
-std::unique_ptr<OutputFile> replacement_for(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string temporary = directory + ".tolvar-XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return nullptr;
-  if (fchmod(fd, new_file_mode()) != 0) {
-    close(fd);
-    unlink(temporary.c_str());
-    return nullptr;
-  }
-  return std::make_unique<FdFile>(fd, std::move(temporary), path);
-}
-
 }  // namespace
 
-std::unique_ptr<OutputFile> FileSink::open_file(const std::string& path, Replacement) {
-  return std::make_unique<GatheredFile>(*this, path);
-}
-
-std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path, Replacement replacement) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return replacement_for(path);
-  // Something that is not a file is written as it is; a symbolic link
-  // keeps pointing at its file, which is replaced.
-  if (!S_ISREG(info.st_mode) || replacement == Replacement::in_place) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    return std::make_unique<FdFile>(fd, "", path, S_ISREG(info.st_mode));
+std::optional<std::size_t> FileSink::commit_all(std::span<const std::unique_ptr<OutputFile>> files) {
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!files[k]->commit()) return k;
   }
-  char* target = realpath(path.c_str(), nullptr);
-  if (!target) return nullptr;
-  std::string resolved(target);
-  std::free(target);
-  return replacement_for(resolved);
+  return std::nullopt;
 }
 
-bool FileSystemSink::write_file(const std::string& path, std::string_view bytes) {
-  std::unique_ptr<OutputFile> file = open_file(path, Replacement::whole);
-  return file && file->write(bytes) && file->commit();
+std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
+  std::optional<std::string> target = final_target(path);
+  if (!target) return nullptr;
+  struct stat info {};
+  mode_t mode = new_file_mode();
+  if (stat(target->c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return nullptr;
+      return std::make_unique<DirectFile>(fd);
+    }
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return nullptr;
+  }
+  auto file = std::make_unique<ReplacingFile>(*target, mode);
+  if (!file->is_open()) return nullptr;
+  return file;
+}
+
+std::optional<FileIdentity> FileSystemSink::identify(const std::string& path) const { return identity_of_path(path); }
+
+std::optional<std::size_t> FileSystemSink::commit_all(std::span<const std::unique_ptr<OutputFile>> files) {
+  SignalsHeld held;
+  return FileSink::commit_all(files);
 }
 
 bool FileSystemSink::output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }
 
-bool MemorySink::write_file(const std::string& path, std::string_view bytes) {
-  if (path.empty() || unwritable.count(path)) return false;
-  files[path] = std::string(bytes);
-  return true;
+std::unique_ptr<OutputFile> MemorySink::open_file(const std::string& path) {
+  return std::make_unique<MemoryFile>(*this, path);
+}
+
+std::optional<FileIdentity> MemorySink::identify(const std::string& path) const { return FileIdentity{0, 0, path}; }
+
+std::unique_ptr<ByteSource> NotingOpener::open(const std::string& name) {
+  std::unique_ptr<ByteSource> source = files_.open(name);
+  if (source) {
+    if (std::optional<FileIdentity> identity = source->identity()) opened.push_back({role, name, *identity});
+  }
+  return source;
 }
 
 }  // namespace tolvar

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/literal_slips.h"
 #include "base/literals.h"
 #include "base/run_base.h"
 #include "base/strings.h"
@@ -80,6 +81,9 @@ class DataWriter {
   void single_operand(std::string_view item) {
     std::optional<std::string_view> operand = extract_extended_operand(item, 1);
     if (!operand || operand->data() != item.data() || operand->size() != item.size()) {
+      if (a_.diag.gnu_form()) {
+        if (std::optional<std::string> note = literal_slip_note(item)) a_.diag.note(std::move(*note));
+      }
       a_.diag.fatal_showing(item, "Bad data item");
     }
   }

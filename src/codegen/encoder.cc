@@ -9,6 +9,7 @@
 #include "symbols/fixups.h"
 #include "table/encoding_steps.h"
 #include "table/instruction_table.h"
+#include "table/template_fields.h"
 
 namespace tolvar {
 namespace {
@@ -54,7 +55,7 @@ class Emitter {
   void defer(std::string_view operand, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
     // "^" and "%" fields store their placeholder, which claims them.
-    if (kind == FIXUP_BYTE || kind == FIXUP_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
+    if (kind != FIXUP_REL_BYTE && kind != FIXUP_REL_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
     fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand));
   }
   // The address of the byte just behind a field of `width` bytes here.
@@ -85,7 +86,8 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
 
 bool Emitter::extended_field(char marker, std::string_view operand) {
   bool selects = is_byte_select(operand);
-  if (!selects && !(marker == '#' && operand.starts_with('@'))) return false;
+  bool byte_field = marker == '#' || marker == signed_byte_marker;
+  if (!selects && !(byte_field && operand.starts_with('@'))) return false;
   std::optional<std::int32_t> value = value_known_now(a_, *names_, operand);
   if (value) {
     literal_field(marker, operand, *value);
@@ -107,8 +109,11 @@ void Emitter::operand_field(char marker, std::string_view operand) {
 // every byte stored in the image might alias it.
 [[gnu::always_inline]] inline void Emitter::classic_field(char marker, std::string_view operand) {
   OperandForm form = form_of(operand);
-  if (form == OperandForm::label && marker == '#') a_.diag.fatal_showing(text_, "Cannot convert label to byte");
+  if (form == OperandForm::label && (marker == '#' || marker == signed_byte_marker)) {
+    a_.diag.fatal_showing(text_, "Cannot convert label to byte");
+  }
   if (form != OperandForm::literal) return deferred_field(marker, operand);
+  require_digits(a_, a_.settings.strict, operand);
   literal_field(marker, operand, parse_literal(a_.diag, operand));
 }
 
@@ -116,6 +121,10 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   switch (marker) {
     case '#':
       defer(operand, FIXUP_BYTE, 1);
+      ++position_;
+      return;
+    case signed_byte_marker:
+      defer(operand, FIXUP_SIGNED_BYTE, 1);
       ++position_;
       return;
     case '$':
@@ -140,6 +149,10 @@ void Emitter::operand_field(char marker, std::string_view operand) {
   switch (marker) {
     case '#':
       require_field_fits(a_, a_.settings.strict, operand, value, 1);
+      store(static_cast<std::uint8_t>(value));
+      return;
+    case signed_byte_marker:
+      check_signed_byte(a_, operand, value);
       store(static_cast<std::uint8_t>(value));
       return;
     case '$':
@@ -225,6 +238,7 @@ namespace {
         if (extended) {
           emitter.operand_field(step.marker, take());
         } else if (ScannedOperand operand = take_scanned(); operand.literal) {
+          require_digits(a, a.settings.strict, operand.text);
           emitter.literal_field(step.marker, operand.text, checked_literal(a.diag, operand.text, operand.bits));
         } else {
           emitter.classic_field(step.marker, operand.text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/shown_names.h"
 #include "driver/data_file_search.h"
 #include "driver/screens.h"
 #include "driver/table_tools.h"
@@ -72,8 +73,9 @@ std::optional<int> set_source_name(ValueOptionContext& c, const std::string& nam
 
 std::optional<int> report_bad_value(ValueOptionContext& c, const std::string& problem);
 
+// "-" is standard output, as without -o.
 std::optional<int> set_output(ValueOptionContext& c, const std::string& path) {
-  c.assembly.settings.output_path = path;
+  c.assembly.settings.output_path = path == "-" ? "" : path;
   return std::nullopt;
 }
 
@@ -115,19 +117,21 @@ constexpr ValueOption value_option_rows[] = {
     {"-f", "data-file name", nullptr, load_named_file},
     {"-C", "comment delimiter", nullptr, set_comment_delimiter},
     {"--comment", "comment delimiter", nullptr, set_comment_delimiter},
-    {"--source", "file name", "--source FILE: read the program from FILE instead of standard input", set_source},
+    {"--source", "file name", "--source FILE: read the program from FILE instead of standard input", set_source,
+     true},
     {"--source-name", "name", "--source-name NAME: the program's name in error reports (default: the file, or <stdin>)",
      set_source_name},
-    {"-o", "output file name", "-o FILE, --output FILE: write the image to FILE (whole, and only when the run succeeds)",
-     set_output},
-    {"--output", "output file name", "", set_output},
+    {"-o", "output file name",
+     "-o FILE, --output FILE: write the image to FILE (whole, and only when the run succeeds; - for standard output)",
+     set_output, true},
+    {"--output", "output file name", "", set_output, true},
     {"--format", "format name",
      "--format NAME: the image as hex (default), bin, ihex, srec, memh, mif, logisim or c", set_format},
     {"--word-bytes", "word width", "--word-bytes N: 1 (default) or 2 bytes a memory word in memh, mif and logisim",
      set_word_bytes},
     {"--listing", "listing file name", "--listing FILE: write a listing of the lines, their addresses and bytes to FILE",
-     set_listing},
-    {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols},
+     set_listing, true},
+    {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols, true},
     {"--symbol-format", "format name", "--symbol-format NAME: the symbol file as plain (default), vice, sym or mlb",
      set_symbol_format},
     {"-I", "directory",
@@ -145,7 +149,7 @@ constexpr ActionOption action_option_rows[] = {
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
-  a.diag.err += problem + "\n\"tolvar -?\" for help\n";
+  a.diag.err += shown_name(problem) + "\n\"tolvar -?\" for help\n";
   return status_bad_argument;
 }
 
@@ -219,6 +223,9 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
     } else if (const ValueOption* option = find_value_option(argument)) {
       if (i + 1 == arguments.size()) {
         return report_bad_argument(a, "Missing " + std::string(option->value_name) + " after " + argument);
+      }
+      if (option->names_file && arguments[i + 1].empty()) {
+        return report_bad_argument(a, "Empty " + std::string(option->value_name) + " after " + argument);
       }
       if (std::optional<int> status = option->apply(context, arguments[++i])) return status;
     } else if (argument == "-?" || argument == "--help") {

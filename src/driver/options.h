@@ -50,6 +50,7 @@ struct ValueOption {
   const char* help;        // for --help-extensions; null for the classic ones
   // Applies the value; returns an exit status when the run ends there.
   std::optional<int> (*apply)(ValueOptionContext& context, const std::string& value);
+  bool names_file = false;  // an empty value is refused: "Empty <value_name> after <name>"
 };
 std::span<const ValueOption> value_options();
 

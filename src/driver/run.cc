@@ -4,6 +4,7 @@
 
 #include "source/assembly.h"
 #include "driver/options.h"
+#include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"
 #include "source/pass.h"
@@ -25,8 +26,9 @@ std::unique_ptr<ByteSource> open_source(Assembly& a, DataFileOpener& files) {
   return source;
 }
 
-int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& sink,
+int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink,
              std::span<const std::string> arguments, std::span<const std::string> table_dirs) {
+  files.role = "data file";
   if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
   check_output_settings(a, sink);
@@ -34,26 +36,32 @@ int assemble(Assembly& a, DataFileOpener& files, ByteSource& input, FileSink& si
   a.sources.keep_text = a.settings.gnu_errors || !a.settings.listing_path.empty();
   a.records.wanted = !a.settings.listing_path.empty();
   std::unique_ptr<ByteSource> named_source;
-  if (!a.settings.source_path.empty()) named_source = open_source(a, files);
+  files.role = "source file";
+  if (!a.settings.source_path.empty()) {
+    named_source = open_source(a, files);
+  } else if (std::optional<FileIdentity> identity = input.identity()) {
+    files.opened.push_back({"standard input", "", *identity});
+  }
+  files.role = "included file";
   assemble_source(a, named_source ? *named_source : input, 0, &files);
   resolve_fixups(a, a.fixups, a.labels);
-  write_outputs(a, sink);
+  write_outputs(a, sink, files.opened);
   return 0;
 }
 
 // The report of the error that ended the run, and the listing of the
 // failed run when one was asked for.
-void report_failure(Assembly& a, FileSink& sink, const std::string& message) {
+void report_failure(Assembly& a, FileSink& sink, std::span<const InputFile> inputs, const std::string& message) {
   a.diag.report_fatal(message);
   if (!a.listing_reached) return;
-  std::string problem = "Cannot write output file " + a.settings.listing_path;
+  std::optional<std::string> problem;
   try {
-    if (write_failed_listing(a, sink, message)) return;
+    problem = write_failed_listing(a, sink, inputs, message);
   } catch (const std::bad_alloc&) {
     // The listing of a run that ran out of memory may not fit either.
-    problem = "Not enough memory";
+    if (message != "Not enough memory") problem = "Not enough memory";
   }
-  if (message != problem) a.diag.err += "Fatal error: " + problem + "\n";
+  if (problem) a.diag.err += "Fatal error: " + shown_name(*problem) + "\n";
 }
 
 }  // namespace
@@ -70,13 +78,14 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
   Assembly& a = *assembly;
   a.diag.drain_out_to(out_stream);
   RunOutput result;
+  NotingOpener noted(files);
   try {
-    result.status = assemble(a, files, input, sink, arguments, table_dirs);
+    result.status = assemble(a, noted, input, sink, arguments, table_dirs);
   } catch (const FatalError& error) {
-    report_failure(a, sink, error.message);
+    report_failure(a, sink, noted.opened, error.message);
     result.status = 1;
   } catch (const std::bad_alloc&) {
-    report_failure(a, sink, "Not enough memory");
+    report_failure(a, sink, noted.opened, "Not enough memory");
     result.status = 1;
   }
   release_all(a);

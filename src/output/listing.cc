@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/shown_names.h"
 #include "output/hex_digits.h"
 #include "output/text_out.h"
 #include "source/assembly.h"
@@ -179,7 +180,7 @@ class ListingWriter {
 
   void heading() {
     out_ += "tolvar listing of ";
-    out_ += source_display_name(a_.settings);
+    out_ += shown_name(source_display_name(a_.settings));
     out_ += "\n\n";
     pad_to("line", number_digits_, true);
     out_ += "  ";
@@ -208,7 +209,7 @@ class ListingWriter {
       if (record.file != shown_file) {
         shown_file = record.file;
         out_ += "file ";
-        out_ += a_.sources.file_name(shown_file);
+        out_ += shown_name(a_.sources.file_name(shown_file));
         out_ += '\n';
       }
       line(record);

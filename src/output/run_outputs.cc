@@ -1,5 +1,8 @@
 #include "output/run_outputs.h"
 
+#include <functional>
+#include <vector>
+
 #include "base/streams.h"
 #include "output/hex_digits.h"
 #include "output/image_formats.h"
@@ -27,22 +30,14 @@ std::string array_name(const std::string& path) {
   return name;
 }
 
-// Ends the run: the output file at `path` could not be written.
-[[noreturn]] void fail_to_write(Assembly& a, const std::string& path) {
-  a.diag.locate_file(path);
-  a.diag.fatal("Cannot write output file " + path);
-}
-
-void write_file(Assembly& a, FileSink& sink, const std::string& path, std::string_view bytes) {
-  if (!sink.write_file(path, bytes)) fail_to_write(a, path);
-}
-
 const ImageFormat& chosen_format(const Assembly& a) {
   const ImageFormat* format = find_image_format(a.settings.image_format);
   return format ? *format : image_formats().front();
 }
 
-void write_image(Assembly& a, FileSink& sink) {
+// The image: on standard output at once without -o, else returned, as it
+// goes in the -o file.
+std::string write_image(Assembly& a) {
   const Settings& s = a.settings;
   ImageView view;
   view.bytes = a.image.printed();
@@ -53,11 +48,11 @@ void write_image(Assembly& a, FileSink& sink) {
   view.name = array_name(s.output_path);
   if (s.output_path.empty()) {
     chosen_format(a).write(view, a.diag.out, a.diag);
-    return;
+    return {};
   }
   std::string bytes;
   chosen_format(a).write(view, bytes, a.diag);
-  write_file(a, sink, s.output_path, bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -79,46 +74,109 @@ void check_output_settings(Assembly& a, const FileSink& sink) {
 
 namespace {
 
-// Writes a file at `path` through `write`; false when it cannot be written,
-// which leaves the file as it was.
-template <typename Write>
-bool write_text_file(FileSink& sink, const std::string& path, Replacement replacement, Write&& write) {
-  std::unique_ptr<OutputFile> file = sink.open_file(path, replacement);
-  if (!file) return false;
-  TextOut out(*file);
-  write(out);
-  return out.finish() && file->commit();
+// One output file: what it is (for messages), where it goes, and how its
+// text is made.
+struct Output {
+  const char* role;
+  const std::string& path;
+  std::function<void(TextOut&)> write;
+};
+
+struct Problem {
+  std::string file;
+  std::string message;
+};
+
+Problem cannot_write(const std::string& path) { return {path, "Cannot write output file " + path}; }
+
+// An output that is another output, or one of the inputs, is refused.
+std::optional<Problem> shared_path(FileSink& sink, std::span<const Output> outputs,
+                                   std::span<const InputFile> inputs) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const Output& output : outputs) identities.push_back(sink.identify(output.path));
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    if (!identities[k]) continue;
+    const Output& output = outputs[k];
+    std::string refused = std::string("The ") + output.role + " " + output.path + " is also ";
+    for (std::size_t earlier = 0; earlier < k; ++earlier) {
+      if (identities[earlier] == identities[k]) {
+        return Problem{output.path, refused + "the " + outputs[earlier].role + " " + outputs[earlier].path};
+      }
+    }
+    for (const InputFile& input : inputs) {
+      if (input.identity != *identities[k]) continue;
+      std::string other = input.path.empty() ? input.role : "the " + std::string(input.role) + " " + input.path;
+      return Problem{output.path, refused + other};
+    }
+  }
+  return std::nullopt;
 }
 
-template <typename Write>
-void write_text_file_or_fail(Assembly& a, FileSink& sink, const std::string& path, Replacement replacement,
-                             Write&& write) {
-  if (!write_text_file(sink, path, replacement, write)) fail_to_write(a, path);
+bool write_one(OutputFile& file, const Output& output) {
+  TextOut out(file);
+  output.write(out);
+  bool written = out.finish();
+  return file.finish() && written;
+}
+
+// Writes every output to its own file, then puts them all in place: the
+// files that wait for the commit first, then those written as they go
+// (which cannot be taken back), so that a failure replaces nothing.
+std::optional<Problem> write_files(FileSink& sink, std::span<const Output> outputs) {
+  if (outputs.empty()) return std::nullopt;
+  std::vector<std::unique_ptr<OutputFile>> files;
+  for (const Output& output : outputs) {
+    files.push_back(sink.open_file(output.path));
+    if (!files.back()) return cannot_write(output.path);
+  }
+  for (bool waiting : {true, false}) {
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      if (files[k]->waits_for_commit() == waiting && !write_one(*files[k], outputs[k])) {
+        return cannot_write(outputs[k].path);
+      }
+    }
+  }
+  if (std::optional<std::size_t> failed = sink.commit_all(files)) return cannot_write(outputs[*failed].path);
+  return std::nullopt;
+}
+
+// Ends the run without a listing of the failure: nothing was replaced,
+// the listing neither.
+[[noreturn]] void fail_outputs(Assembly& a, const Problem& problem) {
+  a.listing_reached = false;
+  a.diag.locate_file(problem.file);
+  a.diag.fatal(problem.message);
 }
 
 }  // namespace
 
-void write_outputs(Assembly& a, FileSink& sink) {
-  write_image(a, sink);
+void write_outputs(Assembly& a, FileSink& sink, std::span<const InputFile> inputs) {
   const Settings& s = a.settings;
+  std::string image;
+  std::vector<Output> outputs;
+  if (!s.output_path.empty()) outputs.push_back({"image file", s.output_path, [&](TextOut& out) { out += image; }});
   if (!s.symbols_path.empty()) {
     const SymbolFormat* found = find_symbol_format(s.symbol_format);
     const SymbolFormat& format = found ? *found : symbol_formats().front();
-    // Written only when the run succeeds; an existing file is rewritten in
-    // place, as the listing is: replacing it costs more than writing it.
-    write_text_file_or_fail(a, sink, s.symbols_path, Replacement::in_place,
-                            [&](TextOut& out) { write_symbol_file(a, format, out); });
+    outputs.push_back({"symbol file", s.symbols_path, [&](TextOut& out) { write_symbol_file(a, format, out); }});
   }
   if (!s.listing_path.empty()) {
-    // The listing is a report, written on every run, failed or not.
-    write_text_file_or_fail(a, sink, s.listing_path, Replacement::in_place,
-                            [&](TextOut& out) { write_listing(a, out); });
+    outputs.push_back({"listing file", s.listing_path, [&](TextOut& out) { write_listing(a, out); }});
   }
+  if (std::optional<Problem> refused = shared_path(sink, outputs, inputs)) fail_outputs(a, *refused);
+  image = write_image(a);
+  if (std::optional<Problem> problem = write_files(sink, outputs)) fail_outputs(a, *problem);
 }
 
-bool write_failed_listing(Assembly& a, FileSink& sink, std::string_view message) {
-  if (a.settings.listing_path.empty()) return true;
-  return write_text_file(sink, a.settings.listing_path, Replacement::in_place, [&](TextOut& out) { write_failed_listing(a, message, out); });
+std::optional<std::string> write_failed_listing(Assembly& a, FileSink& sink, std::span<const InputFile> inputs,
+                                                std::string_view message) {
+  if (a.settings.listing_path.empty()) return std::nullopt;
+  const Output listing{"listing file", a.settings.listing_path,
+                       [&](TextOut& out) { write_failed_listing(a, message, out); }};
+  std::optional<Problem> problem = shared_path(sink, std::span(&listing, 1), inputs);
+  if (!problem) problem = write_files(sink, std::span(&listing, 1));
+  if (!problem) return std::nullopt;
+  return problem->message;
 }
 
 }  // namespace tolvar

@@ -9,6 +9,7 @@
 #include "source/assembly.h"
 #include "source/line_reader.h"
 #include "table/hints.h"
+#include "table/slip_hints.h"
 #include "table/matcher.h"
 
 namespace tolvar {
@@ -45,7 +46,11 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
 // The directive's operand: a literal, in the extended dialect also a known
 // name, "<X", ">X" and (full build) a constant expression.
 std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_view instruction) {
-  if (!names) return parse_literal(a.diag, take_operand(a.diag, instruction, 1, edition::operand_buffer_chars));
+  if (!names) {
+    std::string_view operand = take_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
+    require_digits(a, a.settings.strict, operand);
+    return parse_literal(a.diag, operand);
+  }
   std::string_view operand = take_extended_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
   return value_required_now(a, *names, a.labels, operand);
 }
@@ -68,7 +73,11 @@ std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_
 
 void reject_line(Assembly& a, std::string_view instruction) {
   if (a.diag.gnu_form()) {
-    for (std::string& hint : unmatched_line_hints(a.table, instruction, 3, a.settings.extended)) a.diag.note(std::move(hint));
+    // A slip's note names a line the table takes; it says more than the
+    // entries that would match but for an operand.
+    std::vector<std::string> hints = slip_hints(a.table, instruction, {a.settings.comment_delimiter, a.settings.extended});
+    if (hints.empty()) hints = unmatched_line_hints(a.table, instruction, 3, a.settings.extended);
+    for (std::string& hint : hints) a.diag.note(std::move(hint));
   }
   a.diag.fatal_showing(instruction, "Illegal opcode");
 }

@@ -107,7 +107,9 @@ std::int32_t ExpressionParser::parse_bitwise() {
 std::int32_t ExpressionParser::literal() {
   std::size_t start = cursor++;
   while (digit_value(here()) >= 0) ++cursor;
-  return parse_literal(a_.diag, text_.substr(start, cursor - start));
+  std::string_view literal = text_.substr(start, cursor - start);
+  require_digits(a_, a_.settings.strict, literal);
+  return parse_literal(a_.diag, literal);
 }
 
 std::int32_t ExpressionParser::label() {

@@ -66,6 +66,10 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
       require_field_fits(a, a.settings.strict, fixup.operand, value, 1);
       a.image.poke(fixup.position, static_cast<std::uint8_t>(value));
       return;
+    case FIXUP_SIGNED_BYTE:
+      check_signed_byte(a, fixup.operand, value);
+      a.image.poke(fixup.position, static_cast<std::uint8_t>(value));
+      return;
   }
 }
 

@@ -22,6 +22,7 @@ enum FixupKind : int {
   FIXUP_WORD = 1,      // "$": low 16 bits of the value
   FIXUP_REL_WORD = 2,  // "%": low 16 bits of the displacement from the byte after the field
   FIXUP_BYTE = 3,      // "#": low 8 bits of a constant expression
+  FIXUP_SIGNED_BYTE = 4,  // "+" of a declared file: low 8 bits, -128..127 expected
 };
 
 // The operand's text as the fix-up list keeps it: a view, which converts

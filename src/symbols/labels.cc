@@ -79,11 +79,20 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
   // One probe finds the name or the free slot where it goes.
   Slot& slot = slots_[slot_for(name, hash)];
   if (slot.label != 0) {
+    std::size_t first = slot.label - 1;
+    if (first < places_.size()) {
+      std::string text = "'";
+      text.append(name).append("' was first defined here");
+      diag.note_at(places_[first], name.size(), std::move(text));
+    }
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
     diag.locate(name);
     diag.fatal("Redefinition of label");
   }
-  checked_alloc([&] { labels_.push_back(name, value); });
+  checked_alloc([&] {
+    labels_.push_back(name, value);
+    if (diag.tracking()) places_.push_back(diag.spot_of(name));
+  });
   slot = Slot{hash, static_cast<std::uint32_t>(labels_.size())};
 }
 
@@ -96,6 +105,7 @@ const Label* LabelTable::find_label(std::string_view name) const {
 void LabelTable::release_labels() {
   slots_.clear();
   labels_.clear();
+  places_.clear();
 }
 
 namespace {

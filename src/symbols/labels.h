@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/source_map.h"
 #include "symbols/chunked_array.h"
 #include "symbols/text_arena.h"
 
@@ -84,7 +85,8 @@ class LabelList {
 
 class LabelTable {
  public:
-  // Ends the run with "Redefinition of label" when the name is taken.
+  // Ends the run with "Redefinition of label" when the name is taken, with
+  // a note at the first definition.
   void define_label(Diagnostics& diag, std::string_view name, std::int32_t value);
   // A hint for a reference to `name`, which names no label: "did you mean
   // '@X'?", or nothing.
@@ -115,6 +117,9 @@ class LabelTable {
   static constexpr std::size_t first_slots = 1024;
 
   LabelList labels_;
+  // Where each label was defined, kept only while reports track places:
+  // a redefinition's note points at the first definition.
+  std::vector<SourceSpot> places_;
   std::vector<Slot> slots_;   // a power of two, at most three quarters full
 };
 

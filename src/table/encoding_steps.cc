@@ -1,12 +1,10 @@
 #include "table/encoding_steps.h"
 
 #include "base/literals.h"
+#include "table/template_fields.h"
 
 namespace tolvar {
 namespace {
-
-bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
-constexpr char skip_marker = '~';
 
 void add_step(EncodingSteps& steps, EncodingStep::Kind kind, char marker) {
   steps.steps[steps.step_count++] = EncodingStep{kind, marker, 0, 0};
@@ -30,7 +28,7 @@ EncodingSteps compile_encoding(std::string_view encoding, bool extended) {
   std::uint8_t byte_count = 0;
   for (std::size_t k = 0; k < encoding.size();) {
     char c = encoding[k];
-    if (is_marker(c)) {
+    if (is_field_marker(c, extended)) {
       add_step(steps, EncodingStep::Kind::field, c);
       k += 1;
     } else if (c == skip_marker && extended) {

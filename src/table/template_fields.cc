@@ -3,12 +3,6 @@
 #include "base/literals.h"
 
 namespace tolvar {
-namespace {
-
-bool is_marker(char c) { return c == '#' || c == '$' || c == '%' || c == '^'; }
-constexpr char skip_marker = '~';
-
-}  // namespace
 
 int TemplateField::bytes(std::string_view encoding) const {
   switch (kind) {
@@ -27,7 +21,7 @@ std::vector<TemplateField> template_fields(std::string_view encoding, bool exten
   std::vector<TemplateField> fields;
   for (std::size_t k = 0; k < encoding.size();) {
     char c = encoding[k];
-    if (is_marker(c)) {
+    if (is_field_marker(c, extended)) {
       fields.push_back({Kind::operand, k, 1});
     } else if (c == skip_marker && extended) {
       fields.push_back({Kind::skip_operand, k, 1});

@@ -123,7 +123,8 @@ void check_operands(const TableEntry& entry, Findings& findings) {
   }
   for (std::size_t k = 0; k < takers.size() && k < sources.size(); ++k) {
     const OperandSource& source = sources[k];
-    if (encoding[takers[k]->at] != '#' || !source.fill || pattern[source.pattern_at] != '$') continue;
+    bool byte_field = encoding[takers[k]->at] == '#' || takers[k]->is_signed_byte(encoding);
+    if (!byte_field || !source.fill || pattern[source.pattern_at] != '$') continue;
     findings.add(CheckKind::byte_label, entry,
                  field_name(encoding, *takers[k]) + " takes the operand of " + marker_name(pattern, source.pattern_at) +
                      ", which matches labels too: a label there ends the run with 'Cannot convert label to byte'");

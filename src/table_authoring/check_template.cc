@@ -84,8 +84,7 @@ void report_pair(const TableEntry& entry, const TemplateField& field, Findings& 
   if (is_hex_char(pair[1])) return;
   std::string text = quoted(pair) + " (" + column_of(field.at) + ") is one hex pair that places " +
                      pair_byte(pair);
-  bool marker = pair[1] == '#' || pair[1] == '$' || pair[1] == '%' || pair[1] == '^' ||
-                (pair[1] == '~' && entry.origin.extended);
+  bool marker = is_field_marker(pair[1], entry.origin.extended) || (pair[1] == skip_marker && entry.origin.extended);
   text += marker ? ": the " + quoted(pair.substr(1)) + " in it is no field and takes no operand"
                  : ": a digit always pairs with the character after it";
   findings.add(CheckKind::broken_pair, entry, text);
@@ -108,10 +107,14 @@ void check_template(const TableEntry& entry, Findings& findings) {
                        ") stands alone and places " + pair_byte(encoding.substr(field.at, 1)));
     } else if (field.kind == Kind::skipped && is_letter(c)) {
       f = report_skipped_letters(entry, fields, f, findings);
-    } else if (field.kind == Kind::skipped && c == '~') {
+    } else if (field.kind == Kind::skipped && c == skip_marker) {
       findings.add(CheckKind::undeclared_tilde, entry,
                    "'~' (" + column_of(field.at) +
                        ") is skipped: it takes an operand only in a file whose first line is '*tolvar: extended'");
+    } else if (field.kind == Kind::skipped && c == signed_byte_marker) {
+      findings.add(CheckKind::undeclared_signed, entry,
+                   "'+' (" + column_of(field.at) +
+                       ") is skipped: it places a signed byte only in a file whose first line is '*tolvar: extended'");
     }
   }
   if (comment < encoding.size()) report_comment(entry, fields, comment, findings);

@@ -203,12 +203,14 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
     out_ += "  assembling it ends the run: Fatal error: " + error + "\n";
     return 1;
   }
+  for (const std::string& warning : scratch.diag.warnings) out_ += "  assembling it warns: " + warning + "\n";
   std::string bytes;
   for (std::int32_t p = 0; p < end; ++p) {
     bool waits = false;
     for (const Fixup& fixup : fixups.records()) {
       int width = fixup.kind == FIXUP_WORD ? 2 : 1;
-      waits = waits || ((fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_BYTE) && p >= fixup.position &&
+      bool unwritten = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_BYTE || fixup.kind == FIXUP_SIGNED_BYTE;
+      waits = waits || (unwritten && p >= fixup.position &&
                         p < fixup.position + width);
     }
     bytes += ' ';
@@ -233,6 +235,8 @@ std::string fixup_name(FixupKind kind) {
   switch (kind) {
     case FIXUP_BYTE:
       return "a byte fix-up fills 1 byte";
+    case FIXUP_SIGNED_BYTE:
+      return "a signed byte fix-up fills 1 byte";
     case FIXUP_WORD:
       return "a word fix-up fills 2 bytes";
     case FIXUP_REL_BYTE:
@@ -261,6 +265,7 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
       line += " takes operand " + std::to_string(operand_number) +
               (operand ? " " + quoted(*operand) : std::string(", which the line does not hold"));
       if (bytes == 0) line += " and places nothing";
+      if (field.is_signed_byte(encoding)) line += " as a signed byte (-128..127)";
     } else {
       line += field.kind == TemplateField::Kind::lone_digit ? " (the last digit, alone)" : "";
     }

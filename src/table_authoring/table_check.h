@@ -34,6 +34,7 @@ enum class CheckKind : unsigned {
   broken_pair,
   lone_digit,
   undeclared_tilde,
+  undeclared_signed,
   missing_operand,
   fixed_operand,
   byte_label,
@@ -42,7 +43,7 @@ enum class CheckKind : unsigned {
   never_chosen,
   directive,
 };
-inline constexpr unsigned check_kind_count = 17;
+inline constexpr unsigned check_kind_count = 18;
 
 std::string_view check_kind_name(CheckKind kind);
 std::optional<CheckKind> check_kind_named(std::string_view name);

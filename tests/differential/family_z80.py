@@ -54,7 +54,7 @@ PASMO_Z80_LACKS = PatternSet(dict(rd.PASMO_LACKS, **{"IN (C)": "pasmo 0.5.3 reje
                              COPY_FORM.match,
                              "pasmo 0.5.3 has no DDCB forms that copy to a register")
 
-Z80_REFS = lambda: [rd.GAS(rd.spell_z80), rd.PASMO(rd.spell_z80, [])]
+Z80_REFS = lambda: [rd.GAS(rd.spell_z80), rd.PASMO(rd.spell_z80_pasmo, [])]
 
 CONFIGS = {
     "z80": dict(tables=["z80.dat"], example="z80", refs=Z80_REFS(), lacks={"pasmo": PASMO_Z80_LACKS}),
@@ -85,9 +85,9 @@ def spell_sm83(text, style):
             "LD (HLD),A": "LD (HL-),A", "LDD (HL),A": "LD (HL-),A",
             "LD A,(HLD)": "LD A,(HL-)", "LDD A,(HL)": "LD A,(HL-)",
             "LD (C),A": "LDH (C),A", "LD A,(C)": "LDH A,(C)", "JP HL": "JP (HL)"}.get(text, text)
-    m = re.match(r"^LD HL,SP([+-]\d+)$", text)
+    m = re.match(r"^LD HL,SP([+-])(-?\d+)$", text)
     if m:
-        text = f"LDHL SP,{int(m.group(1))}"
+        text = f"LDHL SP,{int(m.group(2)) * (-1 if m.group(1) == '-' else 1)}"
     m = SM83_SIGNED.match(text)
     if m:
         v = int(m.group(2)) & 0xFF

@@ -90,7 +90,10 @@ def read_table(path):
         if bad:
             problems.append(f"{where}: template {template!r}: {bad}")
         if extended:
-            if pattern_operands(pattern) != template_fields(template):
+            # Fixed operands after the last field taken (IM 1, RST 08H) are
+            # left alone.
+            fields, operands = template_fields(template), pattern_operands(pattern)
+            if fields != operands[:len(fields)] or "M" in operands[len(fields):]:
                 problems.append(f"{where}: the template's fields ({''.join(template_fields(template))}) do not line "
                                 f"up with the pattern's operands ({''.join(pattern_operands(pattern))}, ~ a fixed one)")
         elif len(marker_list(pattern)) != len(template_markers(template)):
@@ -133,7 +136,7 @@ def template_problem(template, extended=False):
             if i + 1 >= len(template) or template[i + 1] not in "0123456789ABCDEF":
                 return "hex digit without a second upper-case hex digit"
             i += 2
-        elif c in "#$^% " or (extended and c == "~"):
+        elif c in "#$^% " or (extended and c in "~+"):
             i += 1
         else:
             return f"unexpected character {c!r}"
@@ -141,14 +144,15 @@ def template_problem(template, extended=False):
 
 
 def template_markers(template, extended=False):
-    """The operand fields of a template in order; with extended, the skip
-    character "~" too."""
+    """The operand fields of a template in order, the signed byte "+" among
+    them (template_problem refuses it in a file that does not declare the
+    extended format); with extended, the skip character "~" too."""
     out, i = [], 0
     while i < len(template):
         if template[i] in "0123456789ABCDEF":
             i += 2
             continue
-        if template[i] in "#$^%" or (extended and template[i] == "~"):
+        if template[i] in "#$^%+" or (extended and template[i] == "~"):
             out.append(template[i])
         i += 1
     return out
@@ -161,7 +165,7 @@ def template_size(template):
         if c in "0123456789ABCDEF":
             size, i = size + 1, i + 2
             continue
-        size += {"#": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
+        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
         i += 1
     return size
 
@@ -314,8 +318,8 @@ def render(entry, operands, spell, style):
             parts.append(op[2:-1].replace("@", ""))
             continue
         v = literal_value(op)
-        if kind == "#" and entry.pattern[pos - 1:pos] in ("+", "-"):
-            parts.append(str(v))          # an index displacement, sign in the pattern
+        if kind == "+" or (kind == "#" and entry.pattern[pos - 1:pos] in ("+", "-")):
+            parts.append(str(v))          # a signed byte; a displacement's sign may stand in the pattern
         elif kind == "#":
             parts.append(str(v & 0xFF))
         elif kind == "^":
@@ -329,6 +333,12 @@ def spell_z80(text, style):
     if re.search(r"\((IX|IY)\)", text) and not text.startswith("JP "):
         text = re.sub(r"\((IX|IY)\)", r"(\1+0)", text)
     return text
+
+
+def spell_z80_pasmo(text, style):
+    """pasmo 0.5.3 takes (IX+-5) for an offset out of range: the same
+    instruction spelt (IX-5)."""
+    return spell_z80(text, style).replace("+-", "-")
 
 
 I8080_REG = {"M": "(HL)"}
@@ -421,8 +431,8 @@ def tolvar_image(tolvar, files, lines, workdir, tag):
     images = []
     for dialect in ([], ["--extended"]):
         rc, out, err = run([tolvar, "-s"] + dialect + sum((["-f", f] for f in files), []), src.encode("latin-1"))
-        if rc != 0:
-            raise Failure(f"tolvar {' '.join(dialect)} failed on {name} (status {rc}): {err.strip()[-600:]}")
+        if rc != 0 or err:
+            raise Failure(f"tolvar {' '.join(dialect)} failed or warned on {name} (status {rc}): {err.strip()[-600:]}")
         images.append(bytes.fromhex("".join(out.split())))
     if images[0] != images[1]:
         raise Failure(f"tolvar --extended makes another image of {name}")
@@ -522,10 +532,10 @@ PASMO_LACKS = {
 
 CONFIGS = {
     "z80": dict(tables=["z80.dat"], example="z80",
-                refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
+                refs=[GAS(spell_z80), PASMO(spell_z80_pasmo, [])], lacks={"pasmo": PASMO_LACKS}),
     # The literal BIT/RES/SET b,(IX+d) lines loaded on top of the Z80 table.
     "z80-index-bits": dict(tables=["z80.dat", "z80-index-bits.dat"], example="z80",
-                           refs=[GAS(spell_z80), PASMO(spell_z80, [])], lacks={"pasmo": PASMO_LACKS}),
+                           refs=[GAS(spell_z80), PASMO(spell_z80_pasmo, [])], lacks={"pasmo": PASMO_LACKS}),
     "8080": dict(tables=["8080.dat"], example="8080",
                  refs=[PASMO(spell_8080, ["-8"]), GAS(spell_8080)], lacks={}),
     "6502": dict(tables=["6502.dat"], example="6502",
@@ -571,12 +581,16 @@ def instruction_of(text):
     return label, text
 
 
-def byte_values(entry, pos, cpu):
+def byte_values(entry, pos, cpu, kind="#"):
     before = entry.pattern[pos - 1:pos]
     if before == "+":
-        return ["0", "5", "127", "$7F", "$10"]
+        # A signed byte also takes (IX+-d); as many values, so that the
+        # programs keep their size.
+        return ["0", "127", "$7F", "-1", "-128"] if kind == "+" else ["0", "5", "127", "$7F", "$10"]
     if before == "-":
         return ["1", "5", "128"]
+    if kind == "+":
+        return ["0", "127", "$7F", "$5A", "-1", "-128"]
     if cpu.startswith("65") and before != "=":
         return ["0", "127", "128", "255", "$FF", "$12"]
     return ["0", "127", "128", "255", "$FF", "$5A", "-1", "-128"]
@@ -593,8 +607,8 @@ def branch_text(e, marks, kinds, label, k, cpu):
     for pos, kind in zip(marks, kinds):
         if kind == "^":
             value = label
-        elif kind == "#":
-            values = byte_values(e, pos, cpu)
+        elif kind in "#+":
+            values = byte_values(e, pos, cpu, kind)
             value = values[k % len(values)]
         else:
             value = WORD_VALUES[k % 4]
@@ -633,7 +647,7 @@ def entry_programs(table, cpu, nop="NOP"):
         else:
             lists = []
             for pos, kind in zip(marks, kinds):
-                lists.append(byte_values(e, pos, cpu) if kind == "#" else WORD_VALUES + WORD_OPTIONAL)
+                lists.append(byte_values(e, pos, cpu, kind) if kind in "#+" else WORD_VALUES + WORD_OPTIONAL)
             n = max(len(x) for x in lists)
             for k in range(n):
                 before, after, text, optional = [], [], [], False
@@ -719,10 +733,13 @@ def random_operands(rng, e, cpu, at, labels):
         elif kind == "$":
             text.append(rng.choice(labels)[1] if rng.random() < 0.4
                         else number_text(rng, rng.randint(0, 65535)))
-        elif before == "+":
-            text.append(number_text(rng, rng.randint(0, 127)))
         elif before == "-":
             text.append(str(rng.randint(1, 128)))
+        elif kind == "+":
+            v = rng.randint(-128, 127)
+            text.append(str(v) if v < 0 else number_text(rng, v))
+        elif before == "+":
+            text.append(number_text(rng, rng.randint(0, 127)))
         elif cpu.startswith("65") and before != "=":
             text.append(number_text(rng, rng.randint(0, 255)))
         else:

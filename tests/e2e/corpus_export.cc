@@ -60,7 +60,8 @@ std::string record(const Invocation& invocation, const ProcessResult& result) {
     const CaseFile& file = invocation.files[i];
     json += std::string(i ? ",\n  " : "\n  ") + "{\"path\": " + json_bytes(file.path) +
             ", \"directory\": " + (file.is_directory ? "true" : "false") + ", \"contents\": " +
-            json_bytes(file.contents) + "}";
+            json_bytes(file.contents) + (file.link_to.empty() ? "" : ", \"link\": " + json_bytes(file.link_to)) +
+            (file.mode == 0 ? "" : ", \"mode\": " + std::to_string(file.mode)) + "}";
   }
   json += "],\n \"stdin\": " + json_bytes(invocation.stdin_bytes);
   json += ",\n \"stdin_mode\": " + json_bytes(stdin_mode_name(invocation.stdin_mode));

@@ -1,7 +1,7 @@
 // Data files that declare the extended format on their first line, end to
-// end on both executables: "~" steps over an operand, "big-endian" sets the
-// byte order when the file is loaded, and without the declaration nothing
-// changes.
+// end on both executables: "~" steps over an operand, "+" places a signed
+// byte, "big-endian" sets the byte order when the file is loaded, and
+// without the declaration nothing changes.
 #include <string>
 #include <vector>
 
@@ -72,6 +72,84 @@ std::vector<E2ECase> byte_order_cases() {
   };
 }
 
+// "+" places its operand as a signed byte: -128..127 silently, anything
+// else with a warning (an error under --strict). Without the declaration
+// "+" is an ordinary skipped character.
+std::vector<E2ECase> signed_byte_cases() {
+  // "LDX $" lets every value through to the field in both builds; "#"
+  // takes -128..255 in the full build and -128..127 in the compact one.
+  const std::string index = declared +
+                            "NOP|00\n"
+                            "LD A,(IX+#)|DD 7E +\n"
+                            "LD A,(IX-#)|DD 7E +\n"
+                            "LD (IX+#),#|DD 36 + #\n"
+                            "LDX $|DD 7E +\n";
+  const std::string warning = "Warning: Value out of range for a signed byte field\n";
+  return {
+      assemble("signed_byte_edges", index, "LDX 127\nLDX -128\nLD A,(IX+-127)\nLD A,(IX-127)\nLD A,(IX+$7F)\n",
+               prints("DD 7E 7F DD 7E 80 DD 7E 81 DD 7E 81 DD 7E 7F")),
+      assemble("signed_byte_beside_a_byte", index, "LD (IX+-5),100\n", prints("DD 36 FB 64")),
+      assemble("signed_byte_too_large_warns", index, "LDX 200\n",
+               Expected{image("DD 7E C8"), "Line: |200|\n" + warning, 0}),
+      assemble("signed_byte_too_small_warns", index, "LDX -129\n",
+               Expected{image("DD 7E 7F"), "Line: |-129|\n" + warning, 0}),
+      // The full build's "#" lets 128 through to the field.
+      assemble("signed_byte_displacement_too_large_warns", index, "LD A,(IX+128)\n",
+               Expected{image("DD 7E 80"), "Line: |128|\n" + warning, 0},
+               fails_showing("LD A,(IX+128)", "Illegal opcode")),
+      assemble("signed_byte_warning_gnu", index, "NOP\nLDX 128\n",
+               Expected{image("00 DD 7E 80"),
+                        "<stdin>:2:5: warning: Value out of range for a signed byte field\nLDX 128\n    ^~~\n"
+                        "<stdin>:2:5: note: the value is 128 ($80); the field holds -128..127, so it is placed as "
+                        "-128\n",
+                        0},
+               {}, {"--gnu-errors"}),
+      assemble("signed_byte_error_under_strict", index, "NOP\nLDX 128\n",
+               Expected{"",
+                        "<stdin>:2:5: error: Value out of range for a signed byte field\nLDX 128\n    ^~~\n"
+                        "<stdin>:2:5: note: the value is 128 ($80); the field holds -128..127\n",
+                        1},
+               {}, {"--gnu-errors", "--strict"}),
+      assemble("signed_byte_from_an_expression_warns_after_the_pass", index, "LD A,(IX+$(100+100))\nNOP\n",
+               Expected{image("DD 7E C8 00"), "Line: |$(100+100)|\n" + warning, 0},
+               fails_showing("LD A,(IX+$(100+100))", "Illegal opcode")),
+      assemble("signed_byte_takes_no_label", index, "LDX @L\n@L:\n",
+               fails_showing("LDX @L", "Cannot convert label to byte")),
+      assemble("signed_byte_of_an_earlier_name", index, "@D: EQU -3\n@E: EQU 130\nLD A,(IX+@D)\nLDX @E\n",
+               Expected{image("DD 7E FD DD 7E 82"), "Line: |@E|\n" + warning, 0}, {}, {"--extended"}),
+      // "<X" chooses a byte itself.
+      assemble("signed_byte_of_a_byte_select", index, "LDX <$1C8\n", prints("DD 7E C8"), {}, {"--extended"}),
+      assemble("plus_without_the_declaration_is_skipped", "LD A,(IX+#)|DD 7E +\n", "LD A,(IX+100)\n",
+               prints("DD 7E")),
+  };
+}
+
+// The shipped Z80 table places its displacements with "+": a default run
+// warns where it used to cut silently; the compact build's "#" takes
+// -128..127 only, so a wider displacement matches no entry there.
+std::vector<E2ECase> shipped_z80_cases() {
+  auto z80 = [](std::string name, std::string source, std::vector<std::string> args, Expected full,
+                bool compact_matches) {
+    E2ECase test_case;
+    test_case.name = std::move(name);
+    test_case.args = std::move(args);
+    test_case.args.insert(test_case.args.end(), {"-f", std::string(TOLVAR_SOURCE_DIR) + "/tables/z80.dat"});
+    test_case.stdin_bytes = source;
+    test_case.expected = std::move(full);
+    source.pop_back();
+    if (!compact_matches) test_case.compact = fails_showing(source, "Illegal opcode");
+    return test_case;
+  };
+  return {
+      z80("shipped_z80_displacement_too_large_warns", "LD A,(IX+200)\n", {},
+          Expected{image("DD 7E C8"), "Line: |200|\nWarning: Value out of range for a signed byte field\n", 0},
+          false),
+      z80("shipped_z80_displacement_too_small_under_strict", "LD (IY-129),A\n", {"--strict"},
+          fails_showing("-129", "Value out of range for a signed byte field"), false),
+      z80("shipped_z80_negative_after_plus", "LD A,(IX+-128)\n", {}, prints("DD 7E 80"), true),
+  };
+}
+
 class DeclaredDataFile : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(DeclaredDataFile, RunsAsExpected) {
@@ -84,6 +162,8 @@ TEST_P(DeclaredDataFile, RunsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(SkipMarker, DeclaredDataFile, testing::ValuesIn(skip_marker_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_order_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_byte_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace
 }  // namespace tolvar::e2e

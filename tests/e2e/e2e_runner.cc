@@ -63,9 +63,13 @@ void create_case_files(const fs::path& dir, const std::vector<CaseFile>& files) 
   for (const CaseFile& file : files) {
     if (file.is_directory) {
       fs::create_directories(dir / file.path);
+    } else if (!file.link_to.empty()) {
+      fs::create_directories((dir / file.path).parent_path());
+      fs::create_symlink(file.link_to, dir / file.path);
     } else {
       write_file(dir / file.path, file.contents);
     }
+    if (file.mode != 0) fs::permissions(dir / file.path, static_cast<fs::perms>(file.mode));
   }
 }
 
@@ -158,6 +162,16 @@ void wait_for_child(pid_t pid, int timeout_seconds, ProcessResult& result) {
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
 }
 
+std::string kind_of(const fs::path& path) {
+  std::error_code error;
+  fs::file_status status = fs::symlink_status(path, error);
+  if (error || status.type() == fs::file_type::not_found) return "none";
+  if (status.type() == fs::file_type::symlink) return "link to " + fs::read_symlink(path).string();
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(status.permissions()) & 07777u);
+  return octal;
+}
+
 }  // namespace
 
 ProcessResult run_process(const Invocation& invocation) {
@@ -191,6 +205,7 @@ ProcessResult run_process(const Invocation& invocation) {
   result.out = read_file(capture / "stdout");
   result.err = read_file(capture / "stderr");
   for (const std::string& path : invocation.collect) {
+    result.collected_kinds.push_back(kind_of(work / path));
     if (fs::exists(work / path)) {
       result.collected.push_back(read_file(work / path));
     } else {

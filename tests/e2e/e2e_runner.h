@@ -12,12 +12,16 @@
 
 namespace tolvar::e2e {
 
-// A file (or, with is_directory, an empty directory) created in the case's
-// working directory before the run; `path` is relative to it.
+// A file (or, with is_directory, an empty directory; with link_to, a
+// symbolic link to that path) created in the case's working directory
+// before the run; `path` is relative to it. A file with a mode gets those
+// permissions.
 struct CaseFile {
   std::string path;
   std::string contents;
   bool is_directory = false;
+  std::string link_to = {};
+  unsigned mode = 0;
 };
 
 enum class StdinMode { File, Pipe, Closed };
@@ -48,6 +52,9 @@ struct ProcessResult {
   bool timed_out = false;
   // Each collected path's contents, or nothing when it does not exist.
   std::vector<std::optional<std::string>> collected;
+  // What each collected path is: "link to TARGET", a file's permissions in
+  // octal ("0644"), or "none".
+  std::vector<std::string> collected_kinds;
   // Every name in the working directory after the run, sorted.
   std::vector<std::string> names_after;
 };

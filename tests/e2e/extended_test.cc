@@ -40,7 +40,7 @@ std::vector<E2ECase> tab_cases() {
       extended("tab_and_spaces_inside_a_string_are_kept", "DB \"a\t  b\"\n", prints("61 09 20 20 62")),
       // A tab is left only inside a string: the gnu form gives no hint about tabs.
       extended("tab_in_a_string_gives_no_tab_hint", "X \"a\tb\"\n",
-               gnu_error("<stdin>:1:1", "Illegal opcode", "X \"a\tb\"", "^~~~~~~"), {}, {"--gnu-errors"}),
+               gnu_error("<stdin>:1:1", "Illegal opcode", "X \"a    b\"", "^~~~~~~~~~"), {}, {"--gnu-errors"}),
       extended("no_extended_undoes_extended", "\tLOAD 5\n", fails_showing("\tLOAD 5", "Illegal opcode"), {},
                {"--no-extended"}),
   };
@@ -93,6 +93,29 @@ std::vector<E2ECase> byte_select_cases() {
       extended("low_byte_of_a_24_character_name", padded("@", 23, 'N') + ": NOP\nLOAD <" + padded("@", 23, 'N') + "\n",
                prints("00 1C 00")),
       classic("low_byte_without_extended", "LOAD <5\n", fails_showing("LOAD <5", "Illegal opcode")),
+  };
+}
+
+// "<" or ">" with nothing behind it is an error at its column wherever a
+// value is taken, never the value 0.
+std::vector<E2ECase> bare_select_cases() {
+  const std::vector<std::string> gnu = {"--gnu-errors"};
+  return {
+      extended("bare_low_select_in_a_byte_field", "LOAD <\n", fails_showing("<", "Operand expected after <")),
+      extended("bare_select_in_a_byte_field_gnu", "NOP\nLOAD <\n",
+               gnu_error("<stdin>:2:6", "Operand expected after <", "LOAD <", "     ^"), {}, gnu),
+      extended("bare_select_in_db", "DB 1,>\n", gnu_error("<stdin>:1:6", "Operand expected after >", "DB 1,>", "     ^"),
+               {}, gnu),
+      extended("bare_select_in_dw", "DW 1, <\n",
+               gnu_error("<stdin>:1:7", "Operand expected after <", "DW 1, <", "      ^"), {}, gnu),
+      extended("bare_select_in_a_relative_field", "JUMP >\n",
+               gnu_error("<stdin>:1:6", "Operand expected after >", "JUMP >", "     ^"), {}, gnu),
+      extended("bare_select_in_ds", "DS <\n", gnu_error("<stdin>:1:4", "Operand expected after <", "DS <", "   ^"), {},
+               gnu),
+      extended("bare_select_in_org", "ORG >\n", gnu_error("<stdin>:1:5", "Operand expected after >", "ORG >", "    ^"),
+               {}, gnu),
+      extended("bare_select_in_equ", "@X: EQU <\n",
+               gnu_error("<stdin>:1:9", "Operand expected after <", "@X: EQU <", "        ^"), {}, gnu),
   };
 }
 
@@ -194,7 +217,7 @@ std::vector<E2ECase> include_cases() {
                  fails_showing("BAD", "Illegal opcode")),
       // The gnu form names the included file and its own line.
       with_files("include_gnu_error_in_the_included_file", {{"sub/bad.asm", "NOP\n\tBAD  // why\n"}},
-                 "NOP\nINCLUDE \"sub/bad.asm\"\n", gnu_error("sub/bad.asm:2:2", "Illegal opcode", "\tBAD  // why", "\t^~~"),
+                 "NOP\nINCLUDE \"sub/bad.asm\"\n", gnu_error("sub/bad.asm:2:9", "Illegal opcode", "        BAD  // why", "        ^~~"),
                  {"--gnu-errors"}),
       with_files("include_gnu_fix_up_error_in_the_included_file", {{"far.asm", "HALT\n  LOAD <@NOPE\n"}},
                  "INCLUDE \"far.asm\"\nHALT\n",
@@ -204,7 +227,7 @@ std::vector<E2ECase> include_cases() {
                            "          ^~~~~~~~~~"),
                  {"--gnu-errors"}),
       with_files("include_gnu_string_error_after_a_tab", {{"s.asm", "DB\t\"a  b\", \"c\n"}}, "INCLUDE \"s.asm\"\n",
-                 gnu_error("s.asm:1:12", "String without closing quote", "DB\t\"a  b\", \"c", "  \t        ^~"),
+                 gnu_error("s.asm:1:17", "String without closing quote", "DB      \"a  b\", \"c", "                ^~"),
                  {"--gnu-errors"}),
       with_files("include_strict_names_the_earlier_file", {{"one.asm", "DB 1\n"}},
                  "INCLUDE \"one.asm\"\nBUILD 0\nDB 2\n",
@@ -269,6 +292,27 @@ TEST(ExtendedListing, NamesIncludedFiles) {
   }
 }
 
+// Names holding control characters are shown escaped in the listing too:
+// its heading and the row that names an included file.
+TEST(ExtendedListing, EscapesControlCharactersInNames) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"--extended", "-f", data_name, "--listing", "p.lst", "--source-name", "main\x1B]0;x\x07"};
+    invocation.files = {{data_name, made_up_dat}, {"in\nc.asm", "NOP\n"}};
+    invocation.stdin_bytes = "INCLUDE \"in\\nc.asm\"\n";
+    invocation.collect = {"p.lst"};
+    ProcessResult result = run_process(invocation);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.collected[0],
+              "tolvar listing of main\\x1B]0;x\\x07\n\n"
+              "line  addr  offs  bytes                    source\n"
+              "   1  0100  0000                           INCLUDE \"in\\nc.asm\"\n"
+              "file in\\nc.asm\n"
+              "   1  0100  0000  00                       NOP\n");
+  }
+}
+
 // --explain follows the dialect: its spaces, comments, "<X" and ">X", and
 // the directives tried after every entry.
 std::vector<E2ECase> explain_cases() {
@@ -314,6 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, Extended, testing::ValuesIn(tab_cases()), CaseNam
 INSTANTIATE_TEST_SUITE_P(Equ, Extended, testing::ValuesIn(equ_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(KnownNames, Extended, testing::ValuesIn(known_name_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteSelect, Extended, testing::ValuesIn(byte_select_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(BareSelect, Extended, testing::ValuesIn(bare_select_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Data, Extended, testing::ValuesIn(data_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Include, Extended, testing::ValuesIn(include_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Explain, Extended, testing::ValuesIn(explain_cases()), CaseName());

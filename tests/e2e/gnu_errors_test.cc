@@ -14,8 +14,9 @@
 namespace tolvar::e2e {
 namespace {
 
-// The made-up processor, and an entry whose template wants two operands.
-const std::string gnu_dat = std::string(made_up_dat) + "PAIR #|5E # ^\n";
+// The made-up processor, an entry whose template wants two operands, and
+// one whose immediate operand is marked "=".
+const std::string gnu_dat = std::string(made_up_dat) + "PAIR #|5E # ^\nPUT =#|6E #\n";
 
 // The program in prog.asm, read with --source, reported in the gnu form.
 E2ECase gnu_case(std::string name, std::string source, std::string err, std::optional<std::string> compact_err = {},
@@ -43,7 +44,7 @@ std::vector<E2ECase> errors_in_the_pass() {
                "prog.asm:2:1: error: Illegal opcode\nDB 300\n^~~~~~\n"
                "prog.asm:2:1: note: 'DB #' (t.dat:7) would match, but 300 does not fit a byte\n"),
       gnu_case("tab_is_no_white_space", "NOP\n@L:\tLOAD 5\n",
-               "prog.asm:2:4: error: Illegal opcode\n@L:\tLOAD 5\n   ^~~~~~~\n"
+               "prog.asm:2:4: error: Illegal opcode\n@L:     LOAD 5\n   ^~~~~~~~~~~\n"
                "prog.asm:2:4: note: the line holds a tab, which is not white space to the patterns: write spaces\n"),
       gnu_case("line_too_long_points_past_the_limit", "NOP\n" + line_80 + "\n",
                "prog.asm:2:80: error: Length of input line too long\n" + line_80 + "\n" + std::string(79, ' ') +
@@ -54,7 +55,8 @@ std::vector<E2ECase> errors_in_the_pass() {
                "prog.asm:2:1: error: Label too long\n@ABCDEFGHIJKLMNOPQRSTUVWXY: NOP\n^~~~~~~~~~~~~~~~~~~~~~~~~~\n"),
       // The compact build shows no text by default, but the place is known.
       gnu_case("redefinition_of_label", "NOP\n@A: NOP\n  @A: NOP\n",
-               "prog.asm:3:3: error: Redefinition of label\n  @A: NOP\n  ^~\n"),
+               "prog.asm:3:3: error: Redefinition of label\n  @A: NOP\n  ^~\n"
+               "prog.asm:2:1: note: '@A' was first defined here\n@A: NOP\n^~\n"),
       gnu_case("numeric_literal_too_long", "NOP\nLOAD 70000\n",
                "prog.asm:2:6: error: Numeric literal too long\nLOAD 70000\n     ^~~~~\n"),
       gnu_case("missing_operand", "NOP\nPAIR 5\n", "prog.asm:2:1: error: Missing operand\nPAIR 5\n^~~~~~\n"),
@@ -79,6 +81,7 @@ std::vector<E2ECase> errors_in_the_pass() {
 
 std::vector<E2ECase> errors_after_the_pass() {
   const std::string compact_illegal = "prog.asm:3:1: error: Illegal opcode\n";
+  const std::string full_build_note = "prog.asm:3:1: note: constant expressions $( ) need the full build, tolvar\n";
   return {
       gnu_case("short_jump_names_line_column_and_distance", "NOP\n   BACK @FAR // x\nBUILD 300\n@FAR:\n",
                "prog.asm:2:9: error: Short jump > 128 bytes (297 bytes)\n   BACK @FAR // x\n        ^~~~\n"),
@@ -88,18 +91,144 @@ std::vector<E2ECase> errors_after_the_pass() {
       gnu_case("unknown_label_in_expression", "NOP\n@LOOP: NOP\nLOAD $(@LOOP+@LOOQ)\n",
                "prog.asm:3:14: error: Unknown label in constant expression\nLOAD $(@LOOP+@LOOQ)\n             ^~~~~\n"
                "prog.asm:3:14: note: did you mean '@LOOP'?\n",
-               compact_illegal + "LOAD $(@LOOP+@LOOQ)\n^~~~~~~~~~~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(@LOOP+@LOOQ)\n^~~~~~~~~~~~~~~~~~~\n" + full_build_note),
       gnu_case("division_by_zero", "NOP\nNOP\nLOAD $(1/0)\n",
                "prog.asm:3:6: error: Division by zero in constant expression\nLOAD $(1/0)\n     ^~~~~~\n",
-               compact_illegal + "LOAD $(1/0)\n^~~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(1/0)\n^~~~~~~~~~~\n" + full_build_note),
       gnu_case("mismatched_expression", "NOP\nNOP\nLOAD $(1+2\n",
                "prog.asm:3:6: error: Mismatched constant expression\nLOAD $(1+2\n     ^~~~~\n",
-               compact_illegal + "LOAD $(1+2\n^~~~~~~~~~\n"),
+               compact_illegal + "LOAD $(1+2\n^~~~~~~~~~\n" + full_build_note),
   };
+}
+
+// A note says what to write instead of a common slip, and only when the
+// line so written is one the table takes: "JUMP LOOP" is a label without
+// "@", "JUMP NOP" is not (NOP is a word of the table).
+std::vector<E2ECase> slip_notes() {
+  auto slip = [](std::string name, std::string line, std::string column, std::string note,
+                 std::optional<std::string> compact_note = std::nullopt, std::vector<std::string> more_args = {}) {
+    std::string head = "prog.asm:2:" + column + ": error: Illegal opcode\n" + line + "\n" +
+                       std::string(std::stoul(column) - 1, ' ') + "^" + std::string(line.size() - std::stoul(column), '~') + "\n";
+    auto noted = [&](const std::string& text) { return text.empty() ? head : head + "prog.asm:2:" + column + ": note: " + text + "\n"; };
+    std::optional<std::string> compact;
+    if (compact_note) compact = noted(*compact_note);
+    return gnu_case(std::move(name), "@X: NOP\n" + line + "\n", noted(note), compact, std::move(more_args));
+  };
+  const std::string delimiter = "the comment delimiter is //; use -C ';'";
+  return {
+      slip("semicolon_comment", "LOAD 5 ; five", "1", delimiter),
+      slip("semicolon_comment_alone", "; a comment", "1", delimiter),
+      slip("semicolon_on_a_line_wrong_without_it", "FOO ; x", "1", ""),
+      slip("hash_for_an_immediate", "LOAD #5", "1", "'#' marks no immediate operand in this table: write LOAD 5"),
+      slip("hash_where_the_table_marks_with_equals", "PUT #5", "1",
+           "this table marks an immediate operand with '=': write PUT =5"),
+      slip("lower_case_mnemonic", "load 5", "1", "mnemonics and registers are written in capitals: write LOAD 5"),
+      slip("lower_case_unknown_mnemonic", "fetch 5", "1", ""),
+      slip("hex_with_h_suffix", "LOAD 0FFH", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
+      slip("hex_with_0x", "JUMP 0x1F00", "1", "a hexadecimal number is written with $ and capital digits: write JUMP $1F00"),
+      slip("hex_in_lower_case", "LOAD $ff", "1", "a hexadecimal number is written with $ and capital digits: write LOAD $FF"),
+      slip("lower_case_and_hex_in_lower_case", "load $ff", "1",
+           "mnemonics and registers are written in capitals: write LOAD $FF (a hexadecimal number is written with $ "
+           "and capital digits)"),
+      slip("character_literal", "LOAD 'A'", "1", "a character is written as its code: write LOAD 65"),
+      slip("label_definition_without_at", "LOOP: NOP", "1", "a label starts with @: write @LOOP:"),
+      slip("label_reference_without_at", "JUMP LOOP", "1", "a label is written with @: write JUMP @LOOP"),
+      slip("word_of_the_table_is_no_label", "JUMP NOP", "1", ""),
+      slip("equ_without_extended", "@N: EQU 5", "5", "EQU needs --extended"),
+      slip("string_without_extended", "DB \"hi\"", "1", "a string in DB needs --extended"),
+      slip("include_without_extended", "INCLUDE \"x.asm\"", "1", "INCLUDE needs --extended"),
+      slip("unknown_line_under_extended", "EQUALS 5", "1", "", std::nullopt, {"--extended"}),
+      // A word field takes the expression; a byte field takes no label at all.
+      slip("label_arithmetic_in_a_word_field", "JUMP @X+1", "1",
+           "arithmetic on a label is a constant expression: write $(@X+1)",
+           "arithmetic on a label needs a constant expression $(@X+1), which only the full build, tolvar, has"),
+      slip("label_arithmetic_in_a_byte_field", "DB @X+1", "1",
+           "'DB #' (t.dat:7) would match, but @X is a label, which a byte operand never takes"),
+      // A data item of the extended dialect that is no literal.
+      gnu_case("hex_with_h_suffix_in_db", "NOP\nDB 1,0FFH\n",
+               "prog.asm:2:6: error: Bad data item\nDB 1,0FFH\n     ^~~~\n"
+               "prog.asm:2:6: note: a hexadecimal number is written with $ and capital digits: write $FF\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("character_in_db", "NOP\nDB 'A'\n",
+               "prog.asm:2:4: error: Bad data item\nDB 'A'\n   ^~~\n"
+               "prog.asm:2:4: note: a character is written as its code: write 65\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("word_in_db", "NOP\nDB FOO BAR\n", "prog.asm:2:4: error: Bad data item\nDB FOO BAR\n   ^~~~~~~\n",
+               std::nullopt, {"--extended"}),
+  };
+}
+
+// Constant expressions are the full build's: in the compact build, EQU
+// $(...) is a literal it cannot read, and the gnu form says why.
+std::vector<E2ECase> expressions_need_the_full_build() {
+  E2ECase c = gnu_case("equ_expression_in_the_compact_build", "@X: NOP\n@N: EQU $(@X-1)\nLOAD @N\n", "",
+                       "prog.asm:2:9: error: Numeric literal too long\n@N: EQU $(@X-1)\n        ^~~~~~~\n"
+                       "prog.asm:2:9: note: constant expressions $( ) need the full build, tolvar\n",
+                       {"--extended"});
+  c.expected = prints("00 1C FF");
+  E2ECase classic = c;
+  classic.name = "equ_expression_in_the_compact_build_classic_form";
+  classic.args = {"--extended", "-f", "t.dat", "--source", "prog.asm"};
+  classic.compact = fails("Numeric literal too long");
+  return {c, classic};
 }
 
 E2ECase file_case(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, Expected expected) {
   return with_files(std::move(name), std::move(files), std::move(args), "", std::move(expected));
+}
+
+// Columns as gcc and editors count them: a tab advances to the next
+// multiple of 8 plus one, a UTF-8 character takes one column (a wide one
+// two). The shown line has its tabs expanded so that the caret lines up; a
+// line wider than 200 columns is cut around the column, "..." where it is.
+std::vector<E2ECase> columns() {
+  const std::string tabs(30, '\t');
+  const std::string long_line = "DB 1" + std::string(300, '0');
+  return {
+      gnu_case("tab_stops_of_eight", "NOP\n\tJUMP\t@NOPE\n",
+               "prog.asm:2:17: error: No match for label\n        JUMP    @NOPE\n                ^~~~~\n", std::nullopt,
+               {"--extended"}),
+      gnu_case("utf8_character_one_column_wide_one_two", "NOP\n@\u00C9\u00C9: DB \"\u4E2D\u00E9\", @NOPE\n",
+               "prog.asm:2:16: error: No match for label\n@\u00C9\u00C9: DB \"\u4E2D\u00E9\", @NOPE\n"
+               "               ^~~~~\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("wide_line_cut_before_the_column", "NOP\n" + tabs + "JUMP @NOPE\n",
+               "prog.asm:2:246: error: No match for label\n..." + std::string(95, ' ') + "JUMP @NOPE\n" +
+                   std::string(103, ' ') + "^~~~~\n",
+               std::nullopt, {"--extended"}),
+      gnu_case("wide_line_cut_after_the_window", "NOP\n" + long_line + "\n",
+               "prog.asm:2:80: error: Length of input line too long\n" + long_line.substr(0, 200) + "...\n" +
+                   std::string(79, ' ') + "^\n"),
+  };
+}
+
+// A name holding control characters is shown with them escaped (and its
+// backslashes doubled), in every form of report: shown raw, it would drive
+// the terminal or forge a line of its own. Other names are shown as they are.
+std::vector<E2ECase> escaped_names() {
+  // The name as the INCLUDE string writes it, which is also how it is shown.
+  const std::string forged = "\\x1B[2J\\x1B]0;pwned\\x07\\n/etc/passwd:1:1: error: fake";
+  const CaseFile dat{"t.dat", gnu_dat};
+  return {
+      gnu_case("source_name_with_control_characters", "NOP\nFOO\n",
+               "a\\x1B[2Jb\\\\c\\nd:2:1: error: Illegal opcode\nFOO\n^~~\n", std::nullopt,
+               {"--source-name", "a\x1B[2Jb\\c\nd"}),
+      gnu_case("include_name_with_control_characters", "NOP\nINCLUDE \"" + forged + "\"\n",
+               "prog.asm:2:9: error: Cannot open include file " + forged + "\nINCLUDE \"" + forged + "\"\n" +
+                   "        ^" + std::string(forged.size() + 1, '~') + "\n",
+               std::nullopt, {"--extended"}),
+      file_case("include_name_with_control_characters_classic", {dat, {"p.asm", "INCLUDE \"" + forged + "\"\n"}},
+                {"--extended", "-f", "t.dat", "--source", "p.asm"},
+                fails_showing("\"" + forged + "\"", "Cannot open include file " + forged)),
+      file_case("source_path_with_a_tab", {dat}, {"-f", "t.dat", "--source", "x\ty\\z.asm"},
+                fails("Cannot open source file x\\ty\\\\z.asm")),
+      file_case("source_path_with_a_backslash_as_it_is", {dat}, {"-f", "t.dat", "--source", "y\\z.asm"},
+                fails("Cannot open source file y\\z.asm")),
+      file_case("argument_with_control_characters", {}, {"-q\x1B[2J"},
+                rejects_argument("Unrecognized argument: q\\x1B[2J")),
+      file_case("data_file_name_with_an_escape_gnu", {}, {"--gnu-errors", "-f", "m\x1B.dat"},
+                Expected{"", "m\\x1B.dat: error: Cannot locate data file\n", 1}),
+  };
 }
 
 std::vector<E2ECase> file_errors() {
@@ -147,6 +276,10 @@ TEST_P(GnuErrors, ReportsAsExpected) { check_case_on_both(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(InThePass, GnuErrors, testing::ValuesIn(errors_in_the_pass()), CaseName());
 INSTANTIATE_TEST_SUITE_P(AfterThePass, GnuErrors, testing::ValuesIn(errors_after_the_pass()), CaseName());
+INSTANTIATE_TEST_SUITE_P(SlipNotes, GnuErrors, testing::ValuesIn(slip_notes()), CaseName());
+INSTANTIATE_TEST_SUITE_P(FullBuild, GnuErrors, testing::ValuesIn(expressions_need_the_full_build()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Columns, GnuErrors, testing::ValuesIn(columns()), CaseName());
+INSTANTIATE_TEST_SUITE_P(EscapedNames, GnuErrors, testing::ValuesIn(escaped_names()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Files, GnuErrors, testing::ValuesIn(file_errors()), CaseName());
 INSTANTIATE_TEST_SUITE_P(DebugPiped, GnuErrors, testing::ValuesIn(debug_piped()), CaseName());
 

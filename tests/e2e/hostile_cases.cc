@@ -320,20 +320,24 @@ struct LateReadRun {
   int signal = 0;
 };
 
-// Waits until the pipe holds as much as it can take (the writer then meets
-// a full pipe) or the child has ended, then half a second more.
+// Waits until the pipe holds as much as it can take, or holds bytes that
+// stop growing for 50 ms (either way the writer has met a full pipe), or
+// the child has ended; then 20 ms more.
 void wait_until_full_or_ended(int read_end, pid_t pid, int& wait_status, bool& ended) {
   const int capacity = fcntl(read_end, F_GETPIPE_SZ);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int held = 0; held < capacity && std::chrono::steady_clock::now() < deadline;) {
+  int held = 0;
+  for (int steady_ms = 0; held < capacity && steady_ms < 50 && std::chrono::steady_clock::now() < deadline;) {
     if (waitpid(pid, &wait_status, WNOHANG) == pid) {
       ended = true;
       break;
     }
+    int before = held;
     if (ioctl(read_end, FIONREAD, &held) != 0) break;
+    steady_ms = held > 0 && held == before ? steady_ms + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 LateReadRun run_into_late_nonblocking_pipe(const char* executable, std::vector<std::string> args,
@@ -343,6 +347,8 @@ LateReadRun run_into_late_nonblocking_pipe(const char* executable, std::vector<s
   if (write(in[1], source.data(), source.size()) != static_cast<ssize_t>(source.size())) return {};
   close(in[1]);
   if (fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK) != 0) return {};
+  // The smallest pipe (one page): a small image fills it many times over.
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
   args.insert(args.begin(), executable);
   std::vector<char*> argv = argv_of(args);
   pid_t pid = fork();
@@ -372,9 +378,10 @@ LateReadRun run_into_late_nonblocking_pipe(const char* executable, std::vector<s
 
 TEST(NonBlockingPipe, ReadLateTheWholeImageArrives) {
   const std::string made_up = std::string(TOLVAR_SOURCE_DIR) + "/examples/made-up/made-up.dat";
-  // 59999 bytes: about 180 kB spaced, 120 kB unspaced, well past a pipe's 64 kB.
-  const std::string source = "BUILD 30000\nBUILD 59999\n";
-  const std::string hex_bytes = times("00 ", 59999);
+  // 12000 bytes: about 36 kB spaced (some of it goes out while the image is
+  // made), 24 kB unspaced (all at the end), well past the pipe's 4 kB.
+  const std::string source = "BUILD 6000\nBUILD 12000\n";
+  const std::string hex_bytes = times("00 ", 12000);
   struct Case {
     std::vector<std::string> args;
     std::string out;

@@ -1,11 +1,27 @@
 // Output files end to end: the options' messages, the image on standard
 // output in every format, golden listings and symbol files of the
-// examples (both builds), and failed runs beside existing output files.
+// examples (both builds), failed runs beside existing output files, files
+// replaced whole (permissions, links, outputs that cannot be written,
+// outputs refused on another output or an input), and runs interrupted
+// while they write.
 // Set TOLVAR_UPDATE_GOLDEN=1 to rewrite the golden files from the builds.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +77,16 @@ std::vector<E2ECase> option_cases() {
     cases.push_back(on_stdout("missing_value_" + std::to_string(n++), {option},
                               rejects_argument(std::string("Missing ") + value + " after " + option)));
   }
+  // A file name is never empty, however late it comes.
+  const std::pair<const char*, const char*> empty[] = {
+      {"-o", "output file name"},         {"--output", "output file name"}, {"--listing", "listing file name"},
+      {"--symbols", "symbol file name"}, {"--source", "file name"},
+  };
+  n = 0;
+  for (auto [option, value] : empty) {
+    cases.push_back(on_stdout("empty_value_" + std::to_string(n++), {"-o", "x.bin", option, ""},
+                              rejects_argument(std::string("Empty ") + value + " after " + option)));
+  }
   cases.push_back(on_stdout("unknown_format", {"--format", "elf"}, rejects_argument("Unknown output format: elf")));
   cases.push_back(
       on_stdout("unknown_symbol_format", {"--symbol-format", "x"}, rejects_argument("Unknown symbol format: x")));
@@ -91,6 +117,14 @@ std::vector<E2ECase> format_cases() {
                              "0xff, 0x00, 0x00,\n  0xff\n};\nunsigned int image_len = 13;\nunsigned long "
                              "image_origin = 0x0100;\n",
                              "", 0}));
+  // "-o -" is standard output, also after another -o.
+  cases.push_back(on_stdout("dash_is_standard_output", {"-o", "x.bin", "-o", "-", "--format", "c"},
+                            {"unsigned char image[] = {\n  0xff\n};\nunsigned int image_len = 1;\nunsigned long "
+                             "image_origin = 0x0100;\n",
+                             "", 0},
+                            std::nullopt, "HALT\n"));
+  cases.push_back(on_stdout("dash_bin_on_a_pipe", {"-o", "-", "--format", "bin"}, {"\xFF", "", 0}, std::nullopt,
+                            "HALT\n"));
   cases.push_back(on_stdout("mif_empty", {"--format", "mif"},
                             {"-- tolvar image: 0 bytes at $0100\nWIDTH=8;\nDEPTH=256;\nADDRESS_RADIX=HEX;\n"
                              "DATA_RADIX=HEX;\nCONTENT BEGIN\nEND;\n",
@@ -210,6 +244,291 @@ TEST(OutputFiles, UnwritableFileIsAFatalError) {
   }
 }
 
+// What a path holds after a run: its contents (nothing when it does not
+// exist) and what it is ("0644", "link to X", "none").
+struct After {
+  std::string path;
+  std::optional<std::string> contents;
+  std::string kind;
+};
+
+// A run beside existing files: its standard error and status, and every
+// file it must leave (the working directory holds exactly `names`, so no
+// new file stays behind).
+struct FileCase {
+  std::string name;
+  std::vector<CaseFile> files;
+  std::vector<std::string> args;
+  std::string source;
+  std::string err;
+  int status;
+  std::vector<After> after;
+  std::vector<std::string> names;
+};
+
+// The permissions of a file made new: 0666 less the umask the runs inherit.
+std::string new_file_kind() {
+  mode_t mask = umask(0);
+  umask(mask);
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", 0666u & ~static_cast<unsigned>(mask));
+  return octal;
+}
+
+const std::string new_image = "\nFF \n";
+const char* const new_listing = "tolvar listing of <stdin>\n\n"
+                                "line  addr  offs  bytes                    source\n"
+                                "   1  0100  0000  FF                       @A: HALT\n\n"
+                                "labels by name:\n  @A  $0100\n\nlabels by value:\n  @A  $0100\n";
+
+std::vector<FileCase> replacement_cases() {
+  const CaseFile dat{data_name, made_up_dat};
+  const CaseFile old_image{"k.bin", "old image"};
+  const CaseFile old_listing{"k.lst", "old listing"};
+  const CaseFile old_symbols{"k.sym", "old symbols"};
+  const std::string fresh = new_file_kind();
+  const After image_kept{"k.bin", "old image", "0644"};
+  const After listing_kept{"k.lst", "old listing", "0644"};
+  const std::string no_dev_full = "Fatal error: Cannot write output file /dev/full\n";
+  const std::string program = "@A: HALT\n";
+  const std::string p_asm = "@A: HALT\n";
+  return {
+      // One output that cannot be written: none is replaced, and one line
+      // names it, also when two outputs fail.
+      {"symbols_on_dev_full",
+       {dat, old_image, old_listing},
+       {"-f", data_name, "-o", "k.bin", "--format", "hex", "--symbols", "/dev/full", "--listing", "k.lst"},
+       program, no_dev_full, 1, {image_kept, listing_kept}, {"k.bin", "k.lst", data_name}},
+      {"listing_on_dev_full",
+       {dat, old_image, old_symbols},
+       {"-f", data_name, "-o", "k.bin", "--symbols", "k.sym", "--listing", "/dev/full"},
+       program, no_dev_full, 1, {image_kept, {"k.sym", "old symbols", "0644"}}, {"k.bin", "k.sym", data_name}},
+      {"two_outputs_on_dev_full",
+       {dat, old_image},
+       {"-f", data_name, "-o", "k.bin", "--symbols", "/dev/full", "--listing", "/dev/full"},
+       program, no_dev_full, 1, {image_kept}, {"k.bin", data_name}},
+      {"listing_in_an_unwritable_directory",
+       {dat, old_image},
+       {"-f", data_name, "-o", "k.bin", "--listing", "/proc/k.lst"},
+       program, "Fatal error: Cannot write output file /proc/k.lst\n", 1, {image_kept}, {"k.bin", data_name}},
+      {"gnu_form_names_the_file",
+       {dat, old_image},
+       {"--gnu-errors", "-f", data_name, "-o", "k.bin", "--symbols", "/dev/full"},
+       program, "/dev/full: error: Cannot write output file /dev/full\n", 1, {image_kept}, {"k.bin", data_name}},
+      // Devices are written as they are, one device as two outputs too.
+      {"dev_null_twice", {dat}, {"-f", data_name, "-o", "/dev/null", "--listing", "/dev/null"}, program, "", 0, {},
+       {data_name}},
+      // A replaced file keeps its permissions; a new one gets the usual.
+      {"mode_kept",
+       {dat, {"k.bin", "old image", false, "", 0600}},
+       {"-f", data_name, "-o", "k.bin", "--listing", "new.lst"},
+       program, "", 0, {{"k.bin", new_image, "0600"}, {"new.lst", new_listing, fresh}}, {"k.bin", "new.lst", data_name}},
+      // A link stays a link: the file it points at is replaced, or made.
+      {"through_a_link",
+       {dat, old_image, {"link.bin", "", false, "k.bin"}},
+       {"-f", data_name, "-o", "link.bin"},
+       program, "", 0, {{"link.bin", new_image, "link to k.bin"}, {"k.bin", new_image, "0644"}},
+       {"k.bin", "link.bin", data_name}},
+      {"dangling_link_makes_its_file",
+       {dat, {"a/d.bin", "", false, "../b/none.bin"}, {"b", "", true}},
+       {"-f", data_name, "-o", "a/d.bin"},
+       program, "", 0, {{"a/d.bin", new_image, "link to ../b/none.bin"}, {"b/none.bin", new_image, fresh}},
+       {"a", "b", data_name}},
+      {"dangling_link_into_no_directory",
+       {dat, {"a/e.bin", "", false, "../nowhere/x.bin"}},
+       {"-f", data_name, "-o", "a/e.bin"},
+       program, "Fatal error: Cannot write output file a/e.bin\n", 1, {{"a/e.bin", std::nullopt, "link to ../nowhere/x.bin"}},
+       {"a", data_name}},
+      // Two outputs on one file, or an output on an input, are refused
+      // before anything is written.
+      {"two_outputs_one_path",
+       {dat},
+       {"-f", data_name, "-o", "s.out", "--listing", "s.out"},
+       program, "Fatal error: The listing file s.out is also the image file s.out\n", 1, {}, {data_name}},
+      {"two_outputs_one_file_through_a_link",
+       {dat, old_image, {"link.bin", "", false, "k.bin"}},
+       {"-f", data_name, "-o", "k.bin", "--symbols", "link.bin"},
+       program, "Fatal error: The symbol file link.bin is also the image file k.bin\n", 1, {image_kept},
+       {"k.bin", "link.bin", data_name}},
+      {"two_new_outputs_through_a_dangling_link",
+       {dat, {"a/d.bin", "", false, "../b/none.bin"}, {"b", "", true}},
+       {"-f", data_name, "-o", "a/d.bin", "--listing", "b/none.bin"},
+       program, "Fatal error: The listing file b/none.bin is also the image file a/d.bin\n", 1,
+       {{"b/none.bin", std::nullopt, "none"}}, {"a", "b", data_name}},
+      {"symbols_over_the_source",
+       {dat, {"p.asm", p_asm}},
+       {"-f", data_name, "--source", "p.asm", "--symbols", "p.asm", "--listing", "out.lst"},
+       "", "Fatal error: The symbol file p.asm is also the source file p.asm\n", 1, {{"p.asm", p_asm, "0644"}},
+       {"p.asm", data_name}},
+      {"listing_over_the_source",
+       {dat, {"p.asm", p_asm}},
+       {"-f", data_name, "--source", "p.asm", "--listing", "p.asm"},
+       "", "Fatal error: The listing file p.asm is also the source file p.asm\n", 1, {{"p.asm", p_asm, "0644"}},
+       {"p.asm", data_name}},
+      {"image_over_the_source",
+       {dat, {"p.asm", p_asm}},
+       {"-f", data_name, "--source", "p.asm", "-o", "p.asm"},
+       "", "Fatal error: The image file p.asm is also the source file p.asm\n", 1, {{"p.asm", p_asm, "0644"}},
+       {"p.asm", data_name}},
+      {"image_over_the_data_file",
+       {dat},
+       {"-f", data_name, "-o", data_name},
+       program, "Fatal error: The image file t.dat is also the data file t.dat\n", 1,
+       {{data_name, made_up_dat, "0644"}}, {data_name}},
+      {"symbols_over_an_included_file",
+       {dat, {"inc.asm", "@B: HALT\n"}},
+       {"--extended", "-f", data_name, "--symbols", "inc.asm"},
+       "INCLUDE \"inc.asm\"\n", "Fatal error: The symbol file inc.asm is also the included file inc.asm\n", 1,
+       {{"inc.asm", "@B: HALT\n", "0644"}}, {"inc.asm", data_name}},
+      {"image_over_standard_input",
+       {dat},
+       {"-f", data_name, "-o", "../capture/stdin"},
+       program, "Fatal error: The image file ../capture/stdin is also standard input\n", 1, {}, {data_name}},
+      // A failed run writes only its listing, and not over an input either.
+      {"failed_run_listing_over_the_source",
+       {dat, {"p.asm", "LOAD @MISSING\n"}},
+       {"-f", data_name, "--source", "p.asm", "-o", "k.bin", "--listing", "p.asm"},
+       "",
+       "Line: |@MISSING|\nFatal error: No match for label\n"
+       "Fatal error: The listing file p.asm is also the source file p.asm\n",
+       1, {{"p.asm", "LOAD @MISSING\n", "0644"}}, {"p.asm", data_name}},
+  };
+}
+
+class OutputReplacement : public ::testing::TestWithParam<FileCase> {};
+TEST_P(OutputReplacement, BothBuilds) {
+  const FileCase& c = GetParam();
+  std::vector<std::string> collect;
+  for (const After& after : c.after) collect.push_back(after.path);
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    ProcessResult result = run_with_files(executable, c.args, c.files, c.source, collect);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+    for (std::size_t k = 0; k < c.after.size(); ++k) {
+      EXPECT_EQ(result.collected[k], c.after[k].contents) << c.after[k].path;
+      EXPECT_EQ(result.collected_kinds[k], c.after[k].kind) << c.after[k].path;
+    }
+    std::vector<std::string> names = c.names;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(result.names_after, names);
+  }
+}
+void PrintTo(const FileCase& c, std::ostream* stream) { *stream << c.name; }
+INSTANTIATE_TEST_SUITE_P(Cases, OutputReplacement, ::testing::ValuesIn(replacement_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A run whose listing goes to a FIFO that is opened but never read: the
+// image and the symbol file are complete in their new files and the run
+// waits on the full FIFO, where the test interrupts it.
+class WaitingRun {
+ public:
+  WaitingRun(const char* executable) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-signal-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    std::string source;
+    for (int k = 0; k < 4000; ++k) source += "@L" + std::to_string(k) + ": HALT\n";
+    std::ofstream(dir_ / data_name) << made_up_dat;
+    std::ofstream(dir_ / "p.asm") << source;
+    std::ofstream(dir_ / "k.bin") << "old image";
+    if (mkfifo((dir_ / "fifo").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    reader_ = open((dir_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    pid_ = fork();
+    if (pid_ == 0) {
+      signal(SIGPIPE, SIG_IGN);  // as the e2e runner leaves it
+      int null = open("/dev/null", O_RDWR);
+      if (chdir(dir_.c_str()) != 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+      execl(executable, executable, "-f", data_name, "--source", "p.asm", "-o", "k.bin", "--symbols", "k.sym",
+            "--listing", "fifo", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~WaitingRun() {
+    if (reader_ >= 0) close(reader_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  WaitingRun(const WaitingRun&) = delete;
+  WaitingRun& operator=(const WaitingRun&) = delete;
+
+  // True once the listing has begun to arrive in the FIFO (within 10 s).
+  bool listing_arrives() const {
+    for (int waited = 0; waited < 10000; ++waited) {
+      int held = 0;
+      if (ioctl(reader_, FIONREAD, &held) == 0 && held > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  void signal_run(int number) const { kill(pid_, number); }
+  void stop_reading() {
+    close(reader_);
+    reader_ = -1;
+  }
+  int wait_status() const {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+  std::string image() const { return source_file_at(dir_ / "k.bin"); }
+
+ private:
+  static std::string source_file_at(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+  }
+  std::filesystem::path dir_;
+  int reader_ = -1;
+  pid_t pid_ = -1;
+};
+
+const std::vector<std::string> names_before = {"fifo", "k.bin", "p.asm", data_name};
+
+// SIGINT, SIGTERM or SIGHUP while the outputs are written: the new files
+// are removed, the old image stays, and the run ends by the signal.
+TEST(InterruptedRun, SignalRemovesTheNewFiles) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(executable) + " signal " + std::to_string(number));
+      WaitingRun run(executable);
+      ASSERT_TRUE(run.listing_arrives());
+      std::vector<std::string> during = run.names();
+      EXPECT_EQ(std::count_if(during.begin(), during.end(), [](const std::string& n) { return n.starts_with(".tolvar-"); }),
+                2);
+      run.signal_run(number);
+      int status = run.wait_status();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+      EXPECT_EQ(run.names(), names_before);
+      EXPECT_EQ(run.image(), "old image");
+    }
+  }
+}
+
+// A reader that goes away (a broken pipe) fails the run the same way.
+TEST(InterruptedRun, BrokenPipeRemovesTheNewFiles) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    WaitingRun run(executable);
+    ASSERT_TRUE(run.listing_arrives());
+    run.stop_reading();
+    int status = run.wait_status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(run.names(), names_before);
+    EXPECT_EQ(run.image(), "old image");
+  }
+}
+
 // Each output file is written in full when the run succeeds, and the image
 // goes there instead of standard output.
 TEST(OutputFiles, SuccessfulRunReplacesFiles) {
@@ -224,8 +543,8 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
   }
 }
 
-// An existing listing or symbol file is rewritten in place and cut to the
-// new length; the listing's labels are sorted by name, and by value with
+// An existing listing or symbol file longer than the new one is replaced
+// whole; the listing's labels are sorted by name, and by value with
 // ties by name.
 TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
   const char* source = "@Z: HALT\n@Y:\n@X: HALT\n BUILD 1\n@W:\n";

@@ -1,7 +1,8 @@
-// --strict: the values that the format cuts to fit a field, and bytes that
-// a later line places over an earlier one's after BUILD moved back, end the
-// run at their place; a program that passes gives the bytes it gives
-// without --strict.
+// --strict: the values that the format cuts to fit a field, literals
+// without digits, and bytes that a later line places over an earlier one's
+// after BUILD moved back, end the run at their place; a program that passes
+// gives the bytes it gives without --strict.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ const char* const strict_dat =
     "LDB $|06 #\n"
     "DB #|#\n"
     "DW $|$\n"
-    "JR $|18 ^\n";
+    "JR $|18 ^\n"
+    "LD A,(IX-#)|DD 7E #\n"
+    "JP $|C3 $\n";
 
 E2ECase strict_case(std::string name, std::string source, Expected expected, std::optional<Expected> compact = {},
                     std::vector<std::string> more_args = {}) {
@@ -50,14 +53,20 @@ std::vector<E2ECase> truncations() {
                            "<stdin>:2:6: error: Value out of range for a byte field\nLD A,$(300)\n     ^~~~~~\n"
                            "<stdin>:2:6: note: the value is 300 ($12C)\n",
                            1},
-                  Expected{"", "<stdin>:2:1: error: Illegal opcode\nLD A,$(300)\n^~~~~~~~~~~\n", 1}, gnu),
+                  Expected{"",
+                           "<stdin>:2:1: error: Illegal opcode\nLD A,$(300)\n^~~~~~~~~~~\n"
+                           "<stdin>:2:1: note: constant expressions $( ) need the full build, tolvar\n",
+                           1}, gnu),
       // The expression holds no label, so it sizes as a byte: zero page.
       strict_case("zero_page_form_chosen_for_a_wide_expression", "NOP\nSTA $($D000+32)\n",
                   Expected{"",
                            "<stdin>:2:5: error: Value out of range for a byte field\nSTA $($D000+32)\n    ^~~~~~~~~~~\n"
                            "<stdin>:2:5: note: the value is 53280 ($D020)\n",
                            1},
-                  Expected{"", "<stdin>:2:1: error: Illegal opcode\nSTA $($D000+32)\n^~~~~~~~~~~~~~~\n", 1}, gnu),
+                  Expected{"",
+                           "<stdin>:2:1: error: Illegal opcode\nSTA $($D000+32)\n^~~~~~~~~~~~~~~\n"
+                           "<stdin>:2:1: note: constant expressions $( ) need the full build, tolvar\n",
+                           1}, gnu),
       strict_case("literal_from_a_word_marker_into_a_byte_field", "NOP\nLDB 300\n",
                   fails_showing("300", "Value out of range for a byte field")),
       strict_case("label_too_wide_for_a_word", "DW @X\nORG $FFFF\n@X:\n",
@@ -70,6 +79,48 @@ std::vector<E2ECase> truncations() {
                   std::nullopt, gnu),
       strict_case("fixup_field_placed_twice", "DB 1\nBUILD 0\nLDW @X\n@X:\n", fails("Byte placed twice")),
   };
+}
+
+// A literal without digits has the value 0: "$" alone, "-" alone, and the
+// "-" of "-$05", which is a literal of its own in front of "$05". The
+// classic result stays; --strict points at it.
+std::vector<E2ECase> literals_without_digits() {
+  const std::vector<std::string> gnu = {"--gnu-errors"};
+  const Expected lost_sign{"",
+                           "<stdin>:2:9: error: Minus sign lost before a hexadecimal number\nLD A,(IX-$05)\n"
+                           "        ^~~~\n<stdin>:2:9: note: a '-' before '$' is a number of its own (0); write -5\n",
+                           1};
+  std::vector<E2ECase> cases = {
+      strict_case("minus_before_a_hexadecimal_displacement", "NOP\nLD A,(IX-$05)\n", lost_sign, std::nullopt, gnu),
+      strict_case("minus_before_a_hexadecimal_immediate", "LD A,-$10\n",
+                  fails_showing("-$10", "Minus sign lost before a hexadecimal number")),
+      strict_case("lone_dollar_as_an_address", "JP $\n",
+                  Expected{"", "<stdin>:1:4: error: Number expected after $\nJP $\n   ^\n", 1}, std::nullopt, gnu),
+      strict_case("lone_dollar_classic_form", "JP $\n", fails_showing("$", "Number expected after $")),
+      strict_case("lone_minus", "LD A,-\n",
+                  Expected{"", "<stdin>:1:6: error: Number expected after -\nLD A,-\n     ^\n", 1}, std::nullopt, gnu),
+      strict_case("lone_dollar_in_a_directive", "NOP\nORG $\n", fails_showing("$", "Number expected after $")),
+      strict_case("lone_dollar_behind_a_byte_select", "LD A,<$\n",
+                  Expected{"", "<stdin>:1:7: error: Number expected after $\nLD A,<$\n      ^\n", 1}, std::nullopt,
+                  {"--gnu-errors", "--extended"}),
+      strict_case("lone_dollar_inside_an_expression", "NOP\nLD A,$(1+$)\n",
+                  Expected{"", "<stdin>:2:10: error: Number expected after $\nLD A,$(1+$)\n         ^\n", 1},
+                  Expected{"",
+                           "<stdin>:2:1: error: Illegal opcode\nLD A,$(1+$)\n^~~~~~~~~~~\n"
+                           "<stdin>:2:1: note: constant expressions $( ) need the full build, tolvar\n",
+                           1},
+                  gnu),
+      strict_case("lone_dollar_in_equ", "@X: EQU $\n", fails_showing("$", "Number expected after $"), std::nullopt,
+                  {"--extended"}),
+  };
+  // Without --strict the value is 0, as the format has it.
+  for (auto [name, source, bytes] : std::vector<std::array<std::string, 3>>{
+           {"classic_minus_before_a_hexadecimal_displacement", "LD A,(IX-$05)\n", "DD 7E 00"},
+           {"classic_lone_dollar", "JP $\n", "C3 00 00"},
+           {"classic_lone_minus", "LD A,-\n", "3E 00"}}) {
+    cases.push_back(assemble(name, strict_dat, source, prints(bytes)));
+  }
+  return cases;
 }
 
 // Each passes under --strict and gives the same bytes as without it.
@@ -97,6 +148,7 @@ class Strict : public testing::TestWithParam<E2ECase> {};
 TEST_P(Strict, RunsAsExpected) { check_case_on_both(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Truncations, Strict, testing::ValuesIn(truncations()), CaseName());
+INSTANTIATE_TEST_SUITE_P(LiteralsWithoutDigits, Strict, testing::ValuesIn(literals_without_digits()), CaseName());
 
 TEST(StrictClean, SameBytesWithAndWithout) {
   for (const E2ECase& c : clean_programs()) {

@@ -230,6 +230,38 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:1: warning: '~' (column 1) is skipped: it takes an operand only in a file whose first "
                          "line is '*tolvar: extended' [undeclared-tilde]\n",
                          1}),
+      tool_case("undeclared_signed", {{"t.dat", "LD A,(IX+#)|DD 7E +\n"}}, {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: '+' (column 7) is skipped: it places a signed byte only in a file whose "
+                         "first line is '*tolvar: extended' [undeclared-signed]\n"
+                         "t.dat:1: warning: the operand of the '#' at pattern column 10 is never placed: the template "
+                         "takes no operand [unused-operand]\n",
+                         1}),
+      // The signed byte field is a byte field to the operand findings.
+      tool_case("signed_field_operand_findings",
+                {{"t.dat",
+                  "*tolvar: extended\n"
+                  "W $|+\n"
+                  "POP|E1 +\n"
+                  "LD #,#|+\n"
+                  "BIT 0,(IX+#)|DD CB + 46\n"
+                  "X|1+\n"
+                  "LD A,(IX-#)|DD 7E +\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:2: warning: the template's '+' (column 1) takes the operand of the '$' at pattern column "
+                         "3, which matches labels too: a label there ends the run with 'Cannot convert label to byte' "
+                         "[byte-label]\n"
+                         "t.dat:3: warning: the template takes 1 operand, but a line such as 'POP' holds none: "
+                         "assembling it ends with 'Missing operand' [missing-operand]\n"
+                         "t.dat:4: warning: the operand of the '#' at pattern column 6 is never placed: the template "
+                         "takes 1 operand [unused-operand]\n"
+                         "t.dat:5: warning: the template's '+' (column 7) takes operand 1, which is the fixed '0' at "
+                         "pattern column 5, not a marker's operand; it probably means the '#' at pattern column 11 "
+                         "(write '~' before it to step over the fixed operand) [fixed-operand]\n"
+                         "t.dat:6: warning: '1+' (column 1) is one hex pair that places E4: the '+' in it is no field "
+                         "and takes no operand [broken-pair]\n",
+                         1}),
       tool_case("missing_operand",
                 {{"t.dat",
                   "LONG|#\n"
@@ -476,6 +508,31 @@ std::vector<E2ECase> check_cases() {
 }
 
 std::vector<E2ECase> explain_cases() {
+  // A signed byte field given a value outside -128..127: a warning, and
+  // under --strict the end of the run.
+  const std::string signed_warns =
+      "line 'LDX 200'\n"
+      "  matches, in search order:\n"
+      "    x.dat:2 'LDX $' score 3: candidate 1\n"
+      "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+      "  operands: 1 '200' (column 5)\n"
+      "  template 'DD 7E +':\n"
+      "    'DD' places DD\n"
+      "    '7E' places 7E\n"
+      "    '+' takes operand 1 '200' as a signed byte (-128..127) and places C8\n"
+      "  assembling it warns: Value out of range for a signed byte field\n"
+      "  bytes: DD 7E C8\n";
+  const std::string signed_fails =
+      "line 'LDX -129'\n"
+      "  matches, in search order:\n"
+      "    x.dat:2 'LDX $' score 3: candidate 1\n"
+      "  chosen: x.dat:2 'LDX $|DD 7E +'\n"
+      "  operands: 1 '-129' (column 5)\n"
+      "  template 'DD 7E +':\n"
+      "    'DD' places DD\n"
+      "    '7E' places 7E\n"
+      "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
+      "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n";
   return {
       tool_case("made_up_byte_and_word_forms", {source_file("m.dat", "examples/made-up/made-up.dat")},
                 {"-f", "m.dat", "--explain", "LOAD 200", "--explain", "LOAD 300", "--explain", "LOAD $(4*100)"},
@@ -676,22 +733,22 @@ std::vector<E2ECase> explain_cases() {
               "line 'LD A,(IX+5)'\n"
               "  matches, in search order:\n"
               "    z80.dat:150 'LD A,(IX+#)' score 2: candidate 1\n"
-              "  chosen: z80.dat:150 'LD A,(IX+#)|DD 7E #'\n"
+              "  chosen: z80.dat:150 'LD A,(IX+#)|DD 7E +'\n"
               "  operands: 1 '5' (column 10)\n"
-              "  template 'DD 7E #':\n"
+              "  template 'DD 7E +':\n"
               "    'DD' places DD\n"
               "    '7E' places 7E\n"
-              "    '#' takes operand 1 '5' and places 05\n"
+              "    '+' takes operand 1 '5' as a signed byte (-128..127) and places 05\n"
               "  bytes: DD 7E 05\n"
               "line 'LD A,(IX-5)'\n"
               "  matches, in search order:\n"
               "    z80.dat:151 'LD A,(IX-#)' score 2: candidate 1\n"
-              "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E #'\n"
+              "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E +'\n"
               "  operands: 1 '-5' (column 9)\n"
-              "  template 'DD 7E #':\n"
+              "  template 'DD 7E +':\n"
               "    'DD' places DD\n"
               "    '7E' places 7E\n"
-              "    '#' takes operand 1 '-5' and places FB\n"
+              "    '+' takes operand 1 '-5' as a signed byte (-128..127) and places FB\n"
               "  bytes: DD 7E FB\n"
               "line 'JR NZ,@LOOP'\n"
               "  matches, in search order:\n"
@@ -716,22 +773,22 @@ std::vector<E2ECase> explain_cases() {
               "line 'LD A,(IX+5)'\n"
               "  matches, in search order:\n"
               "    z80.dat:150 'LD A,(IX+#)' score 2: candidate 1\n"
-              "  chosen: z80.dat:150 'LD A,(IX+#)|DD 7E #'\n"
+              "  chosen: z80.dat:150 'LD A,(IX+#)|DD 7E +'\n"
               "  operands: 1 '5' (column 10)\n"
-              "  template 'DD 7E #':\n"
+              "  template 'DD 7E +':\n"
               "    'DD' places DD\n"
               "    '7E' places 7E\n"
-              "    '#' takes operand 1 '5' and places 05\n"
+              "    '+' takes operand 1 '5' as a signed byte (-128..127) and places 05\n"
               "  bytes: DD 7E 05\n"
               "line 'LD A,(IX-5)'\n"
               "  matches, in search order:\n"
               "    z80.dat:151 'LD A,(IX-#)' score 2: candidate 1\n"
-              "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E #'\n"
+              "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E +'\n"
               "  operands: 1 '-5' (column 9)\n"
-              "  template 'DD 7E #':\n"
+              "  template 'DD 7E +':\n"
               "    'DD' places DD\n"
               "    '7E' places 7E\n"
-              "    '#' takes operand 1 '-5' and places FB\n"
+              "    '+' takes operand 1 '-5' as a signed byte (-128..127) and places FB\n"
               "  bytes: DD 7E FB\n"
               "line 'JR NZ,@LOOP'\n"
               "  matches, in search order:\n"
@@ -758,13 +815,41 @@ std::vector<E2ECase> explain_cases() {
                          "line 'LD A,(IX-$05)'\n"
                          "  matches, in search order:\n"
                          "    z80.dat:151 'LD A,(IX-#)' score 2: candidate 1\n"
-                         "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E #'\n"
+                         "  chosen: z80.dat:151 'LD A,(IX-#)|DD 7E +'\n"
                          "  operands: 1 '-' (column 9), 2 '$05' (column 10)\n"
-                         "  template 'DD 7E #':\n"
+                         "  template 'DD 7E +':\n"
                          "    'DD' places DD\n"
                          "    '7E' places 7E\n"
-                         "    '#' takes operand 1 '-' and places 00\n"
+                         "    '+' takes operand 1 '-' as a signed byte (-128..127) and places 00\n"
                          "  bytes: DD 7E 00\n",
+                         "", 1}),
+      tool_case("signed_byte_field",
+                {{"x.dat",
+                  "*tolvar: extended\n"
+                  "LDX $|DD 7E +\n"
+                  "LD A,(IX+#)|DD 7E +\n"}},
+                {"-f", "x.dat", "--explain", "LDX 200", "--explain", "LD A,(IX+$(2*3))", "--strict", "--explain",
+                 "LDX -129"},
+                Expected{signed_warns +
+                             "line 'LD A,(IX+$(2*3))'\n"
+                             "  matches, in search order:\n"
+                             "    x.dat:3 'LD A,(IX+#)' score 2: candidate 1\n"
+                             "  chosen: x.dat:3 'LD A,(IX+#)|DD 7E +'\n"
+                             "  operands: 1 '$(2*3)' (column 10)\n"
+                             "  template 'DD 7E +':\n"
+                             "    'DD' places DD\n"
+                             "    '7E' places 7E\n"
+                             "    '+' takes operand 1 '$(2*3)' as a signed byte (-128..127): a signed byte fix-up fills "
+                             "1 byte after the pass\n"
+                             "  bytes: DD 7E ??\n" +
+                             signed_fails,
+                         "", 1},
+                Expected{signed_warns +
+                             "line 'LD A,(IX+$(2*3))'\n"
+                             "  no entry matches (Illegal opcode)\n"
+                             "  entries whose literal prefix begins the line:\n"
+                             "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n" +
+                             signed_fails,
                          "", 1}),
       tool_case(
           "z80_index_bits_exact_match",

@@ -178,6 +178,11 @@ inline bool is_known_fatal_message(std::string_view message) {
   // Messages that name a format or an address in their middle.
   if (message.starts_with("The ") && message.ends_with(" format needs -o FILE or a standard output that is not a terminal"))
     return true;
+  // An output refused on another output or an input: "The listing file X
+  // is also the image file Y".
+  for (std::string_view output : {"The image file ", "The symbol file ", "The listing file "}) {
+    if (message.starts_with(output) && message.find(" is also ") != std::string_view::npos) return true;
+  }
   return message.starts_with("Origin ") && message.find(" is not the address of a 16-bit word (") != std::string_view::npos;
 }
 
@@ -219,8 +224,9 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
   if (err.ends_with(hint)) {
     std::string_view problem = err.substr(0, err.size() - hint.size());
     return problem == "Unrecognized empty argument\n" ||
-           (problem.starts_with("Missing ") && problem.find(" after -") != std::string_view::npos &&
-            problem.ends_with('\n') && problem.find('\n') == problem.size() - 1) ||
+           ((problem.starts_with("Missing ") || problem.starts_with("Empty ")) &&
+            problem.find(" after -") != std::string_view::npos && problem.ends_with('\n') &&
+            problem.find('\n') == problem.size() - 1) ||
            (problem.starts_with("Unrecognized argument: ") && problem.ends_with('\n')) ||
            // A value that an option does not take ("Unknown output format: X",
            // "Unknown check kind: X", ...).
@@ -230,6 +236,13 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
   }
   if (is_gnu_failure_report(err)) return true;
   if (!err.ends_with('\n')) return false;
+  // A failed run whose listing cannot be written, or is refused, says so
+  // on a line of its own after its report.
+  std::size_t last = err.rfind('\n', err.size() - 2);
+  if (last != std::string_view::npos && err.substr(last + 1).starts_with("Fatal error: ") &&
+      is_classic_failure_report(err.substr(last + 1), 0, false) &&
+      is_failure_report(err.substr(0, last + 1), debug_piped))
+    return true;
   // The shown text or a file name may hold "Fatal error: " itself: any
   // occurrence may begin the last line.
   constexpr std::string_view fatal = "Fatal error: ";

@@ -7,6 +7,9 @@
 #   - 200,000 label definitions and 60,000 fix-ups complete;
 #   - a data file of 100,000 entries loads and is searched;
 #   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
+#   - an error on a line of 100 MB in the gnu form shows a window of the line:
+#     a few hundred bytes on standard error, and no more memory than the
+#     source's own text, which the gnu form keeps;
 #   - 65,534 includes (of one file, and of 4,096 files in turn) with
 #     --listing and --gnu-errors complete within 16 MB.
 # Each run must give its exact result; the streaming runs must stay within a
@@ -104,6 +107,10 @@ awk 'function name(i,  s, k) { s = ""; for (k = 0; k < 4; k++) { s = sprintf("%c
      BEGIN { printf "OP%s 5\nOP%s 6\nOP%s 7\n", name(0), name(99999), name(50000) }' > entries.asm
 printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 
+# One line of 100 MB: an error at its column 80 in the gnu form.
+{ printf 'NOP\nDB 1'; head -c $((100 << 20)) /dev/zero | tr '\0' '0'; printf '\n'; } > long_line.asm
+long_line_kb=$((100 << 10))
+
 # 65,534 includes, the most a run takes: of one file, and of 4,096 files
 # in turn.
 mkdir inc
@@ -159,6 +166,16 @@ for build in tolvar tolvar16; do
     failures=$((failures + 1))
   fi
   report "$build" "2,000,000 labels in 64 MB: Not enough memory" "clean"
+
+  status=0
+  /usr/bin/time -v -o time.txt "$exe" -f nop.dat --gnu-errors --source long_line.asm > out.txt 2> err.txt || status=$?
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+  if [ "$status" -ne 1 ] || [ "$(wc -c < err.txt)" -gt 1024 ] || ! head -n 1 err.txt | grep -q '^long_line.asm:2:80: error: '; then
+    echo "FAILED: $build gnu error on a 100 MB line: status $status, $(wc -c < err.txt) bytes on standard error" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "gnu error on a line of 100 MB" "$peak kB"
+  bounded "$build gnu error on a long line" "$long_line_kb" "$peak"
 done
 
 if [ "$failures" -gt 0 ]; then

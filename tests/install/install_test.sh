@@ -8,10 +8,15 @@
 #      an -I directory before both, but only for the -f after it;
 #   3. default.dat is never searched; a name found nowhere, or holding a
 #      slash, is "Cannot locate data file";
-#   4. "man -l" shows every installed page without a warning;
+#   4. "man -l" shows every installed page without a warning, and the
+#      examples of tolvar(1) run as written, each in a directory that holds
+#      the files they name;
 #   5. the README and every page of the manual are installed;
-#   6. the installed bash completion offers options, the installed tables
-#      after -f and the values of --format.
+#   6. the installed bash completion offers options, the values of
+#      --format, --symbol-format, --word-bytes and --check-ignore, file names
+#      after the options that name a file, and after -f the tables where the
+#      run will look: the -I directories before it, and TOLVAR_PATH's and the
+#      installed ones only when --search-tables or TOLVAR_PATH asks for that.
 # The executables look for the tables under the prefix they were built for,
 # so this configures and builds its own tree for the scratch prefix.
 #   install_test.sh CMAKE SOURCE_DIR WORK_DIR BUILT_TOLVAR
@@ -96,6 +101,27 @@ for page in "$prefix"/share/man/man1/tolvar.1.gz "$prefix"/share/man/man1/tolvar
     fail "man -l ${page##*/} does not tell TOLVAR_PATH"
 done
 
+# The examples of tolvar(1), as a reader would copy them from the page
+# (groff escapes undone, continued lines joined), run with the installed
+# executables: each succeeds without a word on standard error.
+man_examples() {
+  zcat "$prefix/share/man/man1/tolvar.1.gz" | sed -n '/^\.SH EXAMPLES/,/^\.SH SEE/p' | sed -n '/^\.EX/,/^\.EE/p' |
+    grep -v '^\.E[XE]' | sed -e 's/\\-/-/g' -e "s/\\\\(aq/'/g" -e 's/\\e/\\/g' | sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}'
+}
+examples_run=0
+while IFS= read -r command; do
+  dir="$scratch/man-example"
+  rm -rf "$dir" && mkdir -p "$dir/lib"
+  cp "$prefix/share/doc/tolvar/examples/z80/hello.asm" "$dir/hello.asm"
+  cp "$prefix/share/doc/tolvar/examples/65c02/sort.asm" "$dir/sort.asm"
+  cp "$prefix/share/doc/tolvar/examples/made-up/made-up.dat" "$dir/lib/mycpu.dat"
+  cp "$prefix/share/doc/tolvar/examples/made-up/hello.asm" "$dir/mine.asm"
+  got_err=$(cd "$dir" && env -u TOLVAR_PATH PATH="$bin:$PATH" bash -c "$command" 2>&1 >/dev/null); got_status=$?
+  [ "$got_status" = 0 ] && [ -z "$got_err" ] || fail "man page example [$command]: status $got_status, $got_err"
+  examples_run=$((examples_run + 1))
+done < <(man_examples)
+[ "$examples_run" -gt 0 ] || fail "no example found in tolvar(1)"
+
 # The README and the manual, page for page.
 for page in "$source"/README.md "$source"/doc/*.md; do
   installed="$prefix/share/doc/tolvar/${page#"$source"/}"
@@ -112,15 +138,36 @@ complete_words() {
   fail "completion of --vers: $(complete_words "$bin/tolvar" --vers)"
 [ "$(complete_words "$bin/tolvar16" -I)" == -I ] || fail "completion of -I: $(complete_words "$bin/tolvar16" -I)"
 complete_words "$bin/tolvar" --gnu | grep -qx -- --gnu-errors || fail "completion of --gnu: $(complete_words "$bin/tolvar" --gnu)"
-tables_z8=$(complete_words tolvar -f z8)
-for table in "$prefix"/share/tolvar/z8*.dat; do
-  echo "$tables_z8" | grep -qxF "${table##*/}" || fail "completion of -f z8 lacks ${table##*/}: $tables_z8"
+# expect_completion NAME EXPECTED WORDS...: the completion of the last word.
+expect_completion() {
+  local name=$1 expected=$2 got
+  shift 2
+  got=$(complete_words "$@")
+  [ "$got" == "$expected" ] || fail "completion $name: [$got], expected [$expected]"
+}
+installed_z8=$(cd "$prefix/share/tolvar" && printf '%s\n' z8*.dat | sort -u)
+both_z8=$(cd "$prefix/share/tolvar" && printf '%s\n' z8*.dat z80.dat | sort -u)
+expect_completion "of --format" $'bin\nc\nhex\nihex\nlogisim\nmemh\nmif\nsrec' tolvar --format ''
+expect_completion "of --format b" bin tolvar --format b
+expect_completion "of --symbol-format" $'mlb\nplain\nsym\nvice' tolvar16 --symbol-format ''
+expect_completion "of --word-bytes" $'1\n2' tolvar --word-bytes ''
+expect_completion "of --check-ignore un" $'unmatchable\nundeclared-tilde\nundeclared-signed\nunused-operand' tolvar --check-ignore un
+expect_completion "of -f z8: no search, no table" "" tolvar -f z8
+expect_completion "of -f z8 after --search-tables" "$installed_z8" tolvar --search-tables -f z8
+expect_completion "of -f z8 after --search-tables undone" "" tolvar --search-tables --no-search-tables -f z8
+expect_completion "of -f z8 after a value that reads like an option" "" tolvar --source-name --search-tables -f z8
+TOLVAR_PATH= expect_completion "of -f z8 with an empty TOLVAR_PATH" "$installed_z8" tolvar -f z8
+TOLVAR_PATH="$path_dir" expect_completion "of -f z8 with TOLVAR_PATH" "$both_z8" tolvar -f z8
+TOLVAR_PATH="$path_dir" expect_completion "of -f z8 with TOLVAR_PATH, search undone" "" \
+  tolvar --no-search-tables -f z8
+expect_completion "of -f ma after -I" made-up.dat tolvar16 -I "$path_dir" -f ma
+expect_completion "of -f z8 after -I" z80.dat tolvar -I "$include_dir" -f z8
+files_dir="$scratch/files"
+mkdir "$files_dir" && touch "$files_dir/prog.asm" "$files_dir/prog.lst"
+for option in --listing --symbols -o --output --source; do
+  got=$(cd "$files_dir" && complete_words tolvar "$option" pr)
+  [ "$got" == $'prog.asm\nprog.lst' ] || fail "completion of $option pr: [$got]"
 done
-[ "$(echo "$tables_z8" | grep -c .)" = "$(ls "$prefix"/share/tolvar/z8*.dat | wc -l)" ] ||
-  fail "completion of -f z8 offers more than the z8 tables: $tables_z8"
-[ "$(complete_words tolvar16 -I "$path_dir" -f ma)" == made-up.dat ] ||
-  fail "completion of -f ma after -I: $(complete_words tolvar16 -I "$path_dir" -f ma)"
-[ "$(complete_words tolvar --format i)" == ihex ] || fail "completion of --format i: $(complete_words tolvar --format i)"
 [ -L "$prefix/share/bash-completion/completions/tolvar16" ] || fail "no completion for tolvar16"
 
 [ -z "$(ls -A "$empty")" ] || fail "a run left files in the working directory"

@@ -76,7 +76,7 @@ TEST(TableToolsProperty, TemplateFieldsAreWhatTheInterpreterPlaces) {
   Random random(7);
   const std::string line = "X 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
   for (int k = 0; k < 20000; ++k) {
-    std::string encoding = random.text_over("0123456789ABCDEFabcG #$%^~.\r,", random.below(16));
+    std::string encoding = random.text_over("0123456789ABCDEFabcG #$%^~+.\r,", random.below(16));
     bool extended = random.below(2) == 0;
     TableEntry entry{encoding, encoding, EntryOrigin{0, extended, 1}};
     Assembly run;
@@ -86,7 +86,7 @@ TEST(TableToolsProperty, TemplateFieldsAreWhatTheInterpreterPlaces) {
     int operand = 0;
     for (const TemplateField& field : template_fields(encoding, extended)) {
       if (field.takes_operand()) ++operand;
-      if (field.kind == TemplateField::Kind::operand && (encoding[field.at] == '#' || encoding[field.at] == '$')) {
+      if (field.kind == TemplateField::Kind::operand && std::string_view("#$+").find(encoding[field.at]) != std::string_view::npos) {
         ASSERT_EQ(run.image.at(position), operand) << testing::PrintToString(encoding);
       }
       position += field.bytes(encoding);

@@ -1,7 +1,9 @@
 // Drives the playground page in Debian's Chromium (headless, through
 // puppeteer-core), served from 127.0.0.1: choose a table, type a program,
 // check the bytes shown; an error marks its line; a share link opens the
-// same page again; the page fits a phone's width and works from the
+// same page again; with the 8051 table at 1200x900 the editors keep their
+// height, the errors are on the first screen and a click on one scrolls
+// its line into view; the page fits a phone's width and works from the
 // keyboard; it links to its page of the manual. Exit status 77 (skipped) only when Chromium cannot start.
 //   node browser_test.mjs PAGE_DIR [SCREENSHOT_DIR]
 import fs from 'node:fs';
@@ -87,6 +89,57 @@ async function typeProgram(page, program) {
     await page.keyboard.press('Enter');
     await page.keyboard.up('Control');
   });
+}
+
+// The 8051 example and its 290-line table at 1200x900, with an error on the
+// program's last line.
+async function largeTable(browser, base) {
+  const { page, errors } = await openPage(browser, base, 1200, 900);
+  const example = await page.$$eval('#example option', (o) => o.find((e) => e.textContent.startsWith('8051/hello.asm')).value);
+  await page.select('#example', example);
+  await page.waitForFunction(() => document.querySelector('#table-tabs').textContent.includes('tables/8051.dat'));
+  const errorLine = await page.$eval('#program-editor textarea', (t) => {
+    t.value = `${t.value.replace(/\n$/, '')}\nMOV A,#10\n`;
+    t.dispatchEvent(new Event('input'));
+    return t.value.split('\n').length - 1;
+  });
+  await afterRun(page, () => page.click('#assemble'));
+  const layout = await page.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+    const table = document.querySelector('#table-editor textarea');
+    return { pageHeight: document.documentElement.scrollHeight, viewport: window.innerHeight,
+      tableBottom: box('#table-editor').bottom, programBottom: box('#program-editor').bottom,
+      tableScrolls: table.scrollHeight > table.clientHeight, error: box('#messages .diagnostic.error').toJSON() };
+  });
+  check(layout.pageHeight <= 1.25 * layout.viewport && layout.tableBottom <= layout.viewport &&
+    layout.programBottom <= layout.viewport, 'with the 8051 table the editors keep their height and the page about one screen',
+    JSON.stringify(layout));
+  check(layout.tableScrolls, 'the 8051 table scrolls inside its editor', JSON.stringify(layout));
+  check(layout.error.top >= 0 && layout.error.bottom <= layout.viewport, 'the error is on the first screen',
+    JSON.stringify(layout.error));
+  await page.screenshot({ path: path.join(shots, 'large-table.png') });
+  await page.click('#messages .diagnostic.error');
+  const shown = await page.evaluate((line) => {
+    const text = document.querySelector('#program-editor textarea');
+    const style = getComputedStyle(text);
+    const height = parseFloat(style.lineHeight);
+    const top = parseFloat(style.paddingTop) + (line - 1) * height - text.scrollTop;
+    const editor = text.getBoundingClientRect();
+    return { scrollTop: text.scrollTop, top, bottom: top + height, clientHeight: text.clientHeight,
+      onScreen: editor.top + top >= 0 && editor.top + top + height <= window.innerHeight,
+      cursor: text.value.slice(0, text.selectionStart).split('\n').length };
+  }, errorLine);
+  check(shown.scrollTop > 0 && shown.top >= 0 && shown.bottom <= shown.clientHeight && shown.onScreen,
+    `a click on the error scrolls line ${errorLine} into view`, JSON.stringify(shown));
+  check(shown.cursor === errorLine, `the click puts the cursor on line ${errorLine}`, JSON.stringify(shown));
+  if ((await page.evaluate(() => document.body.dataset.options)).split(' ').includes('--explain')) {
+    await page.waitForFunction((line) => document.querySelector('#explain-line').textContent === String(line),
+      { timeout: 10000 }, errorLine).then(() => check(true, 'the explanation follows the cursor to the error'),
+      async () => check(false, 'the explanation follows the cursor to the error', await text(page, '#explain-line')));
+  }
+  check(errors.length === 0, 'no script errors with the large table', errors.join('; '));
+  await page.screenshot({ path: path.join(shots, 'large-table-error.png') });
+  await page.close();
 }
 
 async function main() {
@@ -188,6 +241,8 @@ async function main() {
     }
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
     await page.close();
+
+    await largeTable(browser, base);
 
     // Phone width, and the keyboard alone.
     const phone = await openPage(browser, base, 390, 844);

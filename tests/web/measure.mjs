@@ -1,4 +1,4 @@
-// Sizes and timings of the playground page, for the README (measured, not
+// Sizes and timings of the playground page, for doc/playground.md (measured, not
 // asserted): the modules' sizes (plain and gzip), the time from loading
 // the page to its first result in headless Chromium, and the time to
 // assemble the largest example again (a new instance each time) in

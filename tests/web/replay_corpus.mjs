@@ -38,6 +38,9 @@ function unreplayable(record) {
   const directories = new Set(record.files.filter((f) => f.directory).map((f) => path.posix.normalize(f.path)));
   if (record.args.some((a) => directories.has(path.posix.normalize(a || '.')))) return 'a directory named';
   if (record.args.includes('--search-tables')) return 'a search of the installed tables';
+  if (record.files.some((f) => f.link !== undefined || f.mode !== undefined)) return 'a symbolic link or a file mode';
+  if (record.args.some((a) => a.includes('capture/stdin'))) return 'standard input named as a file';
+  if (record.args.some((a) => a.startsWith('/dev/'))) return 'a device named';
   if (record.err.includes('Cannot write output file')) return 'an output file the file system refuses';
   return '';
 }

@@ -2,6 +2,24 @@
 // behind its lines (an error, a warning, a finding), kept in step with its
 // scrolling. Lines never wrap, so line n is always at the same height.
 
+// Where a column of an error report falls in a line: columns count as gcc
+// counts them, a tab up to the next multiple of 8 plus one, an East Asian
+// wide character two columns, every other character one.
+function offsetOfColumn(lineText, column) {
+  let at = 1;
+  let offset = 0;
+  for (const character of lineText) {
+    if (at >= column) break;
+    const code = character.codePointAt(0);
+    const wide = (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf && code !== 0x303f) ||
+      (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) || (code >= 0xfe30 && code <= 0xfe4f) ||
+      (code >= 0xff00 && code <= 0xff60) || (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x1f300 && code <= 0x3fffd);
+    at = character === '\t' ? at + 8 - ((at - 1) % 8) : at + (wide ? 2 : 1);
+    offset += character.length;
+  }
+  return offset;
+}
+
 export class Editor {
   constructor(root, { label, onInput, onCursor }) {
     this.root = root;
@@ -88,7 +106,7 @@ export class Editor {
     const lines = this.text.value.split('\n');
     let offset = 0;
     for (let i = 0; i < line - 1 && i < lines.length; ++i) offset += lines[i].length + 1;
-    offset += Math.max(0, Math.min(column - 1, (lines[line - 1] || '').length));
+    offset += offsetOfColumn(lines[line - 1] || '', column);
     this.text.focus();
     this.text.setSelectionRange(offset, offset);
     const height = this.lineHeight();

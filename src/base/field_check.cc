@@ -1,6 +1,8 @@
 #include "base/field_check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/literals.h"
 #include "base/run_base.h"
@@ -72,6 +74,25 @@ void Placements::claim_strictly(RunBase& run, std::int64_t position, int width) 
     }
     earlier = SourceSpot{now.line, now.file, 0};
   }
+  end_ = std::max(end_, position + width);
+}
+
+void Placements::note_left_out(RunBase& run, std::int32_t length) const {
+  std::int64_t first = -1;
+  std::int64_t last = -1;
+  for (std::int64_t p = std::max<std::int64_t>(length, 0); p < end_; ++p) {
+    if (placed_by_[static_cast<std::size_t>(p)].line == 0) continue;
+    if (first < 0) first = p;
+    last = p;
+  }
+  if (first < 0) return;
+  const SourceSpot& placer = placed_by_[static_cast<std::size_t>(first)];
+  std::string offsets = first == last ? "the byte placed at offset " + std::to_string(first) + " is"
+                                      : "the bytes placed at offsets " + std::to_string(first) + " to " +
+                                            std::to_string(last) + " are";
+  run.diag.err += "tolvar: note: the image ends at offset " + std::to_string(length) + ", where a BUILD back left it: " +
+                  offsets + " left out (offset " + std::to_string(first) + " was placed by " +
+                  run.sources.file_name(placer.file) + ":" + std::to_string(placer.line) + ")\n";
 }
 
 }  // namespace tolvar

@@ -25,10 +25,14 @@ class Placements {
   void claim(RunBase& run, bool strict, std::int64_t position, int width) {
     if (strict) claim_strictly(run, position, width);
   }
+  // Notes the bytes placed at or past `length`, which a BUILD back left out
+  // of the image (strict mode; nothing otherwise).
+  void note_left_out(RunBase& run, std::int32_t length) const;
 
  private:
   void claim_strictly(RunBase& run, std::int64_t position, int width);
   std::vector<SourceSpot> placed_by_;  // line 0: not placed yet
+  std::int64_t end_ = 0;                // past the last byte placed
 };
 
 // A byte field holds -128..255 and a word field -32768..65535 without

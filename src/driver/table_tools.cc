@@ -33,7 +33,8 @@ std::optional<int> ignore_check_kind(ValueOptionContext& c, const std::string& k
 std::optional<int> check_tables(ValueOptionContext& c) {
   load_default_if_empty(c);
   Assembly& a = c.assembly;
-  return run_table_check(a.diag, a.table, c.opener, a.settings.comment_delimiter, c.check_ignored);
+  SpaceRule rule = a.settings.extended ? SpaceRule::extended : SpaceRule::classic;
+  return run_table_check(a.diag, a.table, c.opener, a.settings.comment_delimiter, rule, c.check_ignored);
 }
 
 std::optional<int> explain_text(ValueOptionContext& c, const std::string& text) {

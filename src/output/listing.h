@@ -1,5 +1,6 @@
 // The listing: a line for every source line (its number, its address, the
-// bytes it placed as the final image holds them, and the line as written),
+// bytes it placed as the final image holds them, "--" for one that a BUILD
+// back left out of the image, and the line as written, tabs expanded),
 // then the labels by name and by value. Written in one walk over the pass's
 // line records and the kept source text.
 #pragma once

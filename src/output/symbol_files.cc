@@ -1,8 +1,7 @@
 #include "output/symbol_files.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -16,7 +15,12 @@ namespace {
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool plain_allowed(char c, bool) { return c > ' ' && c < 0x7F; }
+// Plain names are written as they are (UTF-8 included) but for spaces and
+// control characters.
+bool plain_allowed(char c, bool) {
+  auto code = static_cast<unsigned char>(c);
+  return code > ' ' && code != 0x7F;
+}
 bool vice_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!first && is_digit(c)); }
 bool sym_allowed(char c, bool first) { return is_letter(c) || c == '_' || (!first && (is_digit(c) || c == '.')); }
 bool mlb_allowed(char c, bool first) { return is_letter(c) || c == '_' || c == '@' || (!first && is_digit(c)); }
@@ -63,19 +67,19 @@ void mlb_line(TextOut& out, std::string_view name, std::int64_t value) {
 }
 
 constexpr SymbolFormat format_rows[] = {
-    {"plain", true, plain_allowed, false, plain_line},
-    {"vice", false, vice_allowed, true, vice_line},
-    {"sym", false, sym_allowed, true, sym_line},
-    {"mlb", false, mlb_allowed, true, mlb_line},
+    {"plain", true, plain_allowed, false, false, plain_line},
+    {"vice", false, vice_allowed, true, false, vice_line},
+    {"sym", false, sym_allowed, true, false, sym_line},
+    {"mlb", false, mlb_allowed, true, true, mlb_line},
 };
 
-// A label as the file writes it, in 16 bytes: its place in the order of
-// definition and whether its name is written in another spelling, as
-// `tag` (the place times two, plus one for a spelling).
+// A label as the file writes it.
 struct Entry {
   const Label* label;
-  std::int32_t value;
-  std::uint32_t tag;
+  std::int64_t value;
+  std::uint32_t order;    // its place in the order of definition
+  std::string_view name;  // as written
+  bool escaped;           // the name is written in another spelling
 };
 
 // The name without the "@" that the format does not keep.
@@ -83,35 +87,6 @@ std::string_view given_name(const SymbolFormat& format, std::string_view name) {
   if (!format.keeps_at && name.size() > 1 && name.front() == '@') name.remove_prefix(1);
   return name;
 }
-
-// The length of the part of `name` that the format holds as it is.
-std::size_t allowed_prefix(const SymbolFormat& format, std::string_view name) {
-  std::size_t plain = 0;
-  while (plain < name.size() && format.allowed(name[plain], plain == 0)) ++plain;
-  return plain;
-}
-
-// The characters a format's names may hold, looked up: bit 0 for the
-// first character, bit 1 for the others.
-class AllowedCharacters {
- public:
-  explicit AllowedCharacters(const SymbolFormat& format) {
-    for (int c = 0; c < 256; ++c) {
-      char character = static_cast<char>(c);
-      bits_[static_cast<std::size_t>(c)] =
-          static_cast<std::uint8_t>((format.allowed(character, true) ? 1 : 0) | (format.allowed(character, false) ? 2 : 0));
-    }
-  }
-  bool all_allowed(std::string_view name) const {
-    for (std::size_t k = 0; k < name.size(); ++k) {
-      if (!(bits_[static_cast<unsigned char>(name[k])] & (k == 0 ? 1 : 2))) return false;
-    }
-    return true;
-  }
-
- private:
-  std::array<std::uint8_t, 256> bits_{};
-};
 
 }  // namespace
 
@@ -126,11 +101,8 @@ const SymbolFormat* find_symbol_format(std::string_view name) {
 
 std::string written_name(const SymbolFormat& format, std::string_view name) {
   name = given_name(format, name);
-  // The characters before the first the format does not allow are copied
-  // at once; most names have none.
-  std::size_t plain = allowed_prefix(format, name);
-  std::string text(name.substr(0, plain));
-  for (std::size_t i = plain; i < name.size(); ++i) {
+  std::string text;
+  for (std::size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     if (format.allowed(c, i == 0)) {
       text += c;
@@ -144,79 +116,69 @@ std::string written_name(const SymbolFormat& format, std::string_view name) {
 
 namespace {
 
-// True when the file is the labels in the order of their definition, each
-// name as it is, which holds for most programs: every label in the
-// format's range, every name written as it is, and the values never
-// falling. No entries are gathered for them then.
-bool in_definition_order(const LabelList& labels, const SymbolFormat& format, const AllowedCharacters& allowed) {
-  std::int32_t last = std::numeric_limits<std::int32_t>::min();
-  for (const Label& label : labels) {
+void note_left_out(Assembly& a, const SymbolFormat& format, std::string_view label, std::string_view why) {
+  a.diag.err += "tolvar: note: label " + std::string(label) + " is left out of the " + format.name + " symbols: " +
+                std::string(why) + "\n";
+}
+
+// The labels the format can address, each with its written name (an
+// escaped one held in `spellings`); a name that escaping made another
+// label's is left out. Names written as they are come first, the others in
+// the order of definition.
+std::vector<Entry> written_entries(Assembly& a, const SymbolFormat& format, std::deque<std::string>& spellings) {
+  std::vector<Entry> entries;
+  std::uint32_t order = 0;
+  for (const Label& label : a.labels.all_labels()) {
     std::int64_t value = output_address(label.value);
-    if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) return false;
-    auto entry_value = static_cast<std::int32_t>(value);
-    if (entry_value < last || !allowed.all_allowed(given_name(format, label.name))) return false;
-    last = entry_value;
+    if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
+      note_left_out(a, format, std::string(label.name) + " (" + dollar_hex(value) + ")",
+                    "the format holds addresses $0000 to $FFFF");
+      continue;
+    }
+    std::string_view name = given_name(format, label.name);
+    bool escaped = false;
+    for (std::size_t i = 0; i < name.size() && !escaped; ++i) escaped = !format.allowed(name[i], i == 0);
+    if (escaped) name = spellings.emplace_back(written_name(format, label.name));
+    entries.push_back(Entry{&label, value, order++, name, escaped});
   }
-  return true;
+  bool any_escaped = std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.escaped; });
+  if (!any_escaped) return entries;
+  std::unordered_set<std::string_view> taken;
+  for (const Entry& entry : entries) {
+    if (!entry.escaped) taken.insert(entry.name);
+  }
+  std::vector<Entry> kept;
+  for (const Entry& entry : entries) {
+    if (!entry.escaped || taken.insert(entry.name).second) {
+      kept.push_back(entry);
+    } else {
+      note_left_out(a, format, entry.label->name,
+                    "written as " + std::string(entry.name) + " it would be another label's name");
+    }
+  }
+  return kept;
 }
 
 }  // namespace
 
 void write_symbol_file(Assembly& a, const SymbolFormat& format, TextOut& out) {
-  AllowedCharacters allowed(format);
-  const LabelList& labels = a.labels.all_labels();
-  if (in_definition_order(labels, format, allowed)) {
-    for (const Label& label : labels) format.line(out, given_name(format, label.name), output_address(label.value));
-    return;
-  }
-  std::vector<Entry> entries;
-  std::vector<Entry> escaped;
-  // The other spellings, in the order of definition of their labels.
-  std::vector<std::pair<std::uint32_t, std::string>> spellings;
-  entries.reserve(labels.size());
-  std::uint32_t order = 0;
-  for (const Label& label : labels) {
-    std::int64_t value = output_address(label.value);
-    if (format.sixteen_bit && (value < 0 || value > 0xFFFF)) {
-      a.diag.err += "tolvar: note: label " + std::string(label.name) + " (" + dollar_hex(value) + ") is left out of the " +
-                    format.name + " symbols: the format holds addresses $0000 to $FFFF\n";
+  std::deque<std::string> spellings;
+  std::vector<Entry> entries = written_entries(a, format, spellings);
+  // By value, ties in the order of definition.
+  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    return x.value != y.value ? x.value < y.value : x.order < y.order;
+  });
+  const Entry* kept = nullptr;  // the label written last
+  for (const Entry& entry : entries) {
+    if (format.one_per_address && kept && kept->value == entry.value) {
+      note_left_out(a, format, entry.label->name,
+                    "the format keeps one label an address, and " + dollar_hex(entry.value) + " has " +
+                        std::string(kept->label->name));
       continue;
     }
-    std::uint32_t tag = 2 * order++;
-    if (allowed.all_allowed(given_name(format, label.name))) {
-      entries.push_back(Entry{&label, static_cast<std::int32_t>(value), tag});
-      continue;
-    }
-    spellings.emplace_back(tag, written_name(format, label.name));
-    escaped.push_back(Entry{&label, static_cast<std::int32_t>(value), tag + 1});
+    format.line(out, entry.name, entry.value);
+    kept = &entry;
   }
-  auto name_of = [&](const Entry& entry) -> std::string_view {
-    if (!(entry.tag & 1)) return given_name(format, entry.label->name);
-    auto found = std::lower_bound(spellings.begin(), spellings.end(), entry.tag - 1,
-                                  [](const auto& spelling, std::uint32_t tag) { return spelling.first < tag; });
-    return found->second;
-  };
-  // Names written as they are come first; an escaped name that meets one is
-  // left out.
-  std::unordered_set<std::string_view> taken;
-  if (!escaped.empty()) {
-    for (const Entry& entry : entries) taken.insert(name_of(entry));
-  }
-  for (const Entry& entry : escaped) {
-    if (!taken.insert(name_of(entry)).second) {
-      a.diag.err += "tolvar: note: label " + std::string(entry.label->name) + " is left out of the " + format.name +
-                    " symbols: written as " + std::string(name_of(entry)) + " it would be another label's name\n";
-      continue;
-    }
-    entries.push_back(entry);
-  }
-  // The order of definition settles every tie, so the order is the same
-  // whatever the sort.
-  auto before = [](const Entry& x, const Entry& y) { return x.value != y.value ? x.value < y.value : x.tag < y.tag; };
-  // Labels are mostly defined in the order of their addresses; one look
-  // over them spares the sort then.
-  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
-  for (const Entry& entry : entries) format.line(out, name_of(entry), entry.value);
 }
 
 }  // namespace tolvar

@@ -60,25 +60,6 @@ class LineRecords {
     // ended, so its end is the only new address.
     widen(std::int64_t{record.origin} + record.end);
   }
-  // Adds the record of a line that follows the one added last (the next
-  // line of the same file, from where that one ended, with the origin it
-  // left), keeps its origin and placed fewer than 15 bytes: its code
-  // alone, most lines of a program. False, and nothing added, for any
-  // other line, which add() takes.
-  bool add_following(std::uint32_t line, std::uint16_t file, LineKind kind, std::int32_t start, std::int32_t end,
-                     std::int32_t origin, std::int32_t new_origin) {
-    std::int64_t length = std::int64_t{end} - start;
-    if (line != next_line_ || file != last_file_ || start != last_end_ || origin != last_origin_ ||
-        new_origin != origin || kind == LineKind::org || length < 0 || length >= long_length) {
-      return false;
-    }
-    codes_.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(kind) | static_cast<unsigned>(length) << length_shift));
-    next_line_ = line + 1;
-    last_end_ = end;
-    if (line > last_line_) last_line_ = line;
-    widen(std::int64_t{origin} + end);
-    return true;
-  }
   std::size_t size() const { return codes_.size(); }
 
   // The largest line number and the lowest and highest address (origin
@@ -111,29 +92,6 @@ class LineRecords {
       return true;
     }
 
-    // The next record when it simply follows the one handed out last (the
-    // next line of the same file, from where that one ended, with the
-    // origin it left), is a blank, label or code line placing at most
-    // `most_bytes` bytes, and is followed by another that simply follows
-    // it (so it is not the last line of its file). It is handed out as
-    // last(); otherwise this is false and next() hands it out.
-    bool next_simple(std::int32_t most_bytes) {
-      const std::vector<std::uint8_t>& codes = records_.codes_;
-      if (code_ + 1 >= codes.size()) return false;
-      unsigned code = codes[code_];
-      auto kind = static_cast<LineKind>(code & 7);
-      auto length = static_cast<std::int32_t>(code >> length_shift);
-      bool simple_kind = kind == LineKind::blank || kind == LineKind::label || kind == LineKind::code;
-      if ((code & jump_flag) || (codes[code_ + 1] & jump_flag) || !simple_kind || length > most_bytes) return false;
-      ++code_;
-      last_.kind = kind;
-      last_.line += 1;
-      last_.start = last_.end;
-      last_.end += length;
-      last_.origin = last_.new_origin;
-      return true;
-    }
-    const LineRecord& last() const { return last_; }
     // The file of the record that next() hands out next (the file of the
     // last one when none is left).
     std::uint16_t next_file() const {

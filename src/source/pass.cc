@@ -41,7 +41,6 @@ LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, s
   LineKind kind = kind_of(a, text, start, end);
   auto origin_before = std::int32_t{origin};
   auto origin_after = std::int32_t{a.settings.origin};
-  if (a.records.add_following(line, file, kind, start, end, origin_before, origin_after)) return;
   a.records.add(LineRecord{line, file, kind, start, end, origin_before, origin_after});
 }
 
@@ -161,13 +160,17 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
 
 void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position, DataFileOpener* opener) {
   input.rewind();
-  if (!a.settings.extended) return assemble_one_file(a, input, start_position);
-  Pass pass(a, opener, start_position);
-  auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
-                                              a.settings.source_path);
-  name_read_error(a.settings, program->reader);
-  pass.push(std::move(program));
-  pass.run();
+  if (!a.settings.extended) {
+    assemble_one_file(a, input, start_position);
+  } else {
+    Pass pass(a, opener, start_position);
+    auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
+                                                a.settings.source_path);
+    name_read_error(a.settings, program->reader);
+    pass.push(std::move(program));
+    pass.run();
+  }
+  a.placements.note_left_out(a, a.image.length);
 }
 
 }  // namespace tolvar

@@ -54,7 +54,8 @@ enum class Reading { entry_start, comment, pattern, encoding };
 
 class DataFileReader {
  public:
-  DataFileReader(InstructionTable& table, EntryOrigin origin, std::vector<EntryLayout>* layouts)
+  // Without a table, the entries are only measured for their layouts.
+  DataFileReader(InstructionTable* table, EntryOrigin origin, std::vector<EntryLayout>* layouts)
       : table_(table), origin_(origin), layouts_(layouts) {}
 
   void take(char c) {
@@ -103,7 +104,7 @@ class DataFileReader {
  private:
 
   void finish_entry() {
-    table_.add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
+    if (table_) table_->add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
     if (layouts_) record_layout();
     pattern_.clear();
     encoding_.clear();
@@ -118,7 +119,7 @@ class DataFileReader {
     });
   }
 
-  InstructionTable& table_;
+  InstructionTable* table_;
   EntryOrigin origin_;
   std::vector<EntryLayout>* layouts_;
   std::uint32_t bar_line_ = 0;
@@ -152,17 +153,22 @@ DataFileDeclaration read_declaration(Diagnostics& diag, std::string_view first_l
   return declaration;
 }
 
-DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
-                                   const std::string& name, std::vector<EntryLayout>* layouts) {
+namespace {
+
+// Ends the run with "Cannot locate data file" when the file cannot be opened.
+std::unique_ptr<ByteSource> open_data_file(Diagnostics& diag, DataFileOpener& opener, const std::string& name) {
   std::unique_ptr<ByteSource> file = opener.open(name);
   if (!file) {
     diag.locate_file(name);
     diag.fatal("Cannot locate data file");
   }
-  if (table.table_is_empty()) table.add_builtin_directives();
+  return file;
+}
 
-  EntryOrigin origin{table.add_data_file(name), false, 0};
-  DataFileReader reader(table, origin, layouts);
+// Reads the file through the reader, the declaration of its first line
+// first.
+DataFileDeclaration read_data_file(DataFileReader& reader, ByteSource& file, Diagnostics& diag,
+                                   const std::string& name) {
   std::vector<char> block(1 << 16);
   // The first line, as far as a declaration reaches, until its line feed
   // has been read; the declaration applies from the entry after it.
@@ -170,7 +176,7 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
   std::string first_line;
   bool first_line_read = false;
   DataFileDeclaration declaration;
-  while (std::size_t got = file->read_some(block.data(), block.size())) {
+  while (std::size_t got = file.read_some(block.data(), block.size())) {
     std::string_view bytes(block.data(), got);
     if (!first_line_read) {
       std::size_t end = bytes.find('\n');
@@ -186,6 +192,24 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
   }
   reader.end_of_file();
   return declaration;
+}
+
+}  // namespace
+
+DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
+                                   const std::string& name) {
+  std::unique_ptr<ByteSource> file = open_data_file(diag, opener, name);
+  if (table.table_is_empty()) table.add_builtin_directives();
+  DataFileReader reader(&table, EntryOrigin{table.add_data_file(name), false, 0}, nullptr);
+  return read_data_file(reader, *file, diag, name);
+}
+
+std::vector<EntryLayout> read_entry_layouts(Diagnostics& diag, DataFileOpener& opener, const std::string& name) {
+  std::unique_ptr<ByteSource> file = open_data_file(diag, opener, name);
+  std::vector<EntryLayout> layouts;
+  DataFileReader reader(nullptr, EntryOrigin{}, &layouts);
+  read_data_file(reader, *file, diag, name);
+  return layouts;
 }
 
 }  // namespace tolvar

@@ -40,9 +40,12 @@ struct EntryLayout {
 };
 
 // Ends the run with "Cannot locate data file" when the file cannot be opened.
-// With `layouts`, one layout is added for each entry, in file order.
 DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, DataFileOpener& opener,
-                                   const std::string& name, std::vector<EntryLayout>* layouts = nullptr);
+                                   const std::string& name);
+
+// One layout for each entry, in file order, without loading the entries
+// (the same ending when the file cannot be opened).
+std::vector<EntryLayout> read_entry_layouts(Diagnostics& diag, DataFileOpener& opener, const std::string& name);
 
 // The declaration that a first line makes (without its line end); an
 // unknown word after "extended" ends the run.

@@ -2,6 +2,7 @@
 
 #include "table/instruction_table.h"
 #include "table/match_trace.h"
+#include "table/nearest_entries.h"
 
 namespace tolvar {
 
@@ -15,12 +16,14 @@ std::string tab_hint() { return "the line holds a tab, which is not white space 
 std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std::string_view text,
                                               std::size_t most, bool tabs_are_spaces) {
   std::vector<std::string> hints;
-  for (std::size_t rank = 0; rank < table.size() && hints.size() < most; ++rank) {
-    const TableEntry& entry = table.in_search_order(rank);
-    MatchTrace trace = trace_match(entry.pattern, text);
-    if (trace.failure != MatchTrace::Failure::byte_does_not_fit) continue;
+  auto only_the_operand = [](const MatchTrace& trace) {
+    return trace.failure == MatchTrace::Failure::byte_does_not_fit;
+  };
+  for (const NearEntry& near : nearest_entries(table, text, most, only_the_operand).nearest) {
+    if (!near.but_for_bytes) continue;  // something else differs too
+    const TableEntry& entry = *near.entry;
     hints.push_back("'" + entry.pattern + "' (" + entry_place(table, entry) + ") would match, but " +
-                    failure_reason(trace, entry.pattern, text));
+                    failure_reason(trace_match(entry.pattern, text), entry.pattern, text));
   }
   if (!tabs_are_spaces && text.find('\t') != std::string_view::npos) {
     hints.push_back(tab_hint());

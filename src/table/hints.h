@@ -1,6 +1,6 @@
 // Hints for a line that no entry matches: the entries that would match but
-// for an operand that does not fit a byte, and a tab where a space was
-// meant. Only computed when an error is reported in the gnu form.
+// for an operand that does not fit a byte (the nearest first), and a tab
+// where a space was meant. Only computed when an error is reported in the gnu form.
 #pragma once
 
 #include <cstddef>

@@ -234,7 +234,12 @@ Fix expression_slip(const InstructionTable& table, std::string_view text) {
     // expression that holds a label takes the fields a label takes.
     std::string_view stand_in = edition::has_expressions ? std::string_view(expression) : text.substr(at, name_end - at);
     std::string fixed = std::string(text.substr(0, at)) + std::string(stand_in) + std::string(text.substr(end));
-    if (!taken(table, fixed)) continue;
+    if (!taken(table, fixed)) {
+      // Only a number is taken there: the field is a byte field.
+      std::string number = std::string(text.substr(0, at)) + "0" + std::string(text.substr(end));
+      if (taken(table, number)) return "a byte operand never takes a label, not even in a constant expression " + expression;
+      continue;
+    }
     if constexpr (!edition::has_expressions) {
       return "arithmetic on a label needs a constant expression " + expression + ", which only the full build, tolvar, has";
     }

@@ -46,9 +46,12 @@ void check_no_bar(const CheckedEntry& checked, Findings& findings) {
                      quoted(entry.pattern) + " that places nothing");
     return;
   }
+  bool several = layout.last_line > layout.line;
   findings.add(CheckKind::no_bar, entry,
                line_list(entry.pattern, layout.line, layout.last_line) +
-                   " have no '|': at the end of the file they make one entry, which never matches");
+                   (several ? " have no '|': at the end of the file they make one entry"
+                            : " has no '|': at the end of the file it makes an entry") +
+                   ", which never matches");
 }
 
 void check_cut(const TableEntry& entry, std::string_view field, std::string_view kept, std::size_t length,

@@ -129,6 +129,16 @@ void check_operands(const TableEntry& entry, Findings& findings) {
                  field_name(encoding, *takers[k]) + " takes the operand of " + marker_name(pattern, source.pattern_at) +
                      ", which matches labels too: a label there ends the run with 'Cannot convert label to byte'");
   }
+  for (std::size_t k = 0; k < takers.size() && k < sources.size(); ++k) {
+    const OperandSource& source = sources[k];
+    char field = encoding[takers[k]->at];
+    if ((field != '$' && field != '%') || !source.fill || pattern[source.pattern_at] != '#') continue;
+    findings.add(CheckKind::word_from_byte, entry,
+                 field_name(encoding, *takers[k]) + " places a word, but it takes the operand of " +
+                     marker_name(pattern, source.pattern_at) +
+                     ", which matches only numbers that fit a byte: a line with a label or a wider value there "
+                     "never matches (write '$' in the pattern)");
+  }
   if (fixed_told) return;
   for (std::size_t k = takers.size(); k < sources.size(); ++k) {
     if (!sources[k].fill) continue;

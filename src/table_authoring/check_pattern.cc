@@ -1,7 +1,10 @@
 // Findings on patterns: what no normalised source line can equal, and
 // markers whose operand scan takes the next fixed character along.
+#include <algorithm>
+
 #include "base/label_chars.h"
 #include "base/literals.h"
+#include "base/spaces.h"
 #include "edition.h"
 #include "table_authoring/check_families.h"
 
@@ -10,8 +13,18 @@ namespace {
 
 bool is_marker(char c) { return c == '#' || c == '$'; }
 
+// Where the extended rule changes a tab of the pattern (one outside a
+// string), or npos. The pattern has no leading, trailing or doubled space,
+// so the first character the rule changes is such a tab.
+std::size_t tab_outside_strings(std::string_view pattern) {
+  std::string normalised(pattern);
+  normalize_spaces(normalised, SpaceRule::extended);
+  auto [at, unused] = std::mismatch(pattern.begin(), pattern.end(), normalised.begin(), normalised.end());
+  return at == pattern.end() ? std::string_view::npos : static_cast<std::size_t>(at - pattern.begin());
+}
+
 // Why no source line can equal the pattern, or empty when one can.
-std::string never_a_line(std::string_view pattern, std::string_view comment_delimiter) {
+std::string never_a_line(std::string_view pattern, std::string_view comment_delimiter, SpaceRule rule) {
   if (pattern.empty()) return "the pattern is empty (the line begins with '|'), so it never matches";
   if (pattern.starts_with(' ')) return "the pattern begins with a space; source lines are normalised without one";
   if (pattern.ends_with(' ')) {
@@ -20,6 +33,13 @@ std::string never_a_line(std::string_view pattern, std::string_view comment_deli
   if (std::size_t twice = pattern.find("  "); twice != std::string_view::npos) {
     return "the pattern has two spaces in a row at " + column_of(twice) +
            "; source lines are normalised to single spaces";
+  }
+  if (rule == SpaceRule::extended) {
+    if (std::size_t tab = tab_outside_strings(pattern); tab != std::string_view::npos) {
+      return "the pattern holds a tab at " + column_of(tab) +
+             "; under --extended a tab outside a string is white space, and source lines are normalised to "
+             "single spaces";
+    }
   }
   if (!comment_delimiter.empty()) {
     if (std::size_t at = pattern.find(comment_delimiter); at != std::string_view::npos) {
@@ -51,16 +71,26 @@ std::string absorbed(char marker, char next) {
 
 }  // namespace
 
-bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter) {
-  return pattern.find('\n') == std::string_view::npos && never_a_line(pattern, comment_delimiter).empty();
+bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter, SpaceRule rule) {
+  return pattern.find('\n') == std::string_view::npos && never_a_line(pattern, comment_delimiter, rule).empty();
 }
 
-void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, Findings& findings) {
+void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, SpaceRule rule,
+                   Findings& findings) {
   std::string_view pattern = entry.pattern;
   if (pattern.find('\n') != std::string_view::npos) return;  // lines joined it: told by the layout
-  if (std::string why = never_a_line(pattern, comment_delimiter); !why.empty()) {
+  if (std::string why = never_a_line(pattern, comment_delimiter, rule); !why.empty()) {
     findings.add(CheckKind::unmatchable, entry, why);
     return;
+  }
+  // The classic reader keeps a tab as it is: only a line with the same tab
+  // matches. (The extended one keeps it only inside a string, as a pattern
+  // has it.)
+  std::size_t tab = pattern.find('\t');
+  if (rule == SpaceRule::classic && tab != std::string_view::npos) {
+    findings.add(CheckKind::tab_in_pattern, entry,
+                 "the pattern holds a tab at " + column_of(tab) +
+                     ": a source line matches it only with a tab in that place, never with a space");
   }
   for (std::size_t j = 0; j + 1 < pattern.size(); ++j) {
     if (!is_marker(pattern[j])) continue;

@@ -12,6 +12,7 @@
 #include "table/instruction_table.h"
 #include "table/match_trace.h"
 #include "table/matcher.h"
+#include "table/nearest_entries.h"
 #include "table/template_fields.h"
 #include "table_authoring/report_text.h"
 
@@ -20,7 +21,9 @@ namespace {
 
 constexpr std::size_t line_chars = 79;
 constexpr std::size_t label_chars = 24;
-constexpr std::size_t most_failures_shown = 12;
+// Of the matches and of the near misses, a table with many alike entries
+// would list thousands: the first few are shown and the rest counted.
+constexpr std::size_t most_entries_shown = 10;
 
 class Explainer {
  public:
@@ -57,6 +60,8 @@ class Explainer {
   const InstructionTable& table_;
   std::string& out_;
 };
+
+std::string more_line(std::size_t more) { return more == 0 ? "" : "    and " + std::to_string(more) + " more\n"; }
 
 int Explainer::explain(std::string_view given) {
   std::string line(given);
@@ -125,6 +130,8 @@ std::optional<std::string_view> Explainer::instruction_of(std::string_view line)
 
 void Explainer::list_matches(std::string_view text) {
   std::string lines;
+  std::size_t shown = 0;
+  std::size_t more = 0;
   int candidates = 0;
   bool decided = false;
   int first_score = 0;
@@ -147,34 +154,30 @@ void Explainer::list_matches(std::string_view text) {
         decided = true;
       }
     }
-    lines += "    " + place(entry) + " " + quoted(entry.pattern) + " score " + std::to_string(score) + ": " + role + "\n";
-  }
-  if (lines.empty()) return;
-  out_ += "  matches, in search order:\n" + lines;
-}
-
-int Explainer::explain_failure(std::string_view text) {
-  out_ += "  no entry matches (Illegal opcode)\n";
-  std::string lines;
-  std::size_t shown = 0;
-  std::size_t more = 0;
-  for (std::size_t rank = 0; rank < table_.size(); ++rank) {
-    const TableEntry& entry = table_.in_search_order(rank);
-    std::string_view pattern = entry.pattern;
-    if (!text.starts_with(pattern.substr(0, pattern.find_first_of("#$")))) continue;
-    if (shown == most_failures_shown) {
+    if (shown == most_entries_shown) {
       ++more;
       continue;
     }
     ++shown;
-    lines += "    " + place(entry) + " " + quoted(pattern) + ": " +
-             failure_reason(trace_match(pattern, text), pattern, text) + "\n";
+    lines += "    " + place(entry) + " " + quoted(entry.pattern) + " score " + std::to_string(score) + ": " + role + "\n";
   }
-  if (shown == 0) {
-    out_ += "  no entry's literal prefix begins the line\n";
+  if (lines.empty()) return;
+  out_ += "  matches, in search order:\n" + lines + more_line(more);
+}
+
+int Explainer::explain_failure(std::string_view text) {
+  out_ += "  no entry matches (Illegal opcode)\n";
+  NearEntries near = nearest_entries(table_, text, most_entries_shown);
+  if (near.nearest.empty()) {
+    out_ += "  no entry's mnemonic begins the line\n";
   } else {
-    out_ += "  entries whose literal prefix begins the line:\n" + lines;
-    if (more > 0) out_ += "    and " + std::to_string(more) + " more\n";
+    out_ += "  the nearest entries, closest first:\n";
+    for (const NearEntry& entry : near.nearest) {
+      std::string_view pattern = entry.entry->pattern;
+      out_ += "    " + place(*entry.entry) + " " + quoted(pattern) + ": " +
+              failure_reason(trace_match(pattern, text), pattern, text) + "\n";
+    }
+    out_ += more_line(near.more);
   }
   if (text.find('\t') != std::string_view::npos) out_ += "  " + tab_hint() + "\n";
   return 1;

@@ -4,7 +4,8 @@
 // the entry chosen, the line's operands and the template field that takes
 // each, and the bytes placed (fix-up fields as such), from the template
 // interpreter itself on a scratch image. When nothing matches it tells the
-// entries whose literal prefix begins the line and why each fails.
+// nearest entries, closest first, and why each fails. A list of entries
+// shows the first few and counts the rest.
 #pragma once
 
 #include <string_view>

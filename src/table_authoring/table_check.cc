@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/diagnostics.h"
 #include "base/streams.h"
@@ -21,6 +22,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::no_bar, "no-bar", false},
     {CheckKind::cut_field, "cut-field", false},
     {CheckKind::unmatchable, "unmatchable", false},
+    {CheckKind::tab_in_pattern, "tab-in-pattern", false},
     {CheckKind::marker_absorbs, "marker-absorbs", false},
     {CheckKind::skipped_letter, "skipped-letter", false},
     {CheckKind::template_comment, "template-comment", false},
@@ -31,6 +33,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::missing_operand, "missing-operand", false},
     {CheckKind::fixed_operand, "fixed-operand", false},
     {CheckKind::byte_label, "byte-label", false},
+    {CheckKind::word_from_byte, "word-from-byte", false},
     {CheckKind::unused_operand, "unused-operand", false},
     {CheckKind::shadowed, "shadowed", false},
     {CheckKind::never_chosen, "never-chosen", false},
@@ -93,51 +96,88 @@ void Findings::note_line(std::uint16_t file, std::uint32_t line, std::string tex
   all_.back().notes.push_back(CheckNote{file, line, std::move(text)});
 }
 
-std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                                 std::string_view comment_delimiter) {
-  std::vector<CheckedEntry> entries = checked_entries(table, layouts);
-  Findings findings;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->layout) check_layout(*it, findings);
-    check_pattern(*it->entry, comment_delimiter, findings);
-    check_template(*it->entry, findings);
-    check_operands(*it->entry, findings);
-  }
-  check_choice(table, entries, comment_delimiter, findings);
-  std::vector<Finding>& all = findings.all();
-  std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) {
-    if (a.file != b.file) return a.file < b.file;
-    if (a.line != b.line) return a.line < b.line;
-    return a.kind < b.kind;
-  });
-  return std::move(all);
-}
+namespace {
 
-std::string format_findings(const InstructionTable& table, const std::vector<Finding>& findings,
-                            CheckKindSet ignored) {
-  std::string report;
-  for (const Finding& finding : findings) {
-    if (ignored.has(finding.kind)) continue;
-    report += place(table, finding.file, finding.line) + (is_note_kind(finding.kind) ? ": note: " : ": warning: ") +
-              finding.text + " [" + std::string(check_kind_name(finding.kind)) + "]\n";
-    for (const CheckNote& note : finding.notes) {
-      report += place(table, note.file, note.line) + ": note: " + note.text + "\n";
+// The findings entry by entry, in file order, as often as asked: what
+// holds for the whole table is found once, the rest each time.
+class EntryWalk {
+ public:
+  EntryWalk(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
+            std::string_view comment_delimiter, SpaceRule rule)
+      : entries_(checked_entries(table, layouts)),
+        choice_(table, entries_, comment_delimiter, rule),
+        comment_delimiter_(comment_delimiter),
+        rule_(rule) {}
+
+  void each(const std::function<void(const Finding&)>& found) const {
+    // The entries are in search order, so the file order is from the back.
+    for (std::size_t place = entries_.size(); place-- > 0;) {
+      const CheckedEntry& checked = entries_[place];
+      Findings findings;
+      if (checked.layout) check_layout(checked, findings);
+      check_pattern(*checked.entry, comment_delimiter_, rule_, findings);
+      check_template(*checked.entry, findings);
+      check_operands(*checked.entry, findings);
+      choice_.tell(place, findings);
+      std::vector<Finding>& all = findings.all();
+      std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
+      for (const Finding& finding : all) found(finding);
     }
   }
-  return report;
+
+ private:
+  std::vector<CheckedEntry> entries_;
+  ChoiceFindings choice_;
+  std::string_view comment_delimiter_;
+  SpaceRule rule_;
+};
+
+}  // namespace
+
+std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
+                                 std::string_view comment_delimiter, SpaceRule rule) {
+  std::vector<Finding> all;
+  EntryWalk(table, layouts, comment_delimiter, rule).each([&](const Finding& finding) { all.push_back(finding); });
+  return all;
+}
+
+void append_finding(std::string& report, const InstructionTable& table, const Finding& finding) {
+  report += place(table, finding.file, finding.line) + (is_note_kind(finding.kind) ? ": note: " : ": warning: ") +
+            finding.text + " [" + std::string(check_kind_name(finding.kind)) + "]\n";
+  for (const CheckNote& note : finding.notes) {
+    report += place(table, note.file, note.line) + ": note: " + note.text + "\n";
+  }
 }
 
 int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOpener& opener,
-                    std::string_view comment_delimiter, CheckKindSet ignored) {
+                    std::string_view comment_delimiter, SpaceRule rule, CheckKindSet ignored) {
   std::vector<std::vector<EntryLayout>> layouts(table.data_file_count());
   for (std::uint16_t file = 0; file < table.data_file_count(); ++file) {
-    InstructionTable scratch;
-    load_data_file(scratch, diag, opener, table.data_file_name(file), &layouts[file]);
+    layouts[file] = read_entry_layouts(diag, opener, table.data_file_name(file));
   }
-  std::vector<Finding> findings = check_table(table, layouts, comment_delimiter);
-  diag.err += format_findings(table, findings, ignored);
-  bool warned = std::any_of(findings.begin(), findings.end(),
-                            [&](const Finding& f) { return !ignored.has(f.kind) && !is_note_kind(f.kind); });
+  EntryWalk walk(table, layouts, comment_delimiter, rule);
+  // The report of a large table is most of the run's memory, and a string
+  // that grows by doubling holds it twice for a moment: it is measured
+  // first and then written into room made for it once. (The measuring walk
+  // costs a third of the run, too much for the tables of everyday size.)
+  constexpr std::size_t measured_from_entries = 50000;
+  if (table.size() >= measured_from_entries) {
+    std::size_t length = 0;
+    std::string text;
+    walk.each([&](const Finding& finding) {
+      if (ignored.has(finding.kind)) return;
+      text.clear();
+      append_finding(text, table, finding);
+      length += text.size();
+    });
+    diag.err.reserve(diag.err.size() + length);
+  }
+  bool warned = false;
+  walk.each([&](const Finding& finding) {
+    if (ignored.has(finding.kind)) return;
+    append_finding(diag.err, table, finding);
+    warned = warned || !is_note_kind(finding.kind);
+  });
   return warned ? 1 : 0;
 }
 

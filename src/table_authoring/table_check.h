@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/spaces.h"
 #include "table/data_file.h"
 
 namespace tolvar {
@@ -28,6 +29,7 @@ enum class CheckKind : unsigned {
   no_bar,
   cut_field,
   unmatchable,
+  tab_in_pattern,
   marker_absorbs,
   skipped_letter,
   template_comment,
@@ -38,12 +40,13 @@ enum class CheckKind : unsigned {
   missing_operand,
   fixed_operand,
   byte_label,
+  word_from_byte,
   unused_operand,
   shadowed,
   never_chosen,
   directive,
 };
-inline constexpr unsigned check_kind_count = 18;
+inline constexpr unsigned check_kind_count = 20;
 
 std::string_view check_kind_name(CheckKind kind);
 std::optional<CheckKind> check_kind_named(std::string_view name);
@@ -82,18 +85,18 @@ struct Finding {
 // The findings for every data-file entry of the table, by file (in load
 // order), line and kind. `layouts` holds, for each data file by number, what
 // the loader saw of its entries (file order); a file without layouts is
-// checked without them. `comment_delimiter` is the one in force.
+// checked without them. `comment_delimiter` is the one in force, and
+// `rule` the space rule of the source dialect in force.
 std::vector<Finding> check_table(const InstructionTable& table, const std::vector<std::vector<EntryLayout>>& layouts,
-                                 std::string_view comment_delimiter);
+                                 std::string_view comment_delimiter, SpaceRule rule = SpaceRule::classic);
 
-// The report lines of the findings whose kinds are not ignored.
-std::string format_findings(const InstructionTable& table, const std::vector<Finding>& findings,
-                            CheckKindSet ignored);
+// The report lines of one finding, appended.
+void append_finding(std::string& report, const InstructionTable& table, const Finding& finding);
 
 // The whole --check: re-reads every data file of the table through the
 // opener for its layouts, writes the report on standard error and returns
 // the status: 1 when a warning was written, else 0.
 int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOpener& opener,
-                    std::string_view comment_delimiter, CheckKindSet ignored);
+                    std::string_view comment_delimiter, SpaceRule rule, CheckKindSet ignored);
 
 }  // namespace tolvar

@@ -277,7 +277,7 @@ TEST(ExtendedListing, NamesIncludedFiles) {
     ProcessResult result = run_process(invocation);
     EXPECT_EQ(result.out, "\n00 1C 07 41 42 00 05 05 \n");
     EXPECT_EQ(result.collected[0], head +
-                                       "   2  0103  0003  41 42 00                 @F:\tDB \"AB\",0\n"
+                                       "   2  0103  0003  41 42 00                 @F:     DB \"AB\",0\n"
                                        "file <stdin>\n"
                                        "   3  0106  0006                           @K: EQU 5\n"
                                        "   4  0106  0006  05 05                    DS 2,@K\n\n"

@@ -34,11 +34,16 @@ E2ECase gnu_case(std::string name, std::string source, std::string err, std::opt
 std::vector<E2ECase> errors_in_the_pass() {
   const std::string line_80 = "DB 1" + std::string(76, '0');
   return {
-      gnu_case("illegal_opcode_with_byte_hint", "NOP\n  LOAD  @X, 1 // c\n",
+      // 'LOAD #' differs after the label too: no entry is said to match.
+      gnu_case("illegal_opcode_without_byte_hint", "NOP\n  LOAD  @X, 1 // c\n",
                "prog.asm:2:3: error: Illegal opcode\n"
                "  LOAD  @X, 1 // c\n"
-               "  ^~~~~~~~~~~\n"
-               "prog.asm:2:3: note: 'LOAD #' (t.dat:3) would match, but @X is a label, which a byte operand never "
+               "  ^~~~~~~~~~~\n"),
+      gnu_case("illegal_opcode_with_byte_hint", "NOP\n  PAIR  @X // c\n",
+               "prog.asm:2:3: error: Illegal opcode\n"
+               "  PAIR  @X // c\n"
+               "  ^~~~~~~~\n"
+               "prog.asm:2:3: note: 'PAIR #' (t.dat:10) would match, but @X is a label, which a byte operand never "
                "takes\n"),
       gnu_case("value_does_not_fit_a_byte", "NOP\nDB 300\n",
                "prog.asm:2:1: error: Illegal opcode\nDB 300\n^~~~~~\n"
@@ -143,7 +148,7 @@ std::vector<E2ECase> slip_notes() {
            "arithmetic on a label is a constant expression: write $(@X+1)",
            "arithmetic on a label needs a constant expression $(@X+1), which only the full build, tolvar, has"),
       slip("label_arithmetic_in_a_byte_field", "DB @X+1", "1",
-           "'DB #' (t.dat:7) would match, but @X is a label, which a byte operand never takes"),
+           "a byte operand never takes a label, not even in a constant expression $(@X+1)"),
       // A data item of the extended dialect that is no literal.
       gnu_case("hex_with_h_suffix_in_db", "NOP\nDB 1,0FFH\n",
                "prog.asm:2:6: error: Bad data item\nDB 1,0FFH\n     ^~~~\n"

@@ -97,6 +97,15 @@ std::vector<E2ECase> option_cases() {
   return cases;
 }
 
+// The C output of an array NAME: its declaration from the brackets on,
+// then the length and the origin, under the include guard.
+std::string c_array_text(const std::string& name, const std::string& array, const std::string& length,
+                         const std::string& origin) {
+  return "#ifndef TOLVAR_C_ARRAY_" + name + "\n#define TOLVAR_C_ARRAY_" + name + "\nstatic const unsigned char " +
+         name + array + "static const unsigned int " + name + "_len = " + length + ";\nstatic const unsigned long " +
+         name + "_origin = " + origin + ";\n#endif\n";
+}
+
 std::vector<E2ECase> format_cases() {
   std::vector<E2ECase> cases;
   cases.push_back(on_stdout("hex_by_name", {"--format", "hex"}, prints("2C 2C 01 1C 05 4E FC 3F F6 FF 00 00 FF")));
@@ -113,18 +122,20 @@ std::vector<E2ECase> format_cases() {
   cases.push_back(on_stdout("logisim", {"--format", "logisim"},
                             {"v2.0 raw\n\n256*0 2c 2c 1 1c 5 4e fc 3f f6 ff 0 0 ff\n", "", 0}));
   cases.push_back(on_stdout("c_array", {"--format", "c"},
-                            {"unsigned char image[] = {\n  0x2c, 0x2c, 0x01, 0x1c, 0x05, 0x4e, 0xfc, 0x3f, 0xf6, "
-                             "0xff, 0x00, 0x00,\n  0xff\n};\nunsigned int image_len = 13;\nunsigned long "
-                             "image_origin = 0x0100;\n",
+                            {c_array_text("image",
+                                          "[] = {\n  0x2c, 0x2c, 0x01, 0x1c, 0x05, 0x4e, 0xfc, 0x3f, 0xf6, "
+                                          "0xff, 0x00, 0x00,\n  0xff\n};\n",
+                                          "13", "0x0100"),
                              "", 0}));
   // "-o -" is standard output, also after another -o.
   cases.push_back(on_stdout("dash_is_standard_output", {"-o", "x.bin", "-o", "-", "--format", "c"},
-                            {"unsigned char image[] = {\n  0xff\n};\nunsigned int image_len = 1;\nunsigned long "
-                             "image_origin = 0x0100;\n",
-                             "", 0},
+                            {c_array_text("image", "[] = {\n  0xff\n};\n", "1", "0x0100"), "", 0},
                             std::nullopt, "HALT\n"));
   cases.push_back(on_stdout("dash_bin_on_a_pipe", {"-o", "-", "--format", "bin"}, {"\xFF", "", 0}, std::nullopt,
                             "HALT\n"));
+  cases.push_back(on_stdout("c_array_empty", {"--format", "c"},
+                            {c_array_text("image", "[1] = {0};  /* the image is empty */\n", "0", "0x0100"), "", 0},
+                            std::nullopt, "// nothing\n"));
   cases.push_back(on_stdout("mif_empty", {"--format", "mif"},
                             {"-- tolvar image: 0 bytes at $0100\nWIDTH=8;\nDEPTH=256;\nADDRESS_RADIX=HEX;\n"
                              "DATA_RADIX=HEX;\nCONTENT BEGIN\nEND;\n",
@@ -224,6 +235,26 @@ TEST(OutputFiles, FailedRunKeepsExistingFiles) {
               "          ^~~~~~~~\n\n"
               "The run failed: no image and no symbol file were written.\n");
     EXPECT_EQ(result.names_after, (std::vector<std::string>{"p.bin", "p.lst", "p.sym", data_name}));
+  }
+}
+
+// The C array is named after the output file, made a C identifier that is
+// no keyword.
+TEST(OutputFiles, CArrayNameIsAnIdentifier) {
+  const std::pair<const char*, const char*> names[] = {
+      {"int.c", "int_"},     {"dir.x/main.h", "main_"}, {"_Bool.c", "_Bool_"}, {"typeof.c", "typeof_"},
+      {"3d-view.c", "_3d_view"}, {"ints.c", "ints"},   {"a.b.c", "a_b"},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (auto [path, name] : names) {
+      SCOPED_TRACE(std::string(executable) + " " + path);
+      ProcessResult result =
+          run_with_files(executable, {"-f", data_name, "--format", "c", "-o", path},
+                         {{data_name, made_up_dat}, {"dir.x", "", true}}, "HALT\n", {path});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.collected[0], c_array_text(name, "[] = {\n  0xff\n};\n", "1", "0x0100"));
+    }
   }
 }
 
@@ -545,7 +576,7 @@ TEST(OutputFiles, SuccessfulRunReplacesFiles) {
 
 // An existing listing or symbol file longer than the new one is replaced
 // whole; the listing's labels are sorted by name, and by value with
-// ties by name.
+// ties by name; the byte that BUILD 1 leaves out of the image shows "--".
 TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
   const char* source = "@Z: HALT\n@Y:\n@X: HALT\n BUILD 1\n@W:\n";
   for (const char* executable : {full_binary(), compact_binary()}) {
@@ -560,11 +591,69 @@ TEST(OutputFiles, ListingAndSymbolsRewriteLongerOnes) {
               "line  addr  offs  bytes                    source\n"
               "   1  0100  0000  FF                       @Z: HALT\n"
               "   2  0101  0001                           @Y:\n"
-              "   3  0101  0001  FF                       @X: HALT\n"
+              "   3  0101  0001  --                       @X: HALT\n"
               "   4  0102  0002  position $0001            BUILD 1\n"
               "   5  0101  0001                           @W:\n\n"
               "labels by name:\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n  @Z  $0100\n\n"
               "labels by value:\n  @Z  $0100\n  @W  $0101\n  @X  $0101\n  @Y  $0101\n");
+  }
+}
+
+// The listing's bytes column shows what the final image holds: "--" for
+// a byte that a BUILD back left out of it (and the byte a later line put
+// in its place); the source column expands tabs to stops of 8 columns from
+// the line's start, a UTF-8 character taking one, as in the label sections
+// (the extended dialect, whose lines may hold tabs).
+TEST(OutputFiles, ListingShowsTheImageAndExpandsTabs) {
+  const char* source = "@A:\tLOAD 300\n\tHALT\t// end\n BUILD 1\n@\xC3\x89:\tNOP\n";
+  const std::string listing =
+      "tolvar listing of <stdin>\n\n"
+      "line  addr  offs  bytes                    source\n"
+      "   1  0100  0000  2C 00 --                 @A:     LOAD 300\n"
+      "   2  0103  0003  --                               HALT    // end\n"
+      "   3  0104  0004  position $0001            BUILD 1\n"
+      "   4  0101  0001  00                       @\xC3\x89:     NOP\n\n"
+      "labels by name:\n  @A  $0100\n  @\xC3\x89  $0101\n\n"
+      "labels by value:\n  @A  $0100\n  @\xC3\x89  $0101\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    ProcessResult result =
+        run_with_files(executable, {"--extended", "-f", data_name, "--listing", "p.lst"}, {{data_name, made_up_dat}},
+                       source, {"p.lst"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "\n2C 00 \n");
+    EXPECT_EQ(result.collected[0], listing);
+  }
+}
+
+// Plain names are written as they are, UTF-8 included, but for control
+// characters; Mesen keeps one label an address, so mlb leaves out every
+// label but the first at one, with a note.
+TEST(OutputFiles, SymbolFileNamesAsTheFormatHoldsThem) {
+  struct Case {
+    const char* format;
+    const char* source;
+    const char* symbols;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"plain", "@\xC3\x84: HALT\n@A\x7F" "B: HALT\n", "@\xC3\x84 $0100\n@A_x7FB $0101\n", ""},
+      {"mlb", "@A:\n@B: HALT\n@C:\n@D: HALT\n", "R:0100:A\nR:0101:C\n",
+       "tolvar: note: label @B is left out of the mlb symbols: the format keeps one label an address, and $0100 has "
+       "@A\ntolvar: note: label @D is left out of the mlb symbols: the format keeps one label an address, and $0101 "
+       "has @C\n"},
+      {"vice", "@A:\n@B: HALT\n", "al C:0100 .A\nal C:0100 .B\n", ""},
+  };
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(executable) + " " + c.format);
+      ProcessResult result =
+          run_with_files(executable, {"-f", data_name, "-o", "p.hex", "--symbols", "p.sym", "--symbol-format", c.format},
+                         {{data_name, made_up_dat}}, c.source, {"p.sym"});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.collected[0], c.symbols);
+    }
   }
 }
 

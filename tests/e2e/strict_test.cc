@@ -78,6 +78,19 @@ std::vector<E2ECase> truncations() {
                            1},
                   std::nullopt, gnu),
       strict_case("fixup_field_placed_twice", "DB 1\nBUILD 0\nLDW @X\n@X:\n", fails("Byte placed twice")),
+      // Bytes that a BUILD back leaves past the end of the image pass with a
+      // note (the note names the first); a byte placed later over the gap
+      // is no byte placed twice.
+      strict_case("bytes_left_out_by_build_back", "DB 1\nDW 515\nDB 4\n BUILD 1\n",
+                  Expected{image("01"),
+                           "tolvar: note: the image ends at offset 1, where a BUILD back left it: the bytes placed "
+                           "at offsets 1 to 3 are left out (offset 1 was placed by <stdin>:2)\n",
+                           0}),
+      strict_case("build_back_without_overwriting", "BUILD 10\nDB 1\nBUILD 0\nDB 2\n",
+                  Expected{image("02"),
+                           "tolvar: note: the image ends at offset 1, where a BUILD back left it: the byte placed at "
+                           "offset 10 is left out (offset 10 was placed by <stdin>:2)\n",
+                           0}),
   };
 }
 
@@ -128,7 +141,7 @@ std::vector<E2ECase> clean_programs() {
   std::vector<std::pair<std::string, std::string>> programs = {
       {"byte_edges", "LD A,$(255)\nLD A,$(0-128)\nDB 255\nDB -128\n"},
       {"word_edges", "DW $(65535)\nDW $(0-32768)\nDW 65535\nLDW @X\n@X:\n"},
-      {"build_back_without_overwriting", "BUILD 10\nDB 1\nBUILD 0\nDB 2\n"},
+      {"build_back_then_past_the_end", "BUILD 10\nDB 1\nBUILD 0\nDB 2\nBUILD 11\n"},
       {"build_forward_and_jumps", "@L: NOP\nJR @L\nBUILD 200\nJR @M\n@M: NOP\n"},
   };
   std::vector<E2ECase> cases;

@@ -98,6 +98,15 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:2: warning: line 2 has no '|': at the end of the file it is an entry 'END' that places "
                          "nothing [no-bar]\n",
                          1}),
+      tool_case("no_bar_on_a_last_line_with_its_line_feed",
+                {{"t.dat",
+                  "NOP|00\n"
+                  "END\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:2: warning: line 2 has no '|': at the end of the file it makes an entry, which never "
+                         "matches [no-bar]\n",
+                         1}),
       tool_case("no_bar_on_several_last_lines",
                 {{"t.dat",
                   "NOP|00\n"
@@ -180,6 +189,34 @@ std::vector<E2ECase> check_cases() {
                    "t.dat:4: warning: 'X' directly after the '$' at column 4 is read as part of the operand: a label "
                    "there takes it into its name; only numbers leave it to match [marker-absorbs]\n",
                    1}),
+      tool_case("tab_in_pattern",
+                {{"t.dat",
+                  "NOP\t|00\n"
+                  "LD\tA,#|3E #\n"
+                  "DB \"\t\"|09\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the pattern holds a tab at column 4: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n"
+                         "t.dat:2: warning: the pattern holds a tab at column 3: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n"
+                         "t.dat:3: warning: the pattern holds a tab at column 5: a source line matches it only with a "
+                         "tab in that place, never with a space [tab-in-pattern]\n",
+                         1}),
+      // Under --extended a tab is white space to the reader, except in a
+      // string: a tab outside one can never be matched.
+      tool_case("tab_in_pattern_under_extended",
+                {{"t.dat",
+                  "NOP\t|00\n"
+                  "LD\tA,#|3E #\n"
+                  "DB \"\t\"|09\n"}},
+                {"-f", "t.dat", "--extended", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the pattern holds a tab at column 4; under --extended a tab outside a "
+                         "string is white space, and source lines are normalised to single spaces [unmatchable]\n"
+                         "t.dat:2: warning: the pattern holds a tab at column 3; under --extended a tab outside a "
+                         "string is white space, and source lines are normalised to single spaces [unmatchable]\n",
+                         1}),
       tool_case("skipped_letters",
                 {{"t.dat",
                   "FF|ff\n"
@@ -314,6 +351,20 @@ std::vector<E2ECase> check_cases() {
               "t.dat:1: warning: the template's '#' (column 1) takes the operand of the '$' at pattern column 3, which "
               "matches labels too: a label there ends the run with 'Cannot convert label to byte' [byte-label]\n",
               1}),
+      tool_case("word_from_byte",
+                {{"t.dat",
+                  "CALL #|CD $\n"
+                  "JR #,#|18 # %\n"
+                  "JP $|C3 $\n"}},
+                {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: the template's '$' (column 4) places a word, but it takes the operand of "
+                         "the '#' at pattern column 6, which matches only numbers that fit a byte: a line with a label "
+                         "or a wider value there never matches (write '$' in the pattern) [word-from-byte]\n"
+                         "t.dat:2: warning: the template's '%' (column 6) places a word, but it takes the operand of "
+                         "the '#' at pattern column 6, which matches only numbers that fit a byte: a line with a label "
+                         "or a wider value there never matches (write '$' in the pattern) [word-from-byte]\n",
+                         1}),
       tool_case("unused_operand",
                 {{"t.dat",
                   "LOAD #|1C\n"
@@ -507,6 +558,13 @@ std::vector<E2ECase> check_cases() {
   };
 }
 
+// `line` written `count` times.
+std::string repeated(const std::string& line, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += line;
+  return text;
+}
+
 std::vector<E2ECase> explain_cases() {
   // A signed byte field given a value outside -128..127: a warning, and
   // under --strict the end of the run.
@@ -534,6 +592,80 @@ std::vector<E2ECase> explain_cases() {
       "    '+' takes operand 1 '-129' as a signed byte (-128..127)\n"
       "  assembling it ends the run: Fatal error: Value out of range for a signed byte field\n";
   return {
+      // 8051 immediates are written '=': the two entries of 'MOV A,' come
+      // first, though twelve 'MOV #,...' entries are searched before them.
+      tool_case("nearest_entries_first", {source_file("8051.dat", "tables/8051.dat")},
+                {"-f", "8051.dat", "--explain", "MOV A,#10"},
+                Expected{"line 'MOV A,#10'\n"
+                         "  no entry matches (Illegal opcode)\n"
+                         "  the nearest entries, closest first:\n"
+                         "    8051.dat:164 'MOV A,#': the '#' finds no operand at column 7 ('#')\n"
+                         "    8051.dat:163 'MOV A,=#': the line has '#' where the pattern has '=' (column 7)\n"
+                         "    8051.dat:168 'MOV A,R1': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:167 'MOV A,R0': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:165 'MOV A,@R0': the line has '#' where the pattern has '@' (column 7)\n"
+                         "    8051.dat:174 'MOV A,R7': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:173 'MOV A,R6': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:172 'MOV A,R5': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:171 'MOV A,R4': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    8051.dat:170 'MOV A,R3': the line has '#' where the pattern has 'R' (column 7)\n"
+                         "    and 47 more\n",
+                         "", 1}),
+      // The gnu-form hints come from the same ranking: the entry that only
+      // the byte operand keeps from matching, though searched second; the
+      // others differ after it too and are not said to match.
+      tool_case("hints_name_the_nearest_entry",
+                {{"t.dat",
+                  "LD #,B|01 #\n"
+                  "LD #,A|02 #\n"
+                  "LD #,C|03 #\n"},
+                 {"prog.asm", "LD 300,A\n"}},
+                {"-f", "t.dat", "--gnu-errors", "--source", "prog.asm"},
+                Expected{"",
+                         "prog.asm:1:1: error: Illegal opcode\n"
+                         "LD 300,A\n"
+                         "^~~~~~~~\n"
+                         "prog.asm:1:1: note: 'LD #,A' (t.dat:2) would match, but 300 does not fit a byte\n",
+                         1}),
+      // A thousand alike entries: ten of each list are shown, the rest
+      // counted; the entry searched last but agreeing furthest comes first.
+      tool_case("lists_of_many_alike_entries",
+                {{"t.dat", "LOAD #,X|2C #\n" + repeated("LOAD #|1C #\n", 1000)}},
+                {"-f", "t.dat", "--explain", "LOAD 7", "--explain", "LOAD 7,Y"},
+                Expected{"line 'LOAD 7'\n"
+                         "  matches, in search order:\n"
+                         "    t.dat:1001 'LOAD #' score 2: candidate 1\n"
+                         "    t.dat:1000 'LOAD #' score 2: candidate 2, no lower score than candidate 1\n"
+                         "    t.dat:999 'LOAD #' score 2: not considered\n"
+                         "    t.dat:998 'LOAD #' score 2: not considered\n"
+                         "    t.dat:997 'LOAD #' score 2: not considered\n"
+                         "    t.dat:996 'LOAD #' score 2: not considered\n"
+                         "    t.dat:995 'LOAD #' score 2: not considered\n"
+                         "    t.dat:994 'LOAD #' score 2: not considered\n"
+                         "    t.dat:993 'LOAD #' score 2: not considered\n"
+                         "    t.dat:992 'LOAD #' score 2: not considered\n"
+                         "    and 990 more\n"
+                         "  chosen: t.dat:1001 'LOAD #|1C #'\n"
+                         "  operands: 1 '7' (column 6)\n"
+                         "  template '1C #':\n"
+                         "    '1C' places 1C\n"
+                         "    '#' takes operand 1 '7' and places 07\n"
+                         "  bytes: 1C 07\n"
+                         "line 'LOAD 7,Y'\n"
+                         "  no entry matches (Illegal opcode)\n"
+                         "  the nearest entries, closest first:\n"
+                         "    t.dat:1 'LOAD #,X': the line has 'Y' where the pattern has 'X' (column 8)\n"
+                         "    t.dat:1001 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:1000 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:999 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:998 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:997 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:996 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:995 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:994 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    t.dat:993 'LOAD #': the pattern ends where the line goes on with ',Y'\n"
+                         "    and 991 more\n",
+                         "", 1}),
       tool_case("made_up_byte_and_word_forms", {source_file("m.dat", "examples/made-up/made-up.dat")},
                 {"-f", "m.dat", "--explain", "LOAD 200", "--explain", "LOAD 300", "--explain", "LOAD $(4*100)"},
                 Expected{"line 'LOAD 200'\n"
@@ -586,7 +718,7 @@ std::vector<E2ECase> explain_cases() {
                          "  bytes: 2C 2C 01\n"
                          "line 'LOAD $(4*100)'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  entries whose literal prefix begins the line:\n"
+                         "  the nearest entries, closest first:\n"
                          "    m.dat:4 'LOAD $': the pattern ends where the line goes on with '(4*100)'\n"
                          "    m.dat:3 'LOAD #': the pattern ends where the line goes on with '(4*100)'\n",
                          "", 1}),
@@ -628,16 +760,18 @@ std::vector<E2ECase> explain_cases() {
                 {"-f", "m.dat", "--explain", "LOAD @X,1", "--explain", "LOAD\t5", "--explain", "STORE 5"},
                 Expected{"line 'LOAD @X,1'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  entries whose literal prefix begins the line:\n"
+                         "  the nearest entries, closest first:\n"
                          "    m.dat:4 'LOAD $': the pattern ends where the line goes on with ',1'\n"
                          "    m.dat:3 'LOAD #': @X is a label, which a byte operand never takes\n"
                          "line 'LOAD\\t5'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  no entry's literal prefix begins the line\n"
+                         "  the nearest entries, closest first:\n"
+                         "    m.dat:4 'LOAD $': the line has '\\t' where the pattern has ' ' (column 5)\n"
+                         "    m.dat:3 'LOAD #': the line has '\\t' where the pattern has ' ' (column 5)\n"
                          "  the line holds a tab, which is not white space to the patterns: write spaces\n"
                          "line 'STORE 5'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  no entry's literal prefix begins the line\n",
+                         "  no entry's mnemonic begins the line\n",
                          "", 1}),
       tool_case("made_up_directive_and_empty_lines", {source_file("m.dat", "examples/made-up/made-up.dat")},
                 {"-f", "m.dat", "--explain", "PAD 4, NOP", "--explain", "// only a comment", "--explain", "@L:"},
@@ -723,7 +857,9 @@ std::vector<E2ECase> explain_cases() {
                          "  bytes: 3E 01\n"
                          "line 'LDI 7'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  no entry's literal prefix begins the line\n",
+                         "  the nearest entries, closest first:\n"
+                         "    t.dat:7 'LD R2,#': the line has 'I' where the pattern has ' ' (column 3)\n"
+                         "    t.dat:6 'LD R1,#': the line has 'I' where the pattern has ' ' (column 3)\n",
                          "", 1}),
       tool_case(
           "z80_index_and_relative", {source_file("z80.dat", "tables/z80.dat")},
@@ -801,17 +937,35 @@ std::vector<E2ECase> explain_cases() {
               "  bytes: 20 FF\n"
               "line 'LD A,200'\n"
               "  no entry matches (Illegal opcode)\n"
-              "  entries whose literal prefix begins the line:\n"
-              "    z80.dat:120 'LD A,#': 200 does not fit a byte\n",
+              "  the nearest entries, closest first:\n"
+              "    z80.dat:120 'LD A,#': 200 does not fit a byte\n"
+              "    z80.dat:123 'LD A,($)': the line has '2' where the pattern has '(' (column 6)\n"
+              "    z80.dat:274 'LD A,IYL': the line has '2' where the pattern has 'I' (column 6)\n"
+              "    z80.dat:273 'LD A,IYH': the line has '2' where the pattern has 'I' (column 6)\n"
+              "    z80.dat:201 'LD A,IXL': the line has '2' where the pattern has 'I' (column 6)\n"
+              "    z80.dat:200 'LD A,IXH': the line has '2' where the pattern has 'I' (column 6)\n"
+              "    z80.dat:128 'LD A,R': the line has '2' where the pattern has 'R' (column 6)\n"
+              "    z80.dat:127 'LD A,I': the line has '2' where the pattern has 'I' (column 6)\n"
+              "    z80.dat:112 'LD A,A': the line has '2' where the pattern has 'A' (column 6)\n"
+              "    z80.dat:110 'LD A,L': the line has '2' where the pattern has 'L' (column 6)\n"
+              "    and 234 more\n",
               "", 1}),
       tool_case("z80_near_misses", {source_file("z80.dat", "tables/z80.dat")},
                 {"-f", "z80.dat", "--explain", "LD A,(IX+300)", "--explain", "LD A,(IX-$05)"},
                 Expected{"line 'LD A,(IX+300)'\n"
                          "  no entry matches (Illegal opcode)\n"
-                         "  entries whose literal prefix begins the line:\n"
+                         "  the nearest entries, closest first:\n"
                          "    z80.dat:150 'LD A,(IX+#)': 300 does not fit a byte\n"
+                         "    z80.dat:151 'LD A,(IX-#)': the line has '+' where the pattern has '-' (column 9)\n"
+                         "    z80.dat:152 'LD A,(IX)': the line has '+' where the pattern has ')' (column 9)\n"
+                         "    z80.dat:223 'LD A,(IY+#)': the line has 'X' where the pattern has 'Y' (column 8)\n"
+                         "    z80.dat:224 'LD A,(IY-#)': the line has 'X' where the pattern has 'Y' (column 8)\n"
+                         "    z80.dat:225 'LD A,(IY)': the line has 'X' where the pattern has 'Y' (column 8)\n"
                          "    z80.dat:123 'LD A,($)': the line has 'I' where the pattern has ')' (column 7)\n"
-                         "    z80.dat:120 'LD A,#': the '#' finds no operand at column 6 ('(')\n"
+                         "    z80.dat:122 'LD A,(DE)': the line has 'I' where the pattern has 'D' (column 7)\n"
+                         "    z80.dat:121 'LD A,(BC)': the line has 'I' where the pattern has 'B' (column 7)\n"
+                         "    z80.dat:111 'LD A,(HL)': the line has 'I' where the pattern has 'H' (column 7)\n"
+                         "    and 234 more\n"
                          "line 'LD A,(IX-$05)'\n"
                          "  matches, in search order:\n"
                          "    z80.dat:151 'LD A,(IX-#)' score 2: candidate 1\n"
@@ -847,7 +1001,7 @@ std::vector<E2ECase> explain_cases() {
                 Expected{signed_warns +
                              "line 'LD A,(IX+$(2*3))'\n"
                              "  no entry matches (Illegal opcode)\n"
-                             "  entries whose literal prefix begins the line:\n"
+                             "  the nearest entries, closest first:\n"
                              "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n" +
                              signed_fails,
                          "", 1}),

@@ -6,6 +6,9 @@
 #     file and from a pipe;
 #   - 200,000 label definitions and 60,000 fix-ups complete;
 #   - a data file of 100,000 entries loads and is searched;
+#   - --check on 100,000 copies of one entry (each one shadowed) peaks at
+#     most three times as high as assembling with them, and --explain on
+#     them lists ten of each list and counts the rest;
 #   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
 #   - an error on a line of 100 MB in the gnu form shows a window of the line:
 #     a few hundred bytes on standard error, and no more memory than the
@@ -110,6 +113,10 @@ printf '\n00 05 9F 06 50 07 \n' > entries_image.txt
 # One line of 100 MB: an error at its column 80 in the gnu form.
 { printf 'NOP\nDB 1'; head -c $((100 << 20)) /dev/zero | tr '\0' '0'; printf '\n'; } > long_line.asm
 long_line_kb=$((100 << 10))
+# 100,000 copies of one entry: every copy but the last is shadowed.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "LOAD #|1C #" }' > copies.dat
+printf 'LOAD 5\n' > copies.asm
+printf '\n1C 05 \n' > copies_image.txt
 
 # 65,534 includes, the most a run takes: of one file, and of 4,096 files
 # in turn.
@@ -149,6 +156,25 @@ for build in tolvar tolvar16; do
   report "$build" "200,000 labels and 60,000 fix-ups" "$peak kB"
   measure entries.asm entries_image.txt "$exe" -f entries.dat
   report "$build" "data file of 100,000 entries" "$peak kB"
+
+  measure copies.asm copies_image.txt "$exe" -f copies.dat && assembling=$peak
+  status=0
+  /usr/bin/time -v -o time.txt "$exe" -f copies.dat --check < copies.asm > out.txt 2> err.txt || status=$?
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
+  findings=$(grep -c 'warning: .* \[shadowed\]$' err.txt || true)
+  if [ "$status" -ne 1 ] || [ "$findings" -ne 99999 ] || [ "$peak" -gt $((3 * assembling)) ]; then
+    echo "FAILED: $build --check on 100,000 copies: status $status, $findings findings, $peak kB" \
+      "against $assembling kB assembling" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "--check on 100,000 copies of one entry" "$peak kB"
+  status=0
+  "$exe" -f copies.dat --explain 'LOAD 5' --explain 'LOAD 5,X' < copies.asm > out.txt 2> err.txt || status=$?
+  if [ "$status" -ne 1 ] || [ "$(wc -l < out.txt)" -ne 33 ] || [ "$(grep -c 'and 99990 more' out.txt)" -ne 2 ]; then
+    echo "FAILED: $build --explain on 100,000 copies: status $status, $(wc -l < out.txt) lines" >&2
+    failures=$((failures + 1))
+  fi
+  report "$build" "--explain on 100,000 copies of one entry" "$(wc -c < out.txt) bytes"
 
   for program in includes same_includes; do
     measure "$program.asm" empty_image.txt "$exe" -f nop.dat --extended --gnu-errors --listing "$program.lst"

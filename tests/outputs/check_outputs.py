@@ -14,7 +14,9 @@ every label with the value the generator computed.
 The first programs are also read by the real consumers: objcopy -I ihex and
 -I srec -O binary (binutils), srec_cmp for mif, logisim and memh (srecord),
 a Verilog test bench that loads the memh file with $readmemh (iverilog,
-vvp), and gcc compiling the C array into a program that prints its bytes.
+vvp), and gcc compiling the C array into a program that prints its bytes
+(two translation units include it, under -std=c99 -pedantic -Werror; also
+for an empty image and an output file named as a C keyword).
 A missing tool is an error, never a skip.
 """
 
@@ -25,6 +27,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import types
 
 TABLE = b"""NOP|00
 LOAD #|1C #
@@ -220,7 +223,8 @@ def from_hex_text(text):
 
 
 def listing_bytes(text):
-    """{offset: byte} of the listing's rows."""
+    """{offset: byte} of the listing's rows, None for a byte shown as "--"
+    (one the image does not hold)."""
     shown = {}
     row = re.compile(r"^ *\d*  [0-9A-F]{4,8}  ([0-9A-F]{4})  (.*)$")
     for line in text.split("\n\nlabels by name:")[0].splitlines()[3:]:
@@ -229,9 +233,9 @@ def listing_bytes(text):
             continue
         offset = int(match.group(1), 16)
         tokens = match.group(2)[:24].split()
-        if tokens and all(re.fullmatch(r"[0-9A-F]{2}", t) for t in tokens):
+        if tokens and all(re.fullmatch(r"[0-9A-F]{2}|--", t) for t in tokens):
             for i, t in enumerate(tokens):
-                shown.setdefault(offset + i, []).append(int(t, 16))
+                shown.setdefault(offset + i, []).append(None if t == "--" else int(t, 16))
     return shown
 
 
@@ -290,8 +294,8 @@ class Checker:
     def check_listing(self, label, binary):
         shown = listing_bytes(self.read("p.lst").decode())
         for offset, values in shown.items():
-            if offset < len(binary):
-                assert all(v == binary[offset] for v in values), "%s: listing offset %04X" % (label, offset)
+            expected = binary[offset] if offset < len(binary) else None
+            assert all(v == expected for v in values), "%s: listing offset %04X" % (label, offset)
         for offset, b in enumerate(binary):
             assert offset in shown or b == 0, "%s: listing misses offset %04X" % (label, offset)
 
@@ -342,16 +346,30 @@ class Checker:
         values = bytes(int(v, 16) for v in shown if re.fullmatch(r"[0-9a-f]{2}", v))
         assert values == binary, "%s: $readmemh" % label
 
-    def c_program(self, label, program, binary):
+    def c_program(self, label, program, binary, file="p", name="p"):
+        """Compiles two translation units that include the C array and links them."""
         with open(self.path("show.c"), "w") as f:
-            f.write('#include <stdio.h>\n#include "p.c"\nint main(void) {\n'
-                    '  printf("%lx\\n", p_origin);\n'
-                    '  for (unsigned int i = 0; i < p_len; i++) printf("%02x", p[i]);\n'
-                    '  printf("\\n");\n  return 0;\n}\n')
-        self.tool(["gcc", "-std=c99", "-Wall", "-Werror", "-o", "show", "show.c"])
-        origin, data = self.tool([self.path("show")]).decode().split("\n")[:2]
-        assert int(origin, 16) == program.origin and bytes.fromhex(data) == binary, "%s: the C array" % label
+            f.write('#include <stdio.h>\n#include "%s.c"\nunsigned int sum(void);\nint main(void) {\n'
+                    '  printf("%%lx %%x\\n", %s_origin, sum());\n'
+                    '  for (unsigned int i = 0; i < %s_len; i++) printf("%%02x", %s[i]);\n'
+                    '  printf("\\n");\n  return 0;\n}\n' % (file, name, name, name))
+        with open(self.path("sum.c"), "w") as f:
+            f.write('#include "%s.c"\n#include "%s.c"\nunsigned int sum(void);\nunsigned int sum(void) {\n'
+                    '  unsigned int total = 0;\n'
+                    '  for (unsigned int i = 0; i < %s_len; i++) total += %s[i];\n'
+                    '  return total;\n}\n' % (file, file, name, name))
+        self.tool(["gcc", "-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "show", "show.c", "sum.c"])
+        first, data = self.tool([self.path("show")]).decode().split("\n")[:2]
+        origin, total = (int(x, 16) for x in first.split())
+        assert origin == program.origin and bytes.fromhex(data) == binary, "%s: the C array" % label
+        assert total == sum(binary), "%s: the C array in a second translation unit" % label
 
+    def c_corners(self):
+        """An empty image, and an output file named as a C keyword."""
+        for name, source, binary in (("p", "// nothing\n", b""), ("int", "NOP\nHALT\n", b"\x00\xff")):
+            self.run(["-o", name + ".c", "--format", "c"], source)
+            array = name + "_" if name == "int" else name
+            self.c_program("C array %s.c" % name, types.SimpleNamespace(origin=0x100), binary, name, array)
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -380,6 +398,11 @@ def main():
                     print(program.source())
                     return 1
                 done += 1
+        try:
+            checker.c_corners()
+        except AssertionError as error:
+            print("FAIL %s" % error)
+            return 1
         print("%d runs: every format holds the image at its addresses" % done)
     return 0
 

@@ -46,10 +46,9 @@ TEST(LineRecords, ReadBackAsAdded) {
   EXPECT_EQ(records.highest_address(), 60006);
 }
 
-// Records added the short way where they can be, and read the quick way
-// mixed with the plain one as the listing mixes them, come back the same,
-// and next_file() tells the file of the record to come.
-TEST(LineRecords, QuickReadingAgreesWithThePlainOne) {
+// Random records, most following the one before and some not, come back
+// the same, and next_file() tells the file of the record to come.
+TEST(LineRecords, RandomRecordsReadBackAsAdded) {
   std::mt19937 random(18);
   for (int round = 0; round < 200; ++round) {
     std::vector<LineRecord> added;
@@ -66,26 +65,13 @@ TEST(LineRecords, QuickReadingAgreesWithThePlainOne) {
       added.push_back(record);
       place = record;
     }
-    // Half of them offered to the short way of adding first.
     LineRecords records;
-    for (const LineRecord& record : added) {
-      bool short_way = random() % 2 == 0 && records.add_following(record.line, record.file, record.kind, record.start,
-                                                                   record.end, record.origin, record.new_origin);
-      if (!short_way) records.add(record);
-    }
+    for (const LineRecord& record : added) records.add(record);
     LineRecords::Reader reader(records);
     std::size_t handed = 0;
     for (LineRecord got; reader.next(got); ++handed) {
       ASSERT_LT(handed, added.size());
       EXPECT_TRUE(same(got, added[handed])) << "round " << round << ", record " << handed;
-      std::int32_t most = static_cast<std::int32_t>(random() % 10);
-      while (random() % 4 != 0 && reader.next_simple(most)) {
-        ++handed;
-        ASSERT_LT(handed + 1, added.size());  // never the last
-        const LineRecord& quick = reader.last();
-        EXPECT_TRUE(same(quick, added[handed])) << "round " << round << ", quick record " << handed;
-        EXPECT_LE(quick.end - quick.start, most);
-      }
       if (handed + 1 < added.size()) {
         EXPECT_EQ(reader.next_file(), added[handed + 1].file);
       }

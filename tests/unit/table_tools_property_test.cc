@@ -7,7 +7,11 @@
 // - an entry that --check calls never chosen is never chosen for a line,
 //   a marker-free entry that it does not call so is chosen for its own
 //   line, and a field it says takes a fixed operand takes that operand in
-//   every line that assembles.
+//   every line that assembles;
+// - the near entries of a line that nothing matches match it not, those
+//   said to miss only by a byte operand match it with every "#" read as
+//   "$", and a shorter list is the start of a longer one, with the same
+//   count of near entries in all.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +25,7 @@
 #include "source/assembly.h"
 #include "table/match_trace.h"
 #include "table/matcher.h"
+#include "table/nearest_entries.h"
 #include "table/template_fields.h"
 #include "table_authoring/table_check.h"
 
@@ -177,6 +182,35 @@ TEST(TableToolsProperty, NeverChosenAndFixedOperandHoldForEveryLineThatAssembles
   EXPECT_GT(assembled, 10000);
   EXPECT_GT(never_chosen, 500);
   EXPECT_GT(fixed_lines, 300);
+}
+
+TEST(TableToolsProperty, NearEntriesMissTheLineAndOnlyTheBoundCutsTheirList) {
+  Random random(4711);
+  int listed = 0;
+  int but_for_bytes = 0;
+  for (int table_case = 0; table_case < 3000; ++table_case) {
+    RandomTable made = random_table(random);
+    std::string line = random.below(2) ? line_from(random, made.patterns[random.below(made.patterns.size())])
+                                       : random.text_over("AR1-,$@5 ", random.below(9));
+    NearEntries all = nearest_entries(made.table, line, made.table.size());
+    for (const NearEntry& near : all.nearest) {
+      ++listed;
+      ASSERT_EQ(match_pattern(near.entry->pattern, line), 0) << near.entry->pattern << " on " << line;
+      if (!near.but_for_bytes) continue;
+      ++but_for_bytes;
+      std::string relaxed = near.entry->pattern;
+      for (char& c : relaxed) c = c == '#' ? '$' : c;
+      ASSERT_GT(match_pattern(relaxed, line), 0) << near.entry->pattern << " on " << line;
+    }
+    std::size_t most = random.below(4);
+    NearEntries few = nearest_entries(made.table, line, most);
+    ASSERT_EQ(few.nearest.size() + few.more, all.nearest.size() + all.more) << "table case " << table_case;
+    for (std::size_t k = 0; k < few.nearest.size(); ++k) {
+      ASSERT_EQ(few.nearest[k].entry, all.nearest[k].entry) << "table case " << table_case << ", " << line;
+    }
+  }
+  EXPECT_GT(listed, 3000);
+  EXPECT_GT(but_for_bytes, 100);
 }
 
 }  // namespace

@@ -7,22 +7,61 @@
 namespace tolvar {
 
 std::uint16_t SourceMap::add_file(std::string name) {
-  files_.push_back(File{std::move(name), {}, {}});
+  texts_.push_back(Text{std::move(name), {}, {}, false});
+  files_.push_back(static_cast<std::uint32_t>(texts_.size() - 1));
   return static_cast<std::uint16_t>(files_.size() - 1);
+}
+
+std::uint16_t SourceMap::add_included_file(const std::string& path) {
+  auto known = included_.find(path);
+  if (known == included_.end()) {
+    texts_.push_back(Text{path, {}, {}, false});
+    known = included_.emplace(texts_.back().name, static_cast<std::uint32_t>(texts_.size() - 1)).first;
+  }
+  files_.push_back(known->second);
+  return static_cast<std::uint16_t>(files_.size() - 1);
+}
+
+std::vector<std::string_view> SourceMap::included_paths() const {
+  std::vector<std::string_view> paths(included_.size());
+  // Texts are made in the order paths are first included, after the
+  // program's.
+  std::size_t first = texts_.size() - included_.size();
+  for (const auto& [path, text] : included_) paths[text - first] = path;
+  return paths;
+}
+
+SourceMap::Text* SourceMap::taking(std::uint16_t file) {
+  if (!keep_text || file >= files_.size()) return nullptr;
+  Text& text = texts_[files_[file]];
+  return text.finished ? nullptr : &text;
 }
 
 void SourceMap::reserve_text(std::uint16_t file, std::size_t size) {
   // A hint far larger than any program is no reason to take the memory.
   constexpr std::size_t most = std::size_t{64} << 20;
-  if (keep_text && file < files_.size()) files_[file].text.reserve(std::min(size, most));
+  if (Text* text = taking(file)) text->copy.reserve(std::min(size, most));
 }
 
 void SourceMap::hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes) {
-  if (keep_text && file < files_.size()) files_[file].held = std::move(bytes);
+  if (Text* text = taking(file)) {
+    held_ += text->held ? 0 : 1;
+    text->held = std::move(bytes);
+  }
 }
 
 void SourceMap::append_text(std::uint16_t file, std::string_view bytes) {
-  if (keep_text && file < files_.size()) files_[file].text.append(bytes);
+  if (Text* text = taking(file)) text->copy.append(bytes);
+}
+
+void SourceMap::finish_text(std::uint16_t file) {
+  if (Text* text = taking(file)) text->finished = true;
+}
+
+std::optional<std::string_view> SourceMap::finished_text(const std::string& path) const {
+  auto known = included_.find(path);
+  if (!keep_text || known == included_.end() || !texts_[known->second].finished) return std::nullopt;
+  return texts_[known->second].bytes();
 }
 
 std::string_view SourceMap::line_text(std::uint16_t file, std::uint32_t line) const {
@@ -43,22 +82,19 @@ std::string_view SourceMap::line_text(std::uint16_t file, std::uint32_t line) co
 std::string_view LineCursor::line_text(std::uint16_t file, std::uint32_t line) {
   std::string_view text = sources_.file_text(file);
   if (line == 0) return {};
-  if (file != file_ || line < line_ || line_ == 0) {
-    file_ = file;
-    line_ = 1;
-    start_ = 0;
-    end_ = std::string_view::npos;
-  }
-  for (; line_ < line; ++line_) {
+  if (file >= places_.size()) places_.resize(std::size_t{file} + 1);
+  Place& at = places_[file];
+  if (line < at.line || at.line == 0) at = Place{1, 0, std::string_view::npos};
+  for (; at.line < line; ++at.line) {
     // The line feed of the line read last is known already.
-    std::size_t newline = end_ != std::string_view::npos ? end_ : text.find('\n', start_);
-    end_ = std::string_view::npos;
+    std::size_t newline = at.end != std::string_view::npos ? at.end : text.find('\n', at.start);
+    at.end = std::string_view::npos;
     if (newline == std::string_view::npos) return {};
-    start_ = newline + 1;
+    at.start = newline + 1;
   }
-  std::size_t end = text.find('\n', start_);
-  end_ = end;
-  std::string_view found = text.substr(start_, end == std::string_view::npos ? text.npos : end - start_);
+  std::size_t end = text.find('\n', at.start);
+  at.end = end;
+  std::string_view found = text.substr(at.start, end == std::string_view::npos ? text.npos : end - at.start);
   if (end != std::string_view::npos && found.ends_with('\r')) found.remove_suffix(1);
   return found;
 }

@@ -4,13 +4,17 @@
 // numbers (file, line, offset in the normalised line), never as copies of
 // the line, so that a fix-up can carry its own cheaply. When a report may
 // need a line again after it was read (errors found after the pass, the
-// listing), the files' text is kept as well.
+// listing), the files' text is kept as well: once for each file, however
+// often it is included.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/held_bytes.h"
@@ -29,19 +33,41 @@ class SourceMap {
  public:
   static constexpr std::uint16_t no_file = 0xFFFF;
 
-  // Registers a file by the name reports use; returns its number.
-  std::uint16_t add_file(std::string name);
-  const std::string& file_name(std::uint16_t file) const { return files_[file].name; }
-  std::size_t file_count() const { return files_.size(); }
+  // Every file a run reads gets a number (the program 0, each INCLUDE the
+  // next), and there are at most `most_files` of them: the numbers below
+  // no_file.
+  std::size_t most_files = no_file;
+  bool full() const { return files_.size() >= most_files; }
 
-  // Keeping the text: the readers hand over every block they read.
+  // Registers the program by the name reports use; returns its number.
+  std::uint16_t add_file(std::string name);
+  // Registers an included file by its path, which is also its name: a
+  // path included before shares that include's name and kept text.
+  std::uint16_t add_included_file(const std::string& path);
+  const std::string& file_name(std::uint16_t file) const { return texts_[files_[file]].name; }
+  std::size_t file_count() const { return files_.size(); }
+  // Each path included, once, in the order they were first included.
+  std::vector<std::string_view> included_paths() const;
+
+  // Keeping the text: the readers hand over every block they read, until
+  // the file's reader has met its end (finish_text).
   bool keep_text = false;
   void append_text(std::uint16_t file, std::string_view bytes);
   // Room for `size` bytes of a file's text, when it is known up front: the
   // text then grows in place instead of being copied as it grows.
   void reserve_text(std::uint16_t file, std::size_t size);
+  // Whether a file of `size` bytes is better held where it is (mapped)
+  // than copied: a map costs a page at least and is one of a process's
+  // limited number of maps (65,530 here), so small files are copied, and
+  // so is every file once a thousand are held.
+  bool worth_holding(std::size_t size) const { return keep_text && size >= held_from && held_ < most_held; }
   // A file's whole text, kept where it is: no copy is made.
   void hold_text(std::uint16_t file, std::shared_ptr<const HeldBytes> bytes);
+  // The file's text is all there: nothing more is taken for it.
+  void finish_text(std::uint16_t file);
+  // The whole kept text of an included path read to its end before, which
+  // a new include of it reads again; nothing when there is none.
+  std::optional<std::string_view> finished_text(const std::string& path) const;
   // A physical line as it was read, without its line end (a carriage
   // return before the line feed included in the end); empty when the text
   // was not kept or has no such line.
@@ -49,8 +75,7 @@ class SourceMap {
   // All of a file's kept text.
   std::string_view file_text(std::uint16_t file) const {
     if (file >= files_.size()) return {};
-    const File& kept = files_[file];
-    return kept.held ? kept.held->bytes() : std::string_view(kept.text);
+    return texts_[files_[file]].bytes();
   }
 
   // The line being assembled: set by the pass before the line is read.
@@ -78,18 +103,32 @@ class SourceMap {
   std::string_view text_after(std::string_view piece) const;
 
  private:
-  struct File {
+  static constexpr std::size_t held_from = std::size_t{16} << 10;
+  static constexpr std::size_t most_held = 1000;
+
+  // A file's name and kept text, shared by the numbers of its includes.
+  struct Text {
     std::string name;
-    std::string text;
+    std::string copy;
     std::shared_ptr<const HeldBytes> held;  // the text, when it was not copied
+    bool finished = false;
+    std::string_view bytes() const { return held ? held->bytes() : std::string_view(copy); }
   };
-  std::vector<File> files_;
+  Text* taking(std::uint16_t file);
+
+  std::deque<Text> texts_;  // where they stay: a new include may read a finished one
+  std::vector<std::uint32_t> files_;  // each file number's text
+  // The text of each included path, by the name the text holds.
+  std::unordered_map<std::string_view, std::uint32_t> included_;
+  std::size_t held_ = 0;  // texts held, not copied
   SourceSpot current_;
   std::string_view text_;
 };
 
 // Reads kept lines one after another: each line is found from the one read
-// before it, so reading a whole file this way costs one scan of its text.
+// before it in the same file, so reading a whole file this way costs one
+// scan of its text, also when other files' lines come between (a listing
+// goes back to the including file after each include).
 class LineCursor {
  public:
   explicit LineCursor(const SourceMap& sources) : sources_(sources) {}
@@ -97,11 +136,15 @@ class LineCursor {
   std::string_view line_text(std::uint16_t file, std::uint32_t line);
 
  private:
+  // Where a file was read last.
+  struct Place {
+    std::uint32_t line = 0;    // the line that starts at start
+    std::size_t start = 0;
+    std::size_t end = std::string_view::npos;  // where that line's line feed was found, once looked for
+  };
+
   const SourceMap& sources_;
-  std::uint16_t file_ = SourceMap::no_file;
-  std::uint32_t line_ = 0;    // the line that starts at start_
-  std::size_t start_ = 0;
-  std::size_t end_ = std::string_view::npos;  // where that line's line feed was found, once looked for
+  std::vector<Place> places_;  // by file number, grown as files are read
 };
 
 }  // namespace tolvar

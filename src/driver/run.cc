@@ -54,9 +54,14 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
 void report_failure(Assembly& a, FileSink& sink, std::span<const InputFile> inputs, const std::string& message) {
   a.diag.report_fatal(message);
   if (!a.listing_reached) return;
-  if (std::optional<std::string> problem = write_failed_listing(a, sink, inputs, message)) {
-    a.diag.err += "Fatal error: " + shown_name(*problem) + "\n";
+  std::optional<std::string> problem;
+  try {
+    problem = write_failed_listing(a, sink, inputs, message);
+  } catch (const std::bad_alloc&) {
+    // The listing of a run that ran out of memory may not fit either.
+    if (message != "Not enough memory") problem = "Not enough memory";
   }
+  if (problem) a.diag.err += "Fatal error: " + shown_name(*problem) + "\n";
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ SourceReader::SourceReader(ByteSource& source, std::string_view comment_delimite
 bool SourceReader::fill() {
   block_pos_ = 0;
   if (!whole_taken_) {
-    // When the text is kept, the first block is the whole source where it
-    // can be had so, and the next then meets the end: the kept text is the
-    // source itself. Otherwise blocks are read, so that memory stays the
-    // same however long the program.
+    // When the text is kept, the first block of a large source is the
+    // whole source where it can be had so, and the next then meets the
+    // end: the kept text is the source itself. Otherwise blocks are read,
+    // so that memory stays the same however long the program.
     whole_taken_ = true;
-    if (sources_.keep_text) whole_ = source_.whole();
+    if (sources_.worth_holding(source_.size_hint())) whole_ = source_.whole();
     if (whole_) {
       std::string_view bytes = whole_->bytes();
       sources_.hold_text(file_, whole_);

@@ -97,8 +97,9 @@ class SourceReader {
   SourceMap& sources_;
   std::uint16_t file_;
   std::string delimiter_;
-  // The whole source when it can be had at once and its text is kept: its
-  // bytes are the one block, read where they are, and nothing is copied.
+  // The whole source when it can be had at once, its text is kept and it
+  // is large: its bytes are the one block, read where they are, and nothing
+  // is copied.
   std::shared_ptr<const HeldBytes> whole_;
   bool whole_taken_ = false;
   // Otherwise a block is read into the same memory each time, never

@@ -1,6 +1,8 @@
 #include "source/pass.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "source/assembly.h"
@@ -65,10 +67,8 @@ void name_read_error(const Settings& settings, SourceReader& reader) {
 
 // One file being read: the program itself or an included file.
 struct OpenSource {
-  OpenSource(Assembly& a, ByteSource& input, std::string name, std::string path_now)
-      : file(a.sources.add_file(std::move(name))),
-        reader(input, a.settings.comment_delimiter, a.sources, file),
-        path(std::move(path_now)) {
+  OpenSource(Assembly& a, ByteSource& input, std::uint16_t number, std::string path_now)
+      : file(number), reader(input, a.settings.comment_delimiter, a.sources, file), path(std::move(path_now)) {
     if (a.settings.extended) reader.rule = SpaceRule::extended;
   }
   std::unique_ptr<ByteSource> owned;  // an included file's bytes
@@ -101,6 +101,7 @@ void Pass::run() {
   while (!stack_.empty()) {
     OpenSource& top = *stack_.back();
     if (top.reader.at_end()) {
+      a_.sources.finish_text(top.file);
       stack_.pop_back();
       continue;
     }
@@ -119,9 +120,21 @@ void Pass::include() {
     }
   }
   if (stack_.size() > max_include_depth) a_.diag.fatal_showing(a_.include_shown, "Includes nested more than 16 deep");
-  std::unique_ptr<ByteSource> bytes = opener_ ? opener_->open(path) : nullptr;
+  // Each include takes a file number; past the last one a report would
+  // name another file.
+  if (a_.sources.full()) {
+    a_.diag.fatal_showing(a_.include_shown, "Too many includes (limit " + std::to_string(a_.sources.most_files - 1) + ")");
+  }
+  // A file read to its end before and kept is read again where it is kept:
+  // the listing and the reports then show the very lines assembled.
+  std::unique_ptr<ByteSource> bytes;
+  if (std::optional<std::string_view> kept = a_.sources.finished_text(path)) {
+    bytes = std::make_unique<StringSource>(*kept);
+  } else if (opener_) {
+    bytes = opener_->open(path);
+  }
   if (!bytes) a_.diag.fatal_showing(a_.include_shown, "Cannot open include file " + path);
-  auto source = std::make_unique<OpenSource>(a_, *bytes, path, path);
+  auto source = std::make_unique<OpenSource>(a_, *bytes, a_.sources.add_included_file(path), path);
   source->owned = std::move(bytes);
   source->reader.read_error = "Cannot read include file " + path;
   push(std::move(source));
@@ -151,7 +164,8 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
     assemble_one_file(a, input, start_position);
   } else {
     Pass pass(a, opener, start_position);
-    auto program = std::make_unique<OpenSource>(a, input, source_display_name(a.settings), a.settings.source_path);
+    auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
+                                                a.settings.source_path);
     name_read_error(a.settings, program->reader);
     pass.push(std::move(program));
     pass.run();

@@ -12,7 +12,9 @@
 #   - 2,000,000 labels in 64 MB of address space end with "Not enough memory";
 #   - an error on a line of 100 MB in the gnu form shows a window of the line:
 #     a few hundred bytes on standard error, and no more memory than the
-#     source's own text, which the gnu form keeps.
+#     source's own text, which the gnu form keeps;
+#   - 65,534 includes (of one file, and of 4,096 files in turn) with
+#     --listing and --gnu-errors complete within 16 MB.
 # Each run must give its exact result; the streaming runs must stay within a
 # few megabytes of the same run over a small input. Prints the peak resident
 # set size of every run.
@@ -116,6 +118,14 @@ awk 'BEGIN { for (i = 0; i < 100000; i++) print "LOAD #|1C #" }' > copies.dat
 printf 'LOAD 5\n' > copies.asm
 printf '\n1C 05 \n' > copies_image.txt
 
+# 65,534 includes, the most a run takes: of one file, and of 4,096 files
+# in turn.
+mkdir inc
+awk 'BEGIN { for (i = 0; i < 4096; i++) { printf "// file %d\n", i > ("inc/f" i ".asm"); close("inc/f" i ".asm") } }'
+awk 'BEGIN { for (i = 0; i < 65534; i++) printf "INCLUDE \"inc/f%d.asm\"\n", i % 4096 }' > includes.asm
+awk 'BEGIN { for (i = 0; i < 65534; i++) print "INCLUDE \"inc/f0.asm\"" }' > same_includes.asm
+includes_kb=16384  # names, line records and the listing of 131,000 rows
+
 # More labels than 64 MB hold.
 awk 'BEGIN { for (i = 0; i < 2000000; i++) printf "@L%07d:\n", i }' > many_labels.asm
 printf 'Fatal error: Not enough memory\n' > no_memory.txt
@@ -165,6 +175,15 @@ for build in tolvar tolvar16; do
     failures=$((failures + 1))
   fi
   report "$build" "--explain on 100,000 copies of one entry" "$(wc -c < out.txt) bytes"
+
+  for program in includes same_includes; do
+    measure "$program.asm" empty_image.txt "$exe" -f nop.dat --extended --gnu-errors --listing "$program.lst"
+    report "$build" "65,534 includes ($program.asm), listed" "$peak kB"
+    if ! [[ "$peak" =~ ^[0-9]+$ ]] || [ "$peak" -gt "$includes_kb" ]; then
+      echo "FAILED: $build with 65,534 includes ($program.asm): $peak kB" >&2
+      failures=$((failures + 1))
+    fi
+  done
 
   status=0
   (ulimit -v 65536 && exec "$exe" -f dw.dat < many_labels.asm > out.txt 2> err.txt) || status=$?

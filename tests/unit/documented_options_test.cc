@@ -98,6 +98,18 @@ TEST(DocumentedOptions, ManPageNamesEveryOptionAndHelpExtensionsEveryExtension) 
   }
 }
 
+// The man page's OPTIONS name every value the program takes after
+// --format, --symbol-format and --check-ignore.
+TEST(DocumentedOptions, ManPageNamesEveryFormatAndCheckKind) {
+  std::string man_options = man_page_options();
+  for (const ImageFormat& format : image_formats()) EXPECT_TRUE(names_option(man_options, format.name)) << format.name;
+  for (const SymbolFormat& format : symbol_formats()) EXPECT_TRUE(names_option(man_options, format.name)) << format.name;
+  for (unsigned kind = 0; kind < check_kind_count; ++kind) {
+    std::string name(check_kind_name(static_cast<CheckKind>(kind)));
+    EXPECT_TRUE(names_option(man_options, name)) << name << " is not in tolvar(1)";
+  }
+}
+
 TEST(DocumentedOptions, CompletionListsEqualTheProgramsTables) {
   std::vector<std::string> classic = classic_options();
   EXPECT_EQ(completion_list("_tolvar_classic"), std::set<std::string>(classic.begin(), classic.end()));

@@ -40,7 +40,8 @@ constexpr ExtensionFlag extension_flag_rows[] = {
      "--gnu-errors, --no-gnu-errors: errors as NAME:LINE:COLUMN: error: MESSAGE, with the line and a caret"},
     {{"--no-gnu-errors", &Settings::gnu_errors, OPTION_CLEAR}, ""},
     {{"--strict", &Settings::strict, OPTION_SET},
-     "--strict, --no-strict: values cut to fit a field, and bytes placed twice, are errors"},
+     "--strict, --no-strict: values cut to fit a field, a signed byte out of range, literals without digits "
+     "and bytes placed twice are errors"},
     {{"--no-strict", &Settings::strict, OPTION_CLEAR}, ""},
     {{"--extended", &Settings::extended, OPTION_SET},
      "--extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, tabs as spaces"},

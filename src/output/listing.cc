@@ -170,10 +170,7 @@ class ListingWriter {
       std::int64_t yv = output_address(all[y].value);
       return xv != yv ? xv < yv : all[x].name < all[y].name;
     };
-    // Labels are mostly defined in the order of their addresses: in the
-    // order of definition the sort is then spared.
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-    if (!std::is_sorted(order.begin(), order.end(), by_value)) std::sort(order.begin(), order.end(), by_value);
+    std::sort(order.begin(), order.end(), by_value);
     symbol_section("labels by value", order);
   }
 

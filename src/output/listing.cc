@@ -1,6 +1,7 @@
 #include "output/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -8,6 +9,8 @@
 
 #include "base/shown_names.h"
 #include "output/hex_digits.h"
+#include "output/name_order.h"
+#include "output/row_numbers.h"
 #include "output/text_out.h"
 #include "source/assembly.h"
 #include "source/pass.h"
@@ -91,6 +94,9 @@ std::size_t row_room(std::size_t columns, std::string_view source) { return colu
 
 class ListingWriter {
  public:
+  // Spaces for a row's columns before the source text, and past them.
+  using NumberedRow = std::array<char, 64>;
+
   // `unresolved`: the image offsets whose bytes wait for a value (a failed
   // run). `image_known`: the image's length is final, so that bytes a
   // BUILD back left out of it can be told.
@@ -98,6 +104,7 @@ class ListingWriter {
       : a_(a), out_(out), lines_(a.sources), unresolved_(std::move(unresolved)),
         image_end_(image_known ? a.image.length : CodeImage::capacity) {
     measure();
+    numbered_.fill(' ');
   }
 
   void heading() {
@@ -121,6 +128,9 @@ class ListingWriter {
   void lines(std::uint32_t before, std::uint16_t file = 0) {
     LineRecords::Reader records(a_.records);
     std::uint16_t shown_file = records.next_file();
+    // Most lines simply follow the one before and fit one row: a listing
+    // of a whole run writes those straight from the records.
+    bool quick = before == 0 && unresolved_.empty();
     LineRecord record;
     while (records.next(record)) {
       if (before != 0 && record.file == file && record.line >= before) break;
@@ -132,7 +142,12 @@ class ListingWriter {
         out_ += shown_name(a_.sources.file_name(shown_file));
         out_ += '\n';
       }
-      line(record);
+      if (quick && record.kind == LineKind::code && in_image(record)) {
+        one_row(record);
+      } else {
+        line(record);
+      }
+      if (quick) simple_rows(records);
     }
   }
 
@@ -141,11 +156,14 @@ class ListingWriter {
   void symbols() {
     const LabelList& all = a_.labels.all_labels();
     if (all.empty()) return;
-    std::vector<std::uint32_t> order(all.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+    std::vector<std::string_view> names;
+    names.reserve(all.size());
     name_width_ = 0;
-    for (const Label& label : all) name_width_ = std::max(name_width_, columns_of(label.name));
-    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return all[x].name < all[y].name; });
+    for (const Label& label : all) {
+      names.push_back(label.name);
+      name_width_ = std::max(name_width_, columns_of(label.name));
+    }
+    std::vector<std::uint32_t> order = sorted_by_name(names);
     symbol_section("labels by name", order);
     auto by_value = [&](std::uint32_t x, std::uint32_t y) {
       std::int64_t xv = output_address(all[x].value);
@@ -255,6 +273,69 @@ class ListingWriter {
     }
   }
 
+  // True when the line's bytes fit one row and the image holds them all.
+  bool in_image(const LineRecord& record) const {
+    std::int32_t placed_bytes = record.end - record.start;
+    return record.start >= 0 && placed_bytes >= 0 && placed_bytes <= static_cast<std::int32_t>(bytes_per_row) &&
+           record.end <= image_end_;
+  }
+
+  // The row of a line of code whose bytes fit in it: the same row as
+  // line() writes, in fewer steps.
+  void one_row(const LineRecord& record) {
+    put_row_number(numbered_.data(), number_, record.line, number_digits_);
+    put_quick_row(record, numbered_);
+  }
+
+  // The rows of the records that simply follow the one before (see
+  // LineRecords::Reader::next_simple), the bulk of a listing. The same
+  // rows as one_row writes, with the numbered row held here: a character
+  // stored in the output could be any of the writer's own, which would be
+  // read again after each.
+  void simple_rows(LineRecords::Reader& records) {
+    NumberedRow numbered = numbered_;
+    std::uint32_t shown = number_;
+    while (records.next_simple(static_cast<std::int32_t>(bytes_per_row))) {
+      const LineRecord& record = records.last();
+      if (!in_image(record)) {
+        line(record);
+        continue;
+      }
+      put_row_number(numbered.data(), shown, record.line, number_digits_);
+      put_quick_row(record, numbered);
+    }
+    numbered_ = numbered;
+    number_ = shown;
+  }
+
+  // Writes the row of a blank, label or code line whose bytes (at most a
+  // row's, all in the image) fit in it, from the numbered blank row,
+  // without the spaces at its end. A source line holding a tab is written
+  // by line(), which expands it.
+  void put_quick_row(const LineRecord& record, const NumberedRow& numbered) {
+    std::string_view source = lines_.line_text(record.file, record.line).substr(0, max_source);
+    if (source.find('\t') != std::string_view::npos) return line(record);
+    const std::size_t text_column = columns();
+    char* row = out_.room(numbered.size() + 1 + source.size());
+    std::memcpy(row, numbered.data(), numbered.size());
+    if (record.kind != LineKind::blank) {
+      std::size_t address = number_digits_ + 2;
+      put_hex_digits(row + address, static_cast<std::uint64_t>(address_of(record, record.start)), address_digits_);
+      put_hex_digits(row + address + address_digits_ + 2, static_cast<std::uint64_t>(record.start), 4);
+    }
+    char* bytes = row + text_column - bytes_column;
+    const std::uint8_t* image = a_.image.all().data();
+    for (std::int32_t offset = record.start; offset < record.end; ++offset, bytes += 3) {
+      std::memcpy(bytes, hex_pairs[image[offset]].data(), 2);
+    }
+    char* text = row + text_column;
+    std::memcpy(text, source.data(), source.size());
+    char* end = text + source.size();
+    while (end > row && end[-1] == ' ') --end;
+    *end = '\n';
+    out_.advance(static_cast<std::size_t>(end - row) + 1);
+  }
+
   // "  NAME  $VALUE", the names padded to the longest.
   void symbol_section(std::string_view title, const std::vector<std::uint32_t>& order) {
     out_ += '\n';
@@ -278,6 +359,11 @@ class ListingWriter {
   LineCursor lines_;
   std::vector<bool> unresolved_;
   std::int32_t image_end_;  // the offsets from here on are not in the image
+  // Spaces for a row's columns before the source text (at most 10 + 2 + 8
+  // + 2 + 4 + 2 + 25 = 53 characters), with the number of the row written
+  // last by one_row() or simple_rows().
+  NumberedRow numbered_;
+  std::uint32_t number_ = 0;
   std::size_t number_digits_ = 4;
   std::size_t address_digits_ = 4;
   std::size_t name_width_ = 0;

@@ -92,6 +92,30 @@ class LineRecords {
       return true;
     }
 
+    // The next record when it simply follows the one handed out last (the
+    // next line of the same file, from where that one ended, with the
+    // origin it left), is a blank, label or code line placing at most
+    // `most_bytes` bytes, and is followed by another that simply follows
+    // it (so it is not the last line of its file). It is handed out as
+    // last(); otherwise this is false and next() hands it out.
+    bool next_simple(std::int32_t most_bytes) {
+      const std::vector<std::uint8_t>& codes = records_.codes_;
+      if (code_ + 1 >= codes.size()) return false;
+      unsigned code = codes[code_];
+      auto kind = static_cast<LineKind>(code & 7);
+      auto length = static_cast<std::int32_t>(code >> length_shift);
+      bool simple_kind = kind == LineKind::blank || kind == LineKind::label || kind == LineKind::code;
+      if ((code & jump_flag) || (codes[code_ + 1] & jump_flag) || !simple_kind || length > most_bytes) return false;
+      ++code_;
+      last_.kind = kind;
+      last_.line += 1;
+      last_.start = last_.end;
+      last_.end += length;
+      last_.origin = last_.new_origin;
+      return true;
+    }
+    const LineRecord& last() const { return last_; }
+
     // The file of the record that next() hands out next (the file of the
     // last one when none is left).
     std::uint16_t next_file() const {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -674,6 +675,40 @@ TEST(OutputFiles, ListingSortsLongNamesWhole) {
                            "  @LONG         $0102\n"),
               std::string::npos)
         << listing;
+  }
+}
+
+// A whole run's listing writes most rows straight from the line records;
+// a failed run's listing writes every row the plain way. On generated
+// programs (labels, code of one to three bytes, blank and commented lines,
+// tabs, ORG, line numbers past 9, 99 and 999) the rows agree.
+TEST(OutputFiles, ListingQuickRowsAgreeWithThePlainOnes) {
+  const char* lines[] = {"@L{}:", "@L{}: NOP", " LOAD 300", "\tLOAD 5\t// five", " DB 7", " DW 1234", "",
+                         "// a comment", " HALT    ", "@L{}:\tHALT", " ORG $2{}0", "   "};
+  std::mt19937 random(26);
+  for (int round = 0; round < 3; ++round) {
+    std::string program;
+    for (int k = 0; k < 1500; ++k) {
+      std::string line = lines[random() % std::size(lines)];
+      if (std::size_t hole = line.find("{}"); hole != std::string::npos) {
+        line = line.substr(0, hole) + std::to_string(line.starts_with("@L") ? k : k % 10) + line.substr(hole + 2);
+      }
+      program += line + '\n';
+    }
+    for (const char* executable : {full_binary(), compact_binary()}) {
+      SCOPED_TRACE(std::string(executable) + " round " + std::to_string(round));
+      ProcessResult good = run_with_files(executable, {"--extended", "-f", data_name, "--listing", "p.lst"},
+                                          {{data_name, made_up_dat}}, program, {"p.lst"});
+      ProcessResult failed = run_with_files(executable, {"--extended", "-f", data_name, "--listing", "p.lst"},
+                                            {{data_name, made_up_dat}}, program + " BOGUS\n", {"p.lst"});
+      ASSERT_EQ(good.status, 0) << good.err;
+      ASSERT_NE(failed.status, 0);
+      ASSERT_TRUE(good.collected[0].has_value() && failed.collected[0].has_value());
+      // The rows and the empty line after them, before the labels or the
+      // report.
+      std::string rows = good.collected[0]->substr(0, good.collected[0]->find("\nlabels by name:\n") + 1);
+      EXPECT_EQ(failed.collected[0]->substr(0, rows.size()), rows);
+    }
   }
 }
 

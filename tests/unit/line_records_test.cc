@@ -47,7 +47,8 @@ TEST(LineRecords, ReadBackAsAdded) {
 }
 
 // Random records, most following the one before and some not, come back
-// the same, and next_file() tells the file of the record to come.
+// the same, read the quick way mixed with the plain one as the listing
+// mixes them, and next_file() tells the file of the record to come.
 TEST(LineRecords, RandomRecordsReadBackAsAdded) {
   std::mt19937 random(18);
   for (int round = 0; round < 200; ++round) {
@@ -72,6 +73,14 @@ TEST(LineRecords, RandomRecordsReadBackAsAdded) {
     for (LineRecord got; reader.next(got); ++handed) {
       ASSERT_LT(handed, added.size());
       EXPECT_TRUE(same(got, added[handed])) << "round " << round << ", record " << handed;
+      std::int32_t most = static_cast<std::int32_t>(random() % 10);
+      while (random() % 4 != 0 && reader.next_simple(most)) {
+        ++handed;
+        ASSERT_LT(handed + 1, added.size());  // never the last
+        const LineRecord& quick = reader.last();
+        EXPECT_TRUE(same(quick, added[handed])) << "round " << round << ", quick record " << handed;
+        EXPECT_LE(quick.end - quick.start, most);
+      }
       if (handed + 1 < added.size()) {
         EXPECT_EQ(reader.next_file(), added[handed + 1].file);
       }

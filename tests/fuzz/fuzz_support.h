@@ -147,6 +147,12 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Value out of range for a byte field",
       "Value out of range for a word field",
       "Byte placed twice",
+      "Value out of range for a signed byte field",
+      "Number expected after $",
+      "Number expected after -",
+      "Minus sign lost before a hexadecimal number",
+      "Operand expected after <",
+      "Operand expected after >",
       // The extended dialect.
       "Name not defined on an earlier line",
       "String without closing quote",
@@ -165,6 +171,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Cannot open include file ",
       "Cannot read include file ",
       "Include cycle: ",
+      "Too many includes (limit ",
       "Unknown word in the extended declaration: ",
       // The output files and formats.
       "Cannot write output file ",
@@ -216,10 +223,45 @@ inline bool is_classic_failure_report(std::string_view err, std::size_t at, std:
   return before.starts_with("|") && before.ends_with(" bytes\n");
 }
 
+// The length of the warnings that open standard error: a signed byte
+// field's value out of range, in the classic form ("Line: |...|" then
+// "Warning: ...") or the gnu form (the warning, its line, its caret, its
+// notes). A run that warns goes on, so they may precede anything.
+inline std::size_t warnings_length(std::string_view err) {
+  constexpr std::string_view warning = "Value out of range for a signed byte field";
+  auto line_at = [&](std::size_t at) {
+    std::size_t end = err.find('\n', at);
+    return end == std::string_view::npos ? std::string_view() : err.substr(at, end + 1 - at);
+  };
+  std::size_t at = 0;
+  for (;;) {
+    std::string_view first = line_at(at);
+    if (first.starts_with("Line: |")) {
+      std::string_view second = line_at(at + first.size());
+      if (second != "Warning: " + std::string(warning) + "\n") return at;
+      at += first.size() + second.size();
+    } else if (first.find(": warning: " + std::string(warning)) != std::string_view::npos) {
+      at += first.size();
+      // The shown line and its caret, then the notes.
+      for (int shown = 0; shown < 2 && at < err.size() && err.find(": note: ", at) != at; ++shown) {
+        std::string_view next = line_at(at);
+        if (next.empty() || next.find(": warning: ") != std::string_view::npos ||
+            next.find(": error: ") != std::string_view::npos)
+          break;
+        at += next.size();
+      }
+      while (line_at(at).find(": note: ") != std::string_view::npos) at += line_at(at).size();
+    } else {
+      return at;
+    }
+  }
+}
+
 // Standard error of a failed run: at most one "Line: |...|" line (not in
 // debug-piped mode) or one short-jump distance line, then the fatal error;
 // or a command-line complaint followed by the help hint.
 inline bool is_failure_report(std::string_view err, std::optional<bool> debug_piped) {
+  if (std::size_t warnings = warnings_length(err); warnings > 0) err.remove_prefix(warnings);
   constexpr std::string_view hint = "\"tolvar -?\" for help\n";
   if (err.ends_with(hint)) {
     std::string_view problem = err.substr(0, err.size() - hint.size());
@@ -305,7 +347,8 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     if (expect.screens_possible && is_screen(run.out)) return first;
     // "--check" of tables with notes only.
     if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
-    require(run.err.empty(), "a complete run writes nothing on standard error", run);
+    require(warnings_length(run.err) == run.err.size(), "a complete run writes at most warnings on standard error",
+            run);
     long bytes = expect.spaces ? image_bytes(run.out, *expect.spaces)
                                : std::max(image_bytes(run.out, true), image_bytes(run.out, false));
     require(bytes >= 0, "a complete run prints a well-formed image", run);

@@ -50,11 +50,13 @@ std::string digits_of(std::string_view out) {
 // from the "Line:" line on standard error to the script on standard output.
 tolvar::RunOutput as_debug_piped(tolvar::RunOutput run) {
   constexpr std::string_view head = "Line: |";
-  if (run.status == 0 || !run.err.starts_with(head)) return run;
-  std::size_t end = run.err.find('\n');
-  std::string text = run.err.substr(head.size(), end - head.size() - 1);
+  // Warnings stay on standard error in debug-piped mode too.
+  std::size_t warnings = tolvar::fuzz::warnings_length(run.err);
+  if (run.status == 0 || run.err.compare(warnings, head.size(), head) != 0) return run;
+  std::size_t end = run.err.find('\n', warnings);
+  std::string text = run.err.substr(warnings + head.size(), end - warnings - head.size() - 1);
   run.out = "a\n" + text + "\n\nu\nq\n";
-  run.err.erase(0, end + 1);
+  run.err.erase(warnings, end + 1 - warnings);
   return run;
 }
 
@@ -161,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gnu_arguments.insert(gnu_arguments.begin(), "--gnu-errors");
   const tolvar::RunOutput gnu = tolvar::fuzz::run_in_memory(gnu_arguments, files, source);
   require(gnu.status == run.status && gnu.out == run.out, "the gnu form changes only standard error", gnu);
-  if (run.status == 0) require(gnu.err.empty(), "the gnu form of a complete run is silent", gnu);
+  if (run.status == 0) {
+    require(tolvar::fuzz::warnings_length(gnu.err) == gnu.err.size(), "the gnu form of a complete run only warns", gnu);
+  }
   if (run.status == 1) require(tolvar::fuzz::is_gnu_failure_report(gnu.err), "a gnu-form report", gnu);
 
   // Strict mode may only turn a complete run into an error, never change its bytes.

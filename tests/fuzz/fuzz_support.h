@@ -260,8 +260,7 @@ inline std::size_t warnings_length(std::string_view err) {
 // Standard error of a failed run: at most one "Line: |...|" line (not in
 // debug-piped mode) or one short-jump distance line, then the fatal error;
 // or a command-line complaint followed by the help hint.
-inline bool is_failure_report(std::string_view err, std::optional<bool> debug_piped) {
-  if (std::size_t warnings = warnings_length(err); warnings > 0) err.remove_prefix(warnings);
+inline bool is_report_of_failure(std::string_view err, std::optional<bool> debug_piped) {
   constexpr std::string_view hint = "\"tolvar -?\" for help\n";
   if (err.ends_with(hint)) {
     std::string_view problem = err.substr(0, err.size() - hint.size());
@@ -283,7 +282,7 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
   std::size_t last = err.rfind('\n', err.size() - 2);
   if (last != std::string_view::npos && err.substr(last + 1).starts_with("Fatal error: ") &&
       is_classic_failure_report(err.substr(last + 1), 0, false) &&
-      is_failure_report(err.substr(0, last + 1), debug_piped))
+      is_report_of_failure(err.substr(0, last + 1), debug_piped))
     return true;
   // The shown text or a file name may hold "Fatal error: " itself: any
   // occurrence may begin the last line.
@@ -292,6 +291,14 @@ inline bool is_failure_report(std::string_view err, std::optional<bool> debug_pi
     if (is_classic_failure_report(err, at, debug_piped)) return true;
   }
   return false;
+}
+
+// The same, after any warnings that opened standard error (a report whose
+// text only looks like a warning is tried as it stands first).
+inline bool is_failure_report(std::string_view err, std::optional<bool> debug_piped) {
+  if (is_report_of_failure(err, debug_piped)) return true;
+  std::size_t warnings = warnings_length(err);
+  return warnings > 0 && is_report_of_failure(err.substr(warnings), debug_piped);
 }
 
 // What is known about a run's arguments when checking its output.

@@ -50,7 +50,7 @@ std::optional<std::string> meant_literal(std::string_view word) {
 
 std::optional<std::string> literal_slip_note(std::string_view text) {
   if (!edition::has_expressions && text.starts_with("$(")) {
-    return std::string("constant expressions $( ) need the full build, tolvar");
+    return std::string(expressions_need_full_build);
   }
   std::string_view word = text.starts_with('-') ? text.substr(1) : text;
   std::optional<std::string> meant = meant_literal(word);

@@ -9,6 +9,9 @@
 
 namespace tolvar {
 
+// The note for "$(" in the compact build, which has no constant expressions.
+inline constexpr std::string_view expressions_need_full_build = "constant expressions $( ) need the full build, tolvar";
+
 // The literal meant by `word` ("$FF" for "0FFH", "65" for "'A'"), or nothing
 // when it is no such slip.
 std::optional<std::string> meant_literal(std::string_view word);

@@ -250,7 +250,7 @@ Fix expression_slip(const InstructionTable& table, std::string_view text) {
 
 Fix compact_expression_slip(std::string_view text) {
   if (edition::has_expressions || text.find("$(") == std::string_view::npos) return std::nullopt;
-  return std::string("constant expressions $( ) need the full build, tolvar");
+  return std::string(expressions_need_full_build);
 }
 
 }  // namespace

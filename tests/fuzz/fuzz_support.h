@@ -39,6 +39,9 @@ inline void require(bool holds, const char* rule, const RunOutput& run) {
 class ChunkedSource : public ByteSource {
  public:
   explicit ChunkedSource(std::string_view bytes) : bytes_(bytes) {}
+  // Bytes of the file known as `identity`, as MemoryOpener names its files.
+  ChunkedSource(std::string_view bytes, FileIdentity identity) : bytes_(bytes), identity_(std::move(identity)) {}
+  std::optional<FileIdentity> identity() const override { return identity_; }
   std::size_t read_some(char* buffer, std::size_t capacity) override {
     static constexpr std::size_t sizes[] = {1, 2, 3, 5, 8, 13};
     std::size_t count = std::min({capacity, sizes[reads_++ % std::size(sizes)], bytes_.size() - offset_});
@@ -50,6 +53,7 @@ class ChunkedSource : public ByteSource {
 
  private:
   std::string_view bytes_;
+  std::optional<FileIdentity> identity_;
   std::size_t offset_ = 0;
   std::size_t reads_ = 0;
 };
@@ -59,7 +63,8 @@ class ChunkedOpener : public DataFileOpener {
   explicit ChunkedOpener(const std::map<std::string, std::string>& files) : files_(files) {}
   std::unique_ptr<ByteSource> open(const std::string& name) override {
     auto found = files_.find(name);
-    return found == files_.end() ? nullptr : std::make_unique<ChunkedSource>(found->second);
+    if (found == files_.end()) return nullptr;
+    return std::make_unique<ChunkedSource>(found->second, FileIdentity{0, 0, name});
   }
 
  private:

@@ -31,7 +31,7 @@ void Diagnostics::show_line(std::string_view text) {
     out += "a\n";
     out += text;
     out += "\n\nu\nq\n";
-  } else if (!settings_.gnu_errors) {
+  } else if (!settings_.gnu_form()) {
     err += "Line: |";
     err += text;
     err += "|\n";
@@ -84,13 +84,13 @@ void Diagnostics::note_at(const SourceSpot& spot, std::size_t length, std::strin
 
 std::string Diagnostics::detailed(std::string_view message, std::string_view detail) const {
   std::string text(message);
-  if (settings_.gnu_errors) text += " (" + std::string(detail) + ")";
+  if (settings_.gnu_form()) text += " (" + std::string(detail) + ")";
   return text;
 }
 
 void Diagnostics::warn(std::string_view text, std::string_view message, std::string note_text) {
   warnings.emplace_back(message);
-  if (!settings_.gnu_errors) {
+  if (!settings_.gnu_form()) {
     err += "Line: |" + std::string(text) + "|\nWarning: " + std::string(message) + "\n";
     return;
   }
@@ -108,7 +108,7 @@ void Diagnostics::fatal_showing(std::string_view text, std::string_view message)
 }
 
 void Diagnostics::report_fatal(std::string_view message) {
-  if (!settings_.gnu_errors) {
+  if (!settings_.gnu_form()) {
     err += "Fatal error: " + shown_name(message) + "\n";
     return;
   }

@@ -69,11 +69,11 @@ class Diagnostics {
   // failed run holds it whatever form standard error uses).
   std::string gnu_report(std::string_view message, std::string_view severity = "error") const;
 
-  bool gnu_form() const { return settings_.gnu_errors; }
+  bool gnu_form() const { return settings_.gnu_form(); }
   // The error points at a named file rather than at a source line.
   bool points_at_file() const { return place_ && !place_->file.empty(); }
   // Places are kept for the gnu form and for the listing.
-  bool tracking() const { return settings_.gnu_errors || !settings_.listing_path.empty(); }
+  bool tracking() const { return settings_.gnu_form() || !settings_.listing_path.empty(); }
 
   // Standard output goes to `stream` in pieces as the image text grows,
   // rather than all at the end of the run: a long text then takes a few

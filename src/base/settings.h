@@ -15,6 +15,7 @@ struct Settings {
   bool big_endian = false;   // "-b": 16-bit values high byte first
   std::string comment_delimiter = "//";
   bool gnu_errors = false;   // "--gnu-errors": errors as NAME:LINE:COLUMN: error: ...
+  bool gnu_errors_chosen = false;  // "--gnu-errors" or "--no-gnu-errors" was given
   bool strict = false;       // "--strict": silent truncations become errors
   bool extended = false;     // "--extended": the extended source dialect
   bool search_tables = false;  // "--search-tables": bare -f names are looked for in the table directories
@@ -27,6 +28,10 @@ struct Settings {
   std::string symbols_path;           // "--symbols": the symbol file; empty for none
   std::string symbol_format = "plain";  // "--symbol-format"
   edition::Origin origin = 0x100;
+
+  // The gnu form is the extended dialect's default; either option given
+  // decides instead.
+  bool gnu_form() const { return gnu_errors_chosen ? gnu_errors : extended; }
 };
 
 }  // namespace tolvar

@@ -213,6 +213,7 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (const OptionRow* row = find_flag(options, argument)) {
+      if (row->flag == &Settings::gnu_errors) a.settings.gnu_errors_chosen = true;
       if (!apply_action(a.settings, *row)) {
         a.diag.err += "Unrecognized action: done\n";
         return status_bad_action;

@@ -33,7 +33,7 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
   check_output_settings(a, sink);
   // Reports after the pass and the listing need the lines again.
-  a.sources.keep_text = a.settings.gnu_errors || !a.settings.listing_path.empty();
+  a.sources.keep_text = a.settings.gnu_form() || !a.settings.listing_path.empty();
   a.records.wanted = !a.settings.listing_path.empty();
   std::unique_ptr<ByteSource> named_source;
   files.role = "source file";

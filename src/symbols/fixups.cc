@@ -43,7 +43,7 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
       auto distance = static_cast<edition::ShortDisplacement>(value - (behind + 1));
       if (distance > 127 || distance < -127) {
         std::string bytes = std::to_string(distance) + " bytes";
-        if (!a.settings.gnu_errors) {
+        if (!a.settings.gnu_form()) {
           std::string_view operand = fixup.operand;
           a.diag.err.append("|").append(operand).append("| ").append(bytes).append("\n");
         }

@@ -116,7 +116,7 @@ std::vector<E2ECase> signed_byte_cases() {
       assemble("signed_byte_takes_no_label", index, "LDX @L\n@L:\n",
                fails_showing("LDX @L", "Cannot convert label to byte")),
       assemble("signed_byte_of_an_earlier_name", index, "@D: EQU -3\n@E: EQU 130\nLD A,(IX+@D)\nLDX @E\n",
-               Expected{image("DD 7E FD DD 7E 82"), "Line: |@E|\n" + warning, 0}, {}, {"--extended"}),
+               Expected{image("DD 7E FD DD 7E 82"), "Line: |@E|\n" + warning, 0}, {}, {"--extended", "--no-gnu-errors"}),
       // "<X" chooses a byte itself.
       assemble("signed_byte_of_a_byte_select", index, "LDX <$1C8\n", prints("DD 7E C8"), {}, {"--extended"}),
       assemble("plus_without_the_declaration_is_skipped", "LD A,(IX+#)|DD 7E +\n", "LD A,(IX+100)\n",

@@ -17,6 +17,7 @@ using namespace std::string_literals;
 
 E2ECase extended(std::string name, std::string source, Expected expected, std::optional<Expected> compact = {},
                  std::vector<std::string> more_args = {}) {
+  more_args.insert(more_args.begin(), "--no-gnu-errors");
   more_args.insert(more_args.begin(), "--extended");
   return assemble(std::move(name), made_up_dat, std::move(source), std::move(expected), std::move(compact),
                   std::move(more_args));
@@ -167,7 +168,7 @@ std::vector<E2ECase> data_cases() {
 E2ECase with_files(std::string name, std::vector<CaseFile> files, std::string source, Expected expected,
                    std::vector<std::string> more_args = {}, std::optional<Expected> compact = {}) {
   E2ECase test_case = assemble(std::move(name), made_up_dat, std::move(source), std::move(expected),
-                               std::move(compact), {"--extended"});
+                               std::move(compact), {"--extended", "--no-gnu-errors"});
   test_case.files.insert(test_case.files.end(), files.begin(), files.end());
   test_case.args.insert(test_case.args.end(), more_args.begin(), more_args.end());
   return test_case;
@@ -270,7 +271,7 @@ TEST(ExtendedListing, NamesIncludedFiles) {
   for (const char* executable : {full_binary(), compact_binary()}) {
     Invocation invocation;
     invocation.executable = executable;
-    invocation.args = {"--extended", "-f", data_name, "--listing", "p.lst"};
+    invocation.args = {"--extended", "--no-gnu-errors", "-f", data_name, "--listing", "p.lst"};
     invocation.files = {{data_name, made_up_dat}, {"sub/inc.asm", "LOAD 7\n@F:\tDB \"AB\",0\n"}};
     invocation.stdin_bytes = source;
     invocation.collect = {"p.lst"};

@@ -173,7 +173,7 @@ std::vector<E2ECase> expressions_need_the_full_build() {
   c.expected = prints("00 1C FF");
   E2ECase classic = c;
   classic.name = "equ_expression_in_the_compact_build_classic_form";
-  classic.args = {"--extended", "-f", "t.dat", "--source", "prog.asm"};
+  classic.args = {"--extended", "--no-gnu-errors", "-f", "t.dat", "--source", "prog.asm"};
   classic.compact = fails("Numeric literal too long");
   return {c, classic};
 }
@@ -223,7 +223,7 @@ std::vector<E2ECase> escaped_names() {
                    "        ^" + std::string(forged.size() + 1, '~') + "\n",
                std::nullopt, {"--extended"}),
       file_case("include_name_with_control_characters_classic", {dat, {"p.asm", "INCLUDE \"" + forged + "\"\n"}},
-                {"--extended", "-f", "t.dat", "--source", "p.asm"},
+                {"--extended", "--no-gnu-errors", "-f", "t.dat", "--source", "p.asm"},
                 fails_showing("\"" + forged + "\"", "Cannot open include file " + forged)),
       file_case("source_path_with_a_tab", {dat}, {"-f", "t.dat", "--source", "x\ty\\z.asm"},
                 fails("Cannot open source file x\\ty\\\\z.asm")),
@@ -279,6 +279,31 @@ class GnuErrors : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(GnuErrors, ReportsAsExpected) { check_case_on_both(GetParam()); }
 
+// The extended dialect reports in the gnu form unless told otherwise;
+// either option decides wherever it stands, and --no-extended brings the
+// classic form back with the classic dialect.
+std::vector<E2ECase> extended_default() {
+  auto with_args = [](std::string name, std::vector<std::string> args, Expected expected) {
+    E2ECase c;
+    c.name = std::move(name);
+    c.files = {{"t.dat", gnu_dat}, {"prog.asm", "NOP\nBAD\n"}};
+    c.args = std::move(args);
+    c.expected = std::move(expected);
+    return c;
+  };
+  const Expected gnu{"", "prog.asm:2:1: error: Illegal opcode\nBAD\n^~~\n", 1};
+  const Expected classic{"", "Line: |BAD|\nFatal error: Illegal opcode\n", 1};
+  return {
+      with_args("extended_reports_in_the_gnu_form", {"-f", "t.dat", "--extended", "--source", "prog.asm"}, gnu),
+      with_args("no_gnu_errors_after_extended", {"-f", "t.dat", "--extended", "--no-gnu-errors", "--source", "prog.asm"},
+                classic),
+      with_args("no_gnu_errors_before_extended", {"--no-gnu-errors", "-f", "t.dat", "--extended", "--source", "prog.asm"},
+                classic),
+      with_args("no_extended_after_extended", {"-f", "t.dat", "--extended", "--no-extended", "--source", "prog.asm"},
+                classic),
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(InThePass, GnuErrors, testing::ValuesIn(errors_in_the_pass()), CaseName());
 INSTANTIATE_TEST_SUITE_P(AfterThePass, GnuErrors, testing::ValuesIn(errors_after_the_pass()), CaseName());
 INSTANTIATE_TEST_SUITE_P(SlipNotes, GnuErrors, testing::ValuesIn(slip_notes()), CaseName());
@@ -287,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, GnuErrors, testing::ValuesIn(columns()), CaseN
 INSTANTIATE_TEST_SUITE_P(EscapedNames, GnuErrors, testing::ValuesIn(escaped_names()), CaseName());
 INSTANTIATE_TEST_SUITE_P(Files, GnuErrors, testing::ValuesIn(file_errors()), CaseName());
 INSTANTIATE_TEST_SUITE_P(DebugPiped, GnuErrors, testing::ValuesIn(debug_piped()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ExtendedDefault, GnuErrors, testing::ValuesIn(extended_default()), CaseName());
 
 }  // namespace
 }  // namespace tolvar::e2e

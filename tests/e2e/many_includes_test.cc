@@ -27,7 +27,7 @@ std::string includes_of(std::string_view name, std::size_t count) {
 E2ECase included(std::string name, std::vector<CaseFile> files, std::string source, Expected expected,
                  std::vector<std::string> more_args = {}) {
   files.push_back({data_name, made_up_dat});
-  std::vector<std::string> args = {"--extended", "-f", data_name};
+  std::vector<std::string> args = {"--extended", "--no-gnu-errors", "-f", data_name};
   args.insert(args.end(), more_args.begin(), more_args.end());
   return with_files(std::move(name), std::move(files), std::move(args), std::move(source), std::move(expected));
 }

@@ -409,7 +409,7 @@ std::vector<FileCase> replacement_cases() {
        {{data_name, made_up_dat, "0644"}}, {data_name}},
       {"symbols_over_an_included_file",
        {dat, {"inc.asm", "@B: HALT\n"}},
-       {"--extended", "-f", data_name, "--symbols", "inc.asm"},
+       {"--extended", "--no-gnu-errors", "-f", data_name, "--symbols", "inc.asm"},
        "INCLUDE \"inc.asm\"\n", "Fatal error: The symbol file inc.asm is also the included file inc.asm\n", 1,
        {{"inc.asm", "@B: HALT\n", "0644"}}, {"inc.asm", data_name}},
       {"image_over_standard_input",

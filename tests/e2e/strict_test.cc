@@ -124,7 +124,7 @@ std::vector<E2ECase> literals_without_digits() {
                            1},
                   gnu),
       strict_case("lone_dollar_in_equ", "@X: EQU $\n", fails_showing("$", "Number expected after $"), std::nullopt,
-                  {"--extended"}),
+                  {"--extended", "--no-gnu-errors"}),
   };
   // Without --strict the value is 0, as the format has it.
   for (auto [name, source, bytes] : std::vector<std::array<std::string, 3>>{

@@ -38,4 +38,19 @@ inline constexpr std::array<bool, 256> table = make_table();
 
 inline bool is_label_char(char c) { return label_class::table[static_cast<unsigned char>(c)]; }
 
+// Where the name whose label characters start at `from` ends, in the
+// extended dialect: a "." between label characters belongs to the name
+// (a local label's full name is "@SCOPE.NAME").
+inline std::size_t extended_name_end(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (;;) {
+    while (i < text.size() && is_label_char(text[i])) ++i;
+    if (i + 1 < text.size() && text[i] == '.' && i > from && is_label_char(text[i + 1])) {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+}
+
 }  // namespace tolvar

@@ -8,7 +8,7 @@
 
 namespace tolvar {
 
-std::size_t operand_length(std::string_view text, std::size_t start) {
+std::size_t operand_length(std::string_view text, std::size_t start, bool extended) {
   std::size_t i = start + 1;
   if (edition::has_expressions && text[start] == '$' && i < text.size() && text[i] == '(') {
     ++i;
@@ -18,7 +18,9 @@ std::size_t operand_length(std::string_view text, std::size_t start) {
     }
     return i - start;
   }
-  if (text[start] == '@') {
+  if (text[start] == '@' && extended) {
+    i = extended_name_end(text, i);
+  } else if (text[start] == '@') {
     while (i < text.size() && is_label_char(text[i])) ++i;
   } else {
     // The digits of either base.
@@ -32,7 +34,7 @@ namespace {
 // "<" or ">" and the operand behind it, if one starts there.
 std::size_t byte_select_length(std::string_view text, std::size_t start) {
   bool inner = start + 1 < text.size() && operand_chars::classic_starts[static_cast<unsigned char>(text[start + 1])];
-  return 1 + (inner ? operand_length(text, start + 1) : 0);
+  return 1 + (inner ? operand_length(text, start + 1, true) : 0);
 }
 
 std::optional<std::string_view> nth_operand(std::string_view text, int n, bool extended) {
@@ -57,7 +59,7 @@ std::optional<std::string_view> OperandCursor::next() {
     return std::nullopt;
   }
   bool selects = text_[i] == '<' || text_[i] == '>';
-  std::size_t length = selects ? byte_select_length(text_, i) : operand_length(text_, i);
+  std::size_t length = selects ? byte_select_length(text_, i) : operand_length(text_, i, extended_);
   from_ = i + length;
   return std::string_view(text_.data() + i, length);
 }

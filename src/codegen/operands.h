@@ -50,8 +50,9 @@ struct ScannedOperand {
 };
 
 // Length of the operand that begins at `start` (a character that starts
-// one, not "<" or ">"), by the classic rule.
-std::size_t operand_length(std::string_view text, std::size_t start);
+// one, not "<" or ">"), by the classic rule, or with `extended` by the
+// extended dialect's (a name may hold ".").
+std::size_t operand_length(std::string_view text, std::size_t start, bool extended = false);
 
 // Takes the operands of a text one after another: each search starts where
 // the operand before it ended, so taking them all costs one walk over the

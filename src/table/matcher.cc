@@ -90,8 +90,7 @@ namespace {
 std::optional<std::int32_t> selected_value(std::string_view text, std::size_t& index, const KnownNames& names) {
   std::size_t start = index;
   if (at(text, index, '@')) {
-    ++index;
-    while (index < text.size() && is_label_char(text[index])) ++index;
+    index = extended_name_end(text, index + 1);
     return names.value_of(text.substr(start, index - start));
   }
   if (starts_expression(text.substr(std::min(index, text.size())))) {
@@ -112,9 +111,9 @@ std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, co
   }
   if (at(text, index, '@')) {
     std::size_t start = index;
-    std::int32_t size = scan_operand(text, index);
+    index = extended_name_end(text, index + 1);
     std::optional<std::int32_t> value = names.value_of(text.substr(start, index - start));
-    return value ? *value : size;
+    return value ? *value : label_size;
   }
   return scan_operand(text, index);
 }

@@ -69,7 +69,7 @@ void name_read_error(const Settings& settings, SourceReader& reader) {
 struct OpenSource {
   OpenSource(Assembly& a, ByteSource& input, std::uint16_t number, std::string path_now)
       : file(number), reader(input, a.settings.comment_delimiter, a.sources, file), path(std::move(path_now)) {
-    if (a.settings.extended) reader.rule = SpaceRule::extended;
+    if (a.settings.extended) reader.set_rule(SpaceRule::extended);
   }
   std::unique_ptr<ByteSource> owned;  // an included file's bytes
   std::uint16_t file;

@@ -71,7 +71,7 @@ void LabelTable::grow() {
 }
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
-  name = name.substr(0, Label::name_chars);
+  name = name.substr(0, Label::full_name_chars);
   std::uint32_t hash = name_hash(name);
   checked_alloc([&] {
     if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();

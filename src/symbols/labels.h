@@ -19,6 +19,9 @@ class Diagnostics;
 
 struct Label {
   static constexpr std::size_t name_chars = 24;  // "@" included
+  // The extended dialect's longest: a local label's full name, a scope of
+  // 64 characters and 63 more.
+  static constexpr std::size_t full_name_chars = 127;
   std::string_view name;  // in the label list's text arena
   std::int32_t value;
 };

@@ -40,7 +40,7 @@ std::vector<std::string> read_in_steps(std::string_view input, std::size_t step,
   Diagnostics diag(settings, sources);
   TrickleSource source(input, step);
   SourceReader reader(source, delimiter, sources, 0);
-  reader.rule = rule;
+  reader.set_rule(rule);
   std::vector<std::string> lines;
   try {
     while (!reader.at_end()) {

@@ -201,7 +201,7 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, cons
   // The fields take the operands in order.
   bool extended = names != nullptr;
   OperandCursor operands(text, extended);
-  auto take = [&] { return checked_operand(a.diag, text, operands.next(), operand_copy_chars, extended); };
+  auto take = [&] { return checked_operand(a.diag, text, operands.next(), extended_operand_chars, extended); };
   // The classic dialect takes a literal's value while it finds the literal.
   auto take_scanned = [&] {
     std::optional<ScannedOperand> operand = operands.next_scanned();

@@ -56,7 +56,7 @@ std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_v
     require_digits(a, a.settings.strict, operand);
     return parse_literal(a.diag, operand);
   }
-  std::string_view operand = take_extended_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
+  std::string_view operand = take_extended_operand(a.diag, instruction, 1, extended_operand_chars);
   return value_required_now(a, *names, a.labels, operand);
 }
 

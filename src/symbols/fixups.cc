@@ -75,7 +75,7 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
 
 void FixupList::add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
   checked_alloc([&] {
-    records_.push_back(operand.substr(0, edition::fixup_operand_chars), position, kind, spot);
+    records_.push_back(operand.substr(0, operand_chars), position, kind, spot);
   });
 }
 

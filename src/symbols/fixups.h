@@ -11,6 +11,7 @@
 #include "base/source_map.h"
 #include "symbols/chunked_array.h"
 #include "symbols/text_arena.h"
+#include "edition.h"
 
 namespace tolvar {
 
@@ -70,6 +71,9 @@ class FixupList {
  public:
   void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {});
   void release_fixups() { records_.clear(); }
+  // The most characters of an operand that a fix-up keeps; the extended
+  // dialect keeps more (a local label's full name, "<" or ">" in front).
+  std::size_t operand_chars = edition::fixup_operand_chars;
   // In recording order; resolution walks it backwards.
   const FixupRecords& records() const { return records_; }
 

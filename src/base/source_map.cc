@@ -127,8 +127,13 @@ SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
 
 std::size_t SourceMap::written_length(std::string_view piece) const {
   std::size_t at = offset_in_text(piece);
-  if (at == std::string_view::npos || !rewrite_) return piece.size();
-  return written_offset(at + piece.size()) - written_offset(at);
+  if (at == std::string_view::npos) return piece.size();
+  if (rewrite_) return written_offset(at + piece.size()) - written_offset(at);
+  // A fix-up's operand: what the rewrite added lies in a piece that runs
+  // to its end (the operand is a name, or "<" or ">" of one).
+  bool to_the_end = at + piece.size() == text_.size();
+  if (to_the_end && operand_added_ > 0 && piece.size() > operand_added_) return piece.size() - operand_added_;
+  return piece.size();
 }
 
 std::string_view SourceMap::shown(std::string_view piece) const {

@@ -105,6 +105,7 @@ class SourceMap {
     text_ = text;
     current_.offset = offset;
     rewrite_ = nullptr;
+    operand_added_ = 0;
   }
   // The same for a rewrite of the normalised text, which stays in place
   // until the next enter_text: places in it are told as places in the
@@ -113,11 +114,13 @@ class SourceMap {
     enter_text(rewrite.text);
     rewrite_ = &rewrite;
   }
-  // A fix-up's place and its operand copy.
-  void enter_spot(const SourceSpot& spot, std::string_view operand) {
+  // A fix-up's place and its operand copy, into which a rewrite of its
+  // line put `added` characters (a local label's scope).
+  void enter_spot(const SourceSpot& spot, std::string_view operand, std::size_t added = 0) {
     current_ = spot;
     text_ = operand;
     rewrite_ = nullptr;
+    operand_added_ = added;
   }
   const SourceSpot& current() const { return current_; }
 
@@ -161,6 +164,7 @@ class SourceMap {
   SourceSpot current_;
   std::string_view text_;
   const RewrittenText* rewrite_ = nullptr;
+  std::size_t operand_added_ = 0;
 };
 
 // Reads kept lines one after another: each line is found from the one read

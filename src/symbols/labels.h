@@ -64,6 +64,9 @@ class LabelTable {
   // The label whose name is closest to `name` (the same but for case, or
   // one or two characters apart), for a hint; null when none is that close.
   const Label* closest_label(std::string_view name) const;
+  // For a local label's full name "@SCOPE.NAME": a label of the same local
+  // name in another scope, for a hint; null when there is none.
+  const Label* same_local_name(std::string_view name) const;
   void release_labels();
 
  private:
@@ -84,8 +87,13 @@ class LabelTable {
 
   LabelList labels_;
   // Where each label was defined, kept only while reports track places:
-  // a redefinition's note points at the first definition.
-  std::vector<SourceSpot> places_;
+  // a redefinition's note points at the first definition, as long as the
+  // name was written there (a local label's is shorter than its full name).
+  struct Place {
+    SourceSpot spot;
+    std::uint16_t length;
+  };
+  std::vector<Place> places_;
   std::vector<Slot> slots_;   // a power of two, at most three quarters full
 };
 

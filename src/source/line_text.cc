@@ -1,5 +1,9 @@
 #include "source/line_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/case_folding.h"
 #include "base/label_chars.h"
 #include "base/quoted_text.h"
@@ -7,6 +11,59 @@
 
 namespace tolvar {
 namespace {
+
+// What a line needs before it is matched: folding (it holds a lower-case
+// letter) and writing local names in full (it holds "@.").
+struct LineNeeds {
+  bool fold = false;
+  bool local = false;
+};
+
+// Sixteen characters at a time where the processor has it (a line of 8 to
+// 15 in two overlapping halves, the last piece of a longer one overlapping
+// the piece before): most lines need neither, and a walk character by
+// character would cost a tenth of a run.
+LineNeeds needs_of(std::string_view text) {
+  const char* p = text.data();
+  std::size_t size = text.size();
+#if defined(__SSE2__)
+  if (size >= 8) {
+    const __m128i below_a = _mm_set1_epi8('a' - 1);
+    const __m128i above_z = _mm_set1_epi8('z' + 1);
+    unsigned letters = 0;
+    unsigned locals = 0;
+    // `carry`: a '@' ended the piece before; `ats_kept`: the '@'s that
+    // count (the last of a low half is no neighbour of the high half).
+    auto take = [&](__m128i chunk, unsigned carry, unsigned ats_kept) {
+      letters |= static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(chunk, below_a), _mm_cmplt_epi8(chunk, above_z))));
+      auto ats = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('@')))) & ats_kept;
+      auto dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.'))));
+      locals |= ((ats << 1) | carry) & dots;
+      return (ats >> 15) & 1;
+    };
+    if (size < 16) {
+      __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + size - 8));
+      take(_mm_unpacklo_epi64(low, high), 0, 0xFF7F);
+    } else {
+      unsigned carry = 0;
+      std::size_t k = 0;
+      for (; k + 16 <= size; k += 16) carry = take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), carry, 0xFFFF);
+      // Every pair of neighbours not seen yet lies in the last sixteen.
+      if (k < size) take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16)), 0, 0xFFFF);
+    }
+    return {letters != 0, locals != 0};
+  }
+#endif
+  bool lower = false;
+  bool local = false;
+  for (std::size_t k = 0; k < size; ++k) {
+    lower = lower || static_cast<unsigned char>(p[k] - 'a') < 26;
+    local = local || (p[k] == '.' && k > 0 && p[k - 1] == '@');
+  }
+  return {lower, local};
+}
 
 // The name of a line's label ("@NAME" before the first ':'), or empty.
 std::string_view line_label(std::string_view text) {
@@ -65,8 +122,7 @@ std::string_view prepare_extended_line(Assembly& a, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view label = line_label(text);
   if (label.size() > extended_name_chars) a.diag.fatal_showing(label, "Label too long");
-  bool fold = has_lower_case(text);
-  bool local = text.find("@.") != std::string_view::npos;
+  auto [fold, local] = needs_of(text);
   if (!fold && !local) {
     if (!label.empty() && !is_equ(text, label)) a.scope.label_defined(label);
     return text;

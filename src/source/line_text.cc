@@ -10,20 +10,12 @@
 #include "source/assembly.h"
 
 namespace tolvar {
-namespace {
-
-// What a line needs before it is matched: folding (it holds a lower-case
-// letter) and writing local names in full (it holds "@.").
-struct LineNeeds {
-  bool fold = false;
-  bool local = false;
-};
 
 // Sixteen characters at a time where the processor has it (a line of 8 to
 // 15 in two overlapping halves, the last piece of a longer one overlapping
 // the piece before): most lines need neither, and a walk character by
 // character would cost a tenth of a run.
-LineNeeds needs_of(std::string_view text) {
+LineNeeds line_needs(std::string_view text) {
   const char* p = text.data();
   std::size_t size = text.size();
 #if defined(__SSE2__)
@@ -64,6 +56,8 @@ LineNeeds needs_of(std::string_view text) {
   }
   return {lower, local};
 }
+
+namespace {
 
 // The name of a line's label ("@NAME" before the first ':'), or empty.
 std::string_view line_label(std::string_view text) {
@@ -122,7 +116,7 @@ std::string_view prepare_extended_line(Assembly& a, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view label = line_label(text);
   if (label.size() > extended_name_chars) a.diag.fatal_showing(label, "Label too long");
-  auto [fold, local] = needs_of(text);
+  auto [fold, local] = line_needs(text);
   if (!fold && !local) {
     if (!label.empty() && !is_equ(text, label)) a.scope.label_defined(label);
     return text;

@@ -28,6 +28,14 @@ struct LineText {
 // takes its scope's in front.
 inline constexpr std::size_t extended_name_chars = 64;
 
+// What a line needs before it is matched: folding (it holds a lower-case
+// letter) and writing local names in full (it holds "@.").
+struct LineNeeds {
+  bool fold = false;
+  bool local = false;
+};
+LineNeeds line_needs(std::string_view text);
+
 // Prepares the normalised `text` of an extended line, which stays in place
 // until the line is done: checks the length of its label's name, opens the
 // scope that the label opens, folds and rewrites it into the run's buffers

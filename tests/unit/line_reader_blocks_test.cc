@@ -85,7 +85,7 @@ TEST(LineReaderBlocks, ReadsTheSameLinesWhereverAReadEnds) {
 // either rule.
 TEST(LineReaderBlocks, NormalisedReadIsThePlainReadNormalised) {
   const std::string delimiters[] = {"//", ";", " ;", "  x", ";;", " ", "", "\r", "\""};
-  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '"', '\\', '\r', '\n', '\n', '\t', '\0'};
+  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '"', '\'', '\\', '\r', '\n', '\n', '\t', '\0'};
   std::mt19937 random(18);
   for (int round = 0; round < 3000; ++round) {
     std::string input;

@@ -80,6 +80,26 @@ TEST(LanguageCase, IncludeKeepsTheFileNamesCase) {
   check_case_on_both(test_case);
 }
 
+// --explain shows the line as the extended dialect matches it.
+TEST(LanguageCase, ExplainFoldsTheLine) {
+  E2ECase test_case;
+  test_case.name = "explain_folds_the_line";
+  test_case.files = {{data_name, lang_dat}};
+  test_case.args = {"--extended", "-f", data_name, "--explain", "load $1f ; x"};
+  test_case.expected = {"line 'LOAD $1F' (from 'load $1f ; x')\n"
+                        "  matches, in search order:\n"
+                        "    t.dat:4 'LOAD $' score 3: candidate 1\n"
+                        "    t.dat:3 'LOAD #' score 2: candidate 2, the lower score: chosen\n"
+                        "  chosen: t.dat:3 'LOAD #|1C #'\n"
+                        "  operands: 1 '$1F' (column 6)\n"
+                        "  template '1C #':\n"
+                        "    '1C' places 1C\n"
+                        "    '#' takes operand 1 '$1F' and places 1F\n"
+                        "  bytes: 1C 1F\n",
+                        "", 0};
+  check_case_on_both(test_case);
+}
+
 // A pattern with lower-case letters matches no extended line: the line is
 // matched in upper case.
 TEST(LanguageCase, LowerCasePatternMatchesNoExtendedLine) {

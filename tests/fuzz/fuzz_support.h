@@ -148,6 +148,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Operand too long",
       "Missing operand",
       "Label too long",
+      "Local label without a global label before it",
       "PAD operand is zero",
       "Value out of range for a byte field",
       "Value out of range for a word field",

@@ -140,10 +140,18 @@ BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 // under --extended in lower case with ';' comments (every line folded).
 enum class Spelling { classic, extended, extended_lower_case };
 
-std::string lower_case_with_semicolons(std::string program) {
-  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::size_t at = program.find("//"); at != std::string::npos; at = program.find("//", at)) program.replace(at, 2, ";");
-  return program;
+std::string lower_case_with_semicolons(const std::string& program) {
+  std::string spelled;
+  spelled.reserve(program.size());
+  for (std::size_t at = 0; at < program.size(); ++at) {
+    if (program.compare(at, 2, "//") == 0) {
+      spelled += ';';
+      ++at;
+    } else {
+      spelled += static_cast<char>(std::tolower(static_cast<unsigned char>(program[at])));
+    }
+  }
+  return spelled;
 }
 
 void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {

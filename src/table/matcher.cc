@@ -1,10 +1,15 @@
 #include "table/matcher.h"
 
 #include <array>
+#include <deque>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/literals.h"
 #include "edition.h"
+#include "operand/operand_value.h"
+#include "operand/primary.h"
 #include "table/entry_index.h"
 #include "table/instruction_table.h"
 #include "base/label_chars.h"
@@ -86,36 +91,138 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) { return sc
 
 namespace {
 
-// The operand behind "<" or ">" at `index`, as a known value or nothing.
-std::optional<std::int32_t> selected_value(std::string_view text, std::size_t& index, const KnownNames& names) {
+// What the extended scans of one choice have in common: the names, the
+// round (a later name fits a byte only in the second), and what they saw.
+struct ExtendedRound {
+  const KnownNames* names;
+  bool later_fits_byte = false;
+  bool saw_later = false;       // a value waited for a name not known yet
+  bool saw_expression = false;  // an operand went on with an operator
+};
+
+bool continues_with_operator(std::string_view text, std::size_t i) {
+  if (at(text, i, ' ')) ++i;
+  return i < text.size() && std::string_view("+-*/%<>=!&|^").find(text[i]) != std::string_view::npos;
+}
+
+// The size value of an evaluation: a known value is its size; one that
+// waits (or is at fault, which the encoder reports) counts as a label, but
+// fits a byte behind "<" or ">" and in the second round.
+std::int32_t size_of(const Evaluation& e, bool selects, ExtendedRound& round) {
+  if (e.known()) return e.value;
+  if (e.status == Evaluation::Status::later) round.saw_later = true;
+  return selects || round.later_fits_byte ? 0 : label_size;
+}
+
+// One primary, "-" before one, or "<" or ">" before either.
+std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRound& round) {
+  char select = at(text, index, '<') || at(text, index, '>') ? text[index++] : '\0';
   std::size_t start = index;
-  if (at(text, index, '@')) {
-    index = extended_name_end(text, index + 1);
-    return names.value_of(text.substr(start, index - start));
+  Primary p = primary_at(text, index);
+  bool negated = false;
+  if (p.kind == PrimaryKind::none && at(text, index, '-')) {
+    Primary behind = primary_at(text, index + 1);
+    if (behind.kind != PrimaryKind::none && behind.kind != PrimaryKind::constant_expression) {
+      p = behind;
+      negated = true;
+      ++start;
+    }
   }
-  if (starts_expression(text.substr(std::min(index, text.size())))) {
-    scan_expression(text, index);
-    return std::nullopt;
+  if (p.kind == PrimaryKind::none) {
+    // "~", "!" or "-" before something else: an expression.
+    if (edition::has_expressions && index < text.size() && std::string_view("-~!").find(text[index]) != std::string_view::npos) {
+      round.saw_expression = true;
+    }
+    return 0;
   }
-  return scan_operand(text, index);
+  index = p.end;
+  if (edition::has_expressions && continues_with_operator(text, index)) round.saw_expression = true;
+  if (p.kind == PrimaryKind::constant_expression) {
+    bool holds_label = text.substr(start, index - start).find('@') != std::string_view::npos;
+    return select ? 0 : holds_label ? label_size : 1;
+  }
+  Evaluation e = primary_value(text, start, p, *round.names);
+  if (negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
+  if (select && e.known()) e.value = selected_byte(select, e.value);
+  return size_of(e, select != '\0', round);
+}
+
+// Every reading of the operand at each place of one text, made once: in
+// the full build an expression's every end, each with its own value.
+class EndsScanner {
+ public:
+  EndsScanner(std::string_view text, ExtendedRound& round) : text_(text), round_(round) {}
+
+  const std::vector<MarkerScan>& operator()(std::size_t i) {
+    for (const Readings& readings : cache_) {
+      if (readings.at == i) return readings.scans;
+    }
+    cache_.push_back(Readings{i, read(i)});
+    return cache_.back().scans;
+  }
+
+ private:
+  struct Readings {
+    std::size_t at;
+    std::vector<MarkerScan> scans;
+  };
+  std::vector<MarkerScan> read(std::size_t i) {
+    std::vector<MarkerScan> scans;
+    bool selects = at(text_, i, '<') || at(text_, i, '>');
+    std::vector<std::size_t> ends;
+    if constexpr (edition::has_expressions) edition::operand_expression_ends(text_, selects ? i + 1 : i, ends);
+    if (ends.empty()) {
+      std::size_t end = i;
+      std::int32_t size = scan_single(text_, end, round_);
+      scans.push_back(MarkerScan{end, end != i && byte_marker_takes(size)});
+      return scans;
+    }
+    for (std::size_t end : ends) {
+      Evaluation e = evaluate_operand(text_.substr(i, end - i), *round_.names);
+      scans.push_back(MarkerScan{end, byte_marker_takes(size_of(e, selects, round_))});
+    }
+    return scans;
+  }
+
+  std::string_view text_;
+  ExtendedRound& round_;
+  std::deque<Readings> cache_;  // references into it stay valid as it grows
+};
+
+// The plain rule over every reading: the score of the pattern's match from
+// pattern[j] and text[i], 0 for none; `taken` (if given) receives the
+// marker operands of the first match, shortest readings first.
+int match_readings(std::string_view pattern, std::size_t j, std::string_view text, std::size_t i,
+                   EndsScanner& scanner, MarkerOperands* taken) {
+  int count = 0;
+  for (;; ++j) {
+    bool pattern_done = j == pattern.size();
+    bool text_done = i == text.size();
+    if (pattern_done && text_done) return count + 1;
+    if (pattern_done || text_done) return 0;
+    char c = pattern[j];
+    if (c != '#' && c != '$') {
+      if (c != text[i]) return 0;
+      ++i;
+      continue;
+    }
+    std::vector<MarkerScan> readings = scanner(i);
+    for (const MarkerScan& reading : readings) {
+      if (c == '#' && !reading.byte_fits) continue;
+      if (taken) taken->operands[taken->count++] = text.substr(i, reading.end - i);
+      int rest = match_readings(pattern, j + 1, text, reading.end, scanner, taken);
+      if (rest > 0) return count + (c == '#' ? 1 : 2) + rest;
+      if (taken) --taken->count;
+    }
+    return 0;
+  }
 }
 
 }  // namespace
 
 std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, const KnownNames& names) {
-  if (at(text, index, '<') || at(text, index, '>')) {
-    char select = text[index];
-    ++index;
-    std::optional<std::int32_t> value = selected_value(text, index, names);
-    return value ? selected_byte(select, *value) : 0;
-  }
-  if (at(text, index, '@')) {
-    std::size_t start = index;
-    index = extended_name_end(text, index + 1);
-    std::optional<std::int32_t> value = names.value_of(text.substr(start, index - start));
-    return value ? *value : label_size;
-  }
-  return scan_operand(text, index);
+  ExtendedRound round{&names};
+  return scan_single(text, index, round);
 }
 
 namespace {
@@ -206,12 +313,44 @@ struct ClassicScan {
   }
 };
 
-// Scanning by the extended rule.
+// Scanning by the extended rule, one reading of each operand.
 struct ExtendedScan {
-  const KnownNames* names;
+  ExtendedRound* round;
   std::int32_t operator()(std::string_view text, std::size_t& index) const {
-    return scan_extended_operand(text, index, *names);
+    return scan_single(text, index, *round);
   }
+};
+
+// FirstTwoMatches for a walk that may come to an entry more than once.
+class FirstTwoDistinct {
+ public:
+  void operator()(const IndexedEntry* entries, std::uint32_t count) {
+    // A node's entries are in search order: a third is never among the
+    // first two.
+    for (std::uint32_t k = 0; k < count && k < 2; ++k) note(entries[k]);
+  }
+  const TableEntry* chosen() const {
+    if (noted_count_ == 0) return nullptr;
+    if (noted_count_ == 1) return noted_[0].entry;
+    return noted_[1].score < noted_[0].score ? noted_[1].entry : noted_[0].entry;
+  }
+
+ private:
+  void note(const IndexedEntry& entry) {
+    for (std::size_t k = 0; k < noted_count_; ++k) {
+      if (noted_[k].rank == entry.rank) return;
+    }
+    if (noted_count_ < 2) {
+      noted_[noted_count_++] = entry;
+    } else if (entry.rank < noted_[1].rank) {
+      noted_[1] = entry;
+    } else {
+      return;
+    }
+    if (noted_count_ == 2 && noted_[1].rank < noted_[0].rank) std::swap(noted_[0], noted_[1]);
+  }
+  std::array<IndexedEntry, 2> noted_{};
+  std::size_t noted_count_ = 0;
 };
 
 template <typename Scan>
@@ -281,7 +420,9 @@ bool byte_marker_takes(std::int32_t size) {
 int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
 
 int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names) {
-  return match_with(pattern, text, ExtendedScan{&names});
+  ExtendedRound round{&names};
+  EndsScanner scanner(text, round);
+  return match_readings(pattern, 0, text, 0, scanner, nullptr);
 }
 
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
@@ -292,13 +433,66 @@ const TableEntry* find_best_entry_linear(const InstructionTable& table, std::str
   return walked_choice(table, text, ClassicScan{});
 }
 
+namespace {
+
+// The walk through the index over every reading of each operand.
+const TableEntry* readings_choice(const EntryIndex& index, std::string_view text, ExtendedRound& round) {
+  EndsScanner scanner(text, round);
+  FirstTwoDistinct matches;
+  index.for_each_match_of_ends(text, scanner, matches);
+  return matches.chosen();
+}
+
+const TableEntry* extended_round(const InstructionTable& table, std::string_view text, ExtendedRound& round) {
+  bool expression = round.saw_expression;
+  if (!expression) {
+    const TableEntry* chosen = indexed_choice(table, text, ExtendedScan{&round});
+    if (!round.saw_expression) return chosen;
+  }
+  return readings_choice(table.search_index(), text, round);
+}
+
+const TableEntry* linear_round(const InstructionTable& table, std::string_view text, ExtendedRound& round) {
+  EndsScanner scanner(text, round);
+  Selection selection;
+  for (std::size_t rank = 0; rank < table.size(); ++rank) {
+    const TableEntry& entry = table.in_search_order(rank);
+    if (selection.consider(entry, match_readings(entry.pattern, 0, text, 0, scanner, nullptr))) break;
+  }
+  return selection.chosen();
+}
+
+// The first round, then the second where a later name may have kept every
+// entry from matching.
+template <typename Round>
+const TableEntry* extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names,
+                                  Round round_choice) {
+  ExtendedRound round{&names};
+  const TableEntry* chosen = round_choice(table, text, round);
+  if (chosen || !round.saw_later) return chosen;
+  round.later_fits_byte = true;
+  return round_choice(table, text, round);
+}
+
+}  // namespace
+
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names) {
-  return indexed_choice(table, text, ExtendedScan{&names});
+  return extended_choice(table, text, names, extended_round);
 }
 
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
                                          const KnownNames& names) {
-  return walked_choice(table, text, ExtendedScan{&names});
+  return extended_choice(table, text, names, linear_round);
+}
+
+MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names) {
+  for (bool later_fits_byte : {false, true}) {
+    ExtendedRound round{&names, later_fits_byte};
+    EndsScanner scanner(text, round);
+    MarkerOperands taken;
+    if (match_readings(pattern, 0, text, 0, scanner, &taken) > 0) return taken;
+  }
+  return {};
 }
 
 }  // namespace tolvar

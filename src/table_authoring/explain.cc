@@ -39,13 +39,15 @@ class Explainer {
   void list_matches(std::string_view text);
   int explain_failure(std::string_view text);
   int explain_chosen(const TableEntry& entry, std::string_view text);
-  void list_operands(std::string_view text);
+  void list_operands(const TableEntry& entry, std::string_view text);
   // Lines for every field of the template; the bytes are known when the
   // template interpreter ran through.
   void list_fields(const TableEntry& entry, std::string_view text, const RunBase* placed, const FixupList& fixups);
   std::string place(const TableEntry& entry) const { return entry_place(table_, entry); }
-  std::optional<std::string_view> operand_of(std::string_view text, int n) const {
-    return run_.settings.extended ? extract_extended_operand(text, n) : extract_operand(text, n);
+  // In the extended dialect the operands that the entry's markers took.
+  std::optional<std::string_view> operand_of(const TableEntry& entry, std::string_view text, int n) const {
+    if (!run_.settings.extended) return extract_operand(text, n);
+    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}), n);
   }
   // The EQU, data and INCLUDE lines of the extended dialect.
   bool extended_builtin(std::string_view line, std::string_view instruction);
@@ -185,7 +187,7 @@ int Explainer::explain_failure(std::string_view text) {
 
 int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   out_ += "  chosen: " + place(entry) + " " + quoted(entry.pattern + "|" + entry.encoding) + "\n";
-  list_operands(text);
+  list_operands(entry, text);
   if (table_.is_directive(&entry)) {
     out_ += "  a built-in directive, performed with operand 1; it has no template\n";
     return 0;
@@ -223,10 +225,10 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   return 0;
 }
 
-void Explainer::list_operands(std::string_view text) {
+void Explainer::list_operands(const TableEntry& entry, std::string_view text) {
   std::string list;
   for (int n = 1;; ++n) {
-    std::optional<std::string_view> operand = operand_of(text, n);
+    std::optional<std::string_view> operand = operand_of(entry, text, n);
     if (!operand) break;
     auto at = static_cast<std::size_t>(operand->data() - text.data());
     list += (n > 1 ? ", " : " ") + std::to_string(n) + " " + quoted(*operand) + " (" + column_of(at) + ")";
@@ -264,7 +266,7 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
       line += " is skipped";
     } else if (field.takes_operand()) {
       ++operand_number;
-      std::optional<std::string_view> operand = operand_of(text, operand_number);
+      std::optional<std::string_view> operand = operand_of(entry, text, operand_number);
       line += " takes operand " + std::to_string(operand_number) +
               (operand ? " " + quoted(*operand) : std::string(", which the line does not hold"));
       if (bytes == 0) line += " and places nothing";

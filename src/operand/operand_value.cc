@@ -4,6 +4,7 @@
 #include "base/label_chars.h"
 #include "base/literals.h"
 #include "edition.h"
+#include <cctype>
 #include <vector>
 
 #include "operand/primary.h"
@@ -66,6 +67,8 @@ Evaluation evaluate_operand(std::string_view operand, const KnownNames& names) {
 }
 
 bool is_one_operand(std::string_view text) {
+  // "<" or ">" alone: evaluating it says what is missing.
+  if (text.size() == 1 && is_byte_select(text)) return true;
   std::size_t start = is_byte_select(text) ? 1 : 0;
   Primary p = primary_at(text, start);
   if (p.kind == PrimaryKind::constant_expression) return p.end == text.size();
@@ -85,8 +88,11 @@ void fail_operand(Diagnostics& diag, const Evaluation& failed) {
 }
 
 std::string_view expression_operator_in(std::string_view text) {
+  // "$( )" has a note of its own.
+  if (text.find("$(") != std::string_view::npos) return {};
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i > 0 && is_label_char(text[i - 1])) continue;
+    // Not inside a word ("R7", "IX2").
+    if (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) continue;
     Primary p = primary_at(text, i);
     if (p.kind == PrimaryKind::none || p.kind == PrimaryKind::bare || p.kind == PrimaryKind::constant_expression) {
       continue;

@@ -106,11 +106,13 @@ bool continues_with_operator(std::string_view text, std::size_t i) {
 }
 
 // The size value of an evaluation: a known value is its size; one that
-// waits (or is at fault, which the encoder reports) counts as a label, but
-// fits a byte behind "<" or ">" and in the second round.
+// waits counts as a label, but fits a byte behind "<" or ">" and in the
+// second round; one at fault fits any field, so that the encoder reports
+// the fault.
 std::int32_t size_of(const Evaluation& e, bool selects, ExtendedRound& round) {
   if (e.known()) return e.value;
-  if (e.status == Evaluation::Status::later) round.saw_later = true;
+  if (e.failed()) return 0;
+  round.saw_later = true;
   return selects || round.later_fits_byte ? 0 : label_size;
 }
 

@@ -4,6 +4,7 @@
 #include "codegen/operands.h"
 #include "codegen/values.h"
 #include "base/known_names.h"
+#include "base/label_chars.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/fixups.h"
@@ -84,9 +85,11 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
 void Emitter::extended_field(char marker, std::string_view operand) {
   std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
   if (starts_expression(inner)) return deferred_field(marker, operand);
-  Evaluation e = evaluate_checked(a_, *names_, operand);
   // A name in a word or a relative field stays a fix-up, as it always was.
   bool byte_field = marker == '#' || marker == signed_byte_marker;
+  bool lone_name = operand.starts_with('@') && extended_name_end(operand, 1) == operand.size();
+  if (lone_name && !byte_field) return deferred_field(marker, operand);
+  Evaluation e = evaluate_checked(a_, *names_, operand);
   if (e.known() && (byte_field || inner.size() != operand.size() || !e.holds_name)) {
     return literal_field(marker, operand, e.value);
   }
@@ -236,11 +239,9 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const TableEntry& entry, std:
   });
 }
 
-std::int32_t encode_extended(RunBase& a, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
-                             std::int32_t position, std::string_view text) {
-  Emitter emitter(a, fixups, position, text, &names);
-  MarkerOperands markers = marker_operands(entry.pattern, text, names);
-  MarkedOperandCursor operands(text, markers);
+template <typename Cursor>
+std::int32_t encode_extended(RunBase& a, Emitter& emitter, const TableEntry& entry, std::string_view text,
+                             Cursor& operands) {
   return encode_fields(emitter, entry.steps, [&](char marker) {
     std::string_view operand =
         checked_operand(a.diag, text, operands.next(), edition::extended_operand_chars, true);
@@ -256,8 +257,15 @@ std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entr
 }
 
 std::int32_t emit_extended_encoding(RunBase& a, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
-                                    std::int32_t position, std::string_view text) {
-  return encode_extended(a, fixups, names, entry, position, text);
+                                    std::int32_t position, std::string_view text, bool classic_operands) {
+  Emitter emitter(a, fixups, position, text, &names);
+  if (classic_operands) {
+    OperandCursor operands(text, true);
+    return encode_extended(a, emitter, entry, text, operands);
+  }
+  MarkerOperands markers = marker_operands(entry.pattern, text, names);
+  MarkedOperandCursor operands(text, markers);
+  return encode_extended(a, emitter, entry, text, operands);
 }
 
 }  // namespace tolvar

@@ -24,8 +24,11 @@ std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& en
 
 // The same in the extended dialect: "<X" and ">X" operands, and a byte field
 // takes a known name's value.
+// `classic_operands`: the choice met only operands of a classic shape
+// (ExtendedChoice), which the classic cursor takes as the markers read
+// them; otherwise the markers' reading is found again.
 std::int32_t emit_extended_encoding(RunBase& run, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
-                                    std::int32_t position, std::string_view text);
+                                    std::int32_t position, std::string_view text, bool classic_operands = false);
 
 // The n-th operand of an instruction or directive; ends the run with
 // "Missing operand" when the text has none, and with "Operand too long" when

@@ -67,12 +67,12 @@ std::optional<std::string_view> OperandCursor::next() {
 
 std::optional<std::string_view> MarkedOperandCursor::next() {
   // A "$" that took nothing holds no operand.
-  while (marker_ < markers_.count && markers_.operands[marker_].empty()) ++marker_;
+  while (marker_ < markers_.count() && markers_.operand(text_, marker_).empty()) ++marker_;
   std::size_t size = text_.size();
   std::size_t i = from_;
   while (i < size && !operand_chars::extended_starts[static_cast<unsigned char>(text_[i])]) ++i;
-  if (marker_ < markers_.count) {
-    std::string_view marked = markers_.operands[marker_];
+  if (marker_ < markers_.count()) {
+    std::string_view marked = markers_.operand(text_, marker_);
     auto begin = static_cast<std::size_t>(marked.data() - text_.data());
     std::size_t end = begin + marked.size();
     if (begin <= i) {

@@ -60,6 +60,10 @@ Evaluation evaluate_operand(std::string_view operand, const KnownNames& names) {
     return inner;
   }
   if constexpr (edition::has_expressions) {
+    // A name or a number alone, as most operands are, without the parser.
+    Primary p = primary_at(operand, 0);
+    bool alone = p.end == operand.size() && (p.kind == PrimaryKind::name || p.kind == PrimaryKind::number);
+    if (alone) return primary_value(operand, 0, p, names);
     return edition::operand_expression_evaluator(operand, names);
   } else {
     return single_primary(operand, names);

@@ -111,10 +111,8 @@ bool may_start_operand(char c) {
   return (c >= '0' && c <= '9') || std::string_view("$@'%*(-~!").find(c) != std::string_view::npos;
 }
 
-Primary primary_at(std::string_view text, std::size_t i) {
-  if (i >= text.size()) return {};
+Primary rare_primary_at(std::string_view text, std::size_t i) {
   char c = text[i];
-  if (c == '@') return {PrimaryKind::name, extended_name_end(text, i + 1)};
   if (c == '*') return {PrimaryKind::here, i + 1};
   if (c == '$') {
     if (starts_expression(text.substr(i))) return {PrimaryKind::constant_expression, constant_expression_end(text, i)};
@@ -136,7 +134,6 @@ Primary primary_at(std::string_view text, std::size_t i) {
     std::size_t length = character_literal_length(text, i);
     return length == 0 ? Primary{} : Primary{PrimaryKind::character, i + length};
   }
-  if (c >= '0' && c <= '9') return {PrimaryKind::number, digits_end(text, i)};
   return {};
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "base/known_names.h"
+#include "base/label_chars.h"
+#include "base/literals.h"
 #include "operand/evaluation.h"
 
 namespace tolvar {
@@ -29,6 +31,25 @@ std::size_t character_literal_length(std::string_view text, std::size_t at);
 // decimal digit or where no operand follows it (then it is the bare "-");
 // elsewhere it is an operator.
 Primary primary_at(std::string_view text, std::size_t at);
+
+// primary_at for "*", "$", "-", "%" and "'".
+Primary rare_primary_at(std::string_view text, std::size_t at);
+
+// Inline for the matcher's walk, which asks at every marker: names and
+// decimal numbers at once.
+inline Primary primary_at(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return {};
+  char c = text[i];
+  if (c == '@') return {PrimaryKind::name, extended_name_end(text, i + 1)};
+  bool hex = c == '$' && !(i + 1 < text.size() && text[i + 1] == '(');
+  if ((c >= '0' && c <= '9') || hex) {
+    std::size_t end = i + 1;
+    while (end < text.size() && digit_value(text[end]) >= 0) ++end;
+    return {hex && end == i + 1 ? PrimaryKind::bare : PrimaryKind::number, end};
+  }
+  if (c == '*' || c == '$' || c == '-' || c == '%' || c == '\'') return rare_primary_at(text, i);
+  return {};
+}
 
 // Whether an operand may start with c: a primary, "(" or a unary operator.
 bool may_start_operand(char c);

@@ -126,7 +126,8 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   if (instruction.empty()) return 0;
 
   KnownLabels names(a.labels, position + std::int32_t{a.settings.origin}, own_name);
-  const TableEntry* entry = find_best_entry(a.table, instruction, names);
+  ExtendedChoice choice = find_extended_choice(a.table, instruction, names);
+  const TableEntry* entry = choice.entry;
   a.line_entry = entry;
   std::int64_t advance;
   if (!entry) {
@@ -134,7 +135,8 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   } else if (a.table.is_directive(entry)) {
     advance = perform_directive(a, entry, position, instruction, &names);
   } else {
-    advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction) - position;
+    advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction, choice.classic_operands) -
+              position;
   }
   return static_cast<edition::LineAdvance>(advance);
 }

@@ -98,11 +98,24 @@ struct ExtendedRound {
   bool later_fits_byte = false;
   bool saw_later = false;       // a value waited for a name not known yet
   bool saw_expression = false;  // an operand went on with an operator
+  // An operand that the classic cursor does not take whole: a character,
+  // "*", a binary number, "-" before anything but decimal digits.
+  bool saw_new_form = false;
 };
+
+// The characters that begin a binary operator, and those that begin a
+// unary one.
+constexpr std::array<bool, 256> char_set(std::string_view chars) {
+  std::array<bool, 256> set{};
+  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+constexpr std::array<bool, 256> binary_starts = char_set("+-*/%<>=!&|^");
+constexpr std::array<bool, 256> unary_starts = char_set("-~!");
 
 bool continues_with_operator(std::string_view text, std::size_t i) {
   if (at(text, i, ' ')) ++i;
-  return i < text.size() && std::string_view("+-*/%<>=!&|^").find(text[i]) != std::string_view::npos;
+  return i < text.size() && binary_starts[static_cast<unsigned char>(text[i])];
 }
 
 // The size value of an evaluation: a known value is its size; one that
@@ -116,37 +129,59 @@ std::int32_t size_of(const Evaluation& e, bool selects, ExtendedRound& round) {
   return selects || round.later_fits_byte ? 0 : label_size;
 }
 
-// One primary, "-" before one, or "<" or ">" before either.
-std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRound& round) {
-  char select = at(text, index, '<') || at(text, index, '>') ? text[index++] : '\0';
-  std::size_t start = index;
-  Primary p = primary_at(text, index);
+// The one reading of an operand: a primary, "-" before one, or "<" or ">"
+// before either; kind none where no primary stands.
+struct SingleReading {
+  char select = '\0';
   bool negated = false;
-  if (p.kind == PrimaryKind::none && at(text, index, '-')) {
+  std::size_t start = 0;  // the primary's
+  Primary primary;
+};
+
+// Steps `index` over the reading; notes in the round whether an operator
+// goes on behind it (full build).
+[[gnu::always_inline]] inline SingleReading single_reading(std::string_view text, std::size_t& index,
+                                                           ExtendedRound& round) {
+  SingleReading reading;
+  if (at(text, index, '<') || at(text, index, '>')) reading.select = text[index++];
+  reading.start = index;
+  reading.primary = primary_at(text, index);
+  if (reading.primary.kind == PrimaryKind::none && at(text, index, '-')) {
     Primary behind = primary_at(text, index + 1);
     if (behind.kind != PrimaryKind::none && behind.kind != PrimaryKind::constant_expression) {
-      p = behind;
-      negated = true;
-      ++start;
+      reading.primary = behind;
+      reading.negated = true;
+      ++reading.start;
     }
   }
-  if (p.kind == PrimaryKind::none) {
+  if (reading.primary.kind == PrimaryKind::none) {
     // "~", "!" or "-" before something else: an expression.
-    if (edition::has_expressions && index < text.size() && std::string_view("-~!").find(text[index]) != std::string_view::npos) {
+    if (edition::has_expressions && index < text.size() && unary_starts[static_cast<unsigned char>(text[index])]) {
       round.saw_expression = true;
     }
-    return 0;
+    return reading;
   }
-  index = p.end;
+  index = reading.primary.end;
   if (edition::has_expressions && continues_with_operator(text, index)) round.saw_expression = true;
-  if (p.kind == PrimaryKind::constant_expression) {
-    bool holds_label = text.substr(start, index - start).find('@') != std::string_view::npos;
-    return select ? 0 : holds_label ? label_size : 1;
+  PrimaryKind kind = reading.primary.kind;
+  if (kind == PrimaryKind::character || kind == PrimaryKind::here || reading.negated || text[reading.start] == '%') {
+    round.saw_new_form = true;
   }
-  Evaluation e = primary_value(text, start, p, *round.names);
-  if (negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
-  if (select && e.known()) e.value = selected_byte(select, e.value);
-  return size_of(e, select != '\0', round);
+  return reading;
+}
+
+std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRound& round) {
+  SingleReading reading = single_reading(text, index, round);
+  const Primary& p = reading.primary;
+  if (p.kind == PrimaryKind::none) return 0;
+  if (p.kind == PrimaryKind::constant_expression) {
+    bool holds_label = text.substr(reading.start, index - reading.start).find('@') != std::string_view::npos;
+    return reading.select ? 0 : holds_label ? label_size : 1;
+  }
+  Evaluation e = primary_value(text, reading.start, p, *round.names);
+  if (reading.negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
+  if (reading.select && e.known()) e.value = selected_byte(reading.select, e.value);
+  return size_of(e, reading.select != '\0', round);
 }
 
 // Every reading of the operand at each place of one text, made once: in
@@ -211,10 +246,10 @@ int match_readings(std::string_view pattern, std::size_t j, std::string_view tex
     std::vector<MarkerScan> readings = scanner(i);
     for (const MarkerScan& reading : readings) {
       if (c == '#' && !reading.byte_fits) continue;
-      if (taken) taken->operands[taken->count++] = text.substr(i, reading.end - i);
+      if (taken) taken->add(i, reading.end - i);
       int rest = match_readings(pattern, j + 1, text, reading.end, scanner, taken);
       if (rest > 0) return count + (c == '#' ? 1 : 2) + rest;
-      if (taken) --taken->count;
+      if (taken) taken->drop_last();
     }
     return 0;
   }
@@ -467,34 +502,77 @@ const TableEntry* linear_round(const InstructionTable& table, std::string_view t
 // The first round, then the second where a later name may have kept every
 // entry from matching.
 template <typename Round>
-const TableEntry* extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names,
-                                  Round round_choice) {
+ExtendedChoice extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names,
+                               Round round_choice) {
   ExtendedRound round{&names};
   const TableEntry* chosen = round_choice(table, text, round);
-  if (chosen || !round.saw_later) return chosen;
-  round.later_fits_byte = true;
-  return round_choice(table, text, round);
+  if (!chosen && round.saw_later) {
+    round.later_fits_byte = true;
+    chosen = round_choice(table, text, round);
+  }
+  return ExtendedChoice{chosen, !round.saw_expression && !round.saw_new_form};
 }
 
 }  // namespace
 
-const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names) {
+ExtendedChoice find_extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names) {
   return extended_choice(table, text, names, extended_round);
+}
+
+const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names) {
+  return find_extended_choice(table, text, names).entry;
 }
 
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
                                          const KnownNames& names) {
-  return extended_choice(table, text, names, linear_round);
+  return extended_choice(table, text, names, linear_round).entry;
 }
 
+namespace {
+
+// The marker operands by one reading of each operand, which is every
+// reading while no operand goes on with an operator. Values play no part:
+// the pattern is known to match.
+bool single_reading_operands(std::string_view pattern, std::string_view text, ExtendedRound& round,
+                             MarkerOperands& taken) {
+  std::size_t i = 0;
+  for (std::size_t j = 0;; ++j) {
+    bool pattern_done = j == pattern.size();
+    bool text_done = i == text.size();
+    if (pattern_done && text_done) return true;
+    if (pattern_done || text_done) return false;
+    char c = pattern[j];
+    if (c != '#' && c != '$') {
+      if (c != text[i]) return false;
+      ++i;
+      continue;
+    }
+    std::size_t before = i;
+    single_reading(text, i, round);
+    if (c == '#' && i == before) return false;
+    taken.add(before, i - before);
+  }
+}
+
+}  // namespace
+
+// One object returned on every path, so that it is built in place.
 MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names) {
+  ExtendedRound round{&names};
+  MarkerOperands taken;
+  bool matched = single_reading_operands(pattern, text, round, taken);
+  if (!round.saw_expression) {
+    if (!matched) taken.clear();
+    return taken;
+  }
   for (bool later_fits_byte : {false, true}) {
-    ExtendedRound round{&names, later_fits_byte};
+    round.later_fits_byte = later_fits_byte;
     EndsScanner scanner(text, round);
-    MarkerOperands taken;
+    taken.clear();
     if (match_readings(pattern, 0, text, 0, scanner, &taken) > 0) return taken;
   }
-  return {};
+  taken.clear();
+  return taken;
 }
 
 }  // namespace tolvar

@@ -55,12 +55,41 @@ const TableEntry* find_best_entry_linear(const InstructionTable& table, std::str
                                          const KnownNames& names);
 int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names);
 
+// The extended choice, and whether every operand the walk met was of a
+// classic shape (a number, a name, "<X" or ">X" of one, "$( )"): the
+// classic operand cursor then takes the chosen entry's operands as its
+// markers read them.
+struct ExtendedChoice {
+  const TableEntry* entry = nullptr;
+  bool classic_operands = false;
+};
+ExtendedChoice find_extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names);
+
 // The operands that the markers of `pattern` take from `text`, in order,
 // by the extended rule; the shortest reading of each that lets the rest
-// match. Empty when the pattern does not match.
-struct MarkerOperands {
-  std::size_t count = 0;
-  std::array<std::string_view, 32> operands{};
+// match. For a pattern that matches the text (the chosen entry's); empty
+// when it does not.
+class MarkerOperands {
+ public:
+  std::size_t count() const { return count_; }
+  // Operand k as a part of the text the operands were taken from.
+  std::string_view operand(std::string_view text, std::size_t k) const {
+    return text.substr(extents_[k].begin, extents_[k].length);
+  }
+  void add(std::size_t begin, std::size_t length) {
+    extents_[count_++] = Extent{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)};
+  }
+  void drop_last() { --count_; }
+  void clear() { count_ = 0; }
+
+ private:
+  struct Extent {
+    std::uint32_t begin;
+    std::uint32_t length;
+  };
+  std::size_t count_ = 0;
+  // Filled up to count_ only: a pattern holds at most 30 markers.
+  std::array<Extent, 32> extents_;
 };
 MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names);
 

@@ -456,8 +456,8 @@ bool byte_marker_takes(std::int32_t size) {
 
 int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
 
-int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names) {
-  ExtendedRound round{&names};
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names, bool later_fits_byte) {
+  ExtendedRound round{&names, later_fits_byte};
   EndsScanner scanner(text, round);
   return match_readings(pattern, 0, text, 0, scanner, nullptr);
 }
@@ -510,7 +510,7 @@ ExtendedChoice extended_choice(const InstructionTable& table, std::string_view t
     round.later_fits_byte = true;
     chosen = round_choice(table, text, round);
   }
-  return ExtendedChoice{chosen, !round.saw_expression && !round.saw_new_form};
+  return ExtendedChoice{chosen, !round.saw_expression && !round.saw_new_form, round.later_fits_byte};
 }
 
 }  // namespace

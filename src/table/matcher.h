@@ -53,7 +53,9 @@ const TableEntry* find_best_entry_linear(const InstructionTable& table, std::str
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names);
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
                                          const KnownNames& names);
-int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names);
+// `later_fits_byte`: as in the second round of the choice.
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names,
+                  bool later_fits_byte = false);
 
 // The extended choice, and whether every operand the walk met was of a
 // classic shape (a number, a name, "<X" or ">X" of one, "$( )"): the
@@ -62,6 +64,7 @@ int match_pattern(std::string_view pattern, std::string_view text, const KnownNa
 struct ExtendedChoice {
   const TableEntry* entry = nullptr;
   bool classic_operands = false;
+  bool second_round = false;  // made with a later name fitting a byte
 };
 ExtendedChoice find_extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names);
 

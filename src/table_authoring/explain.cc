@@ -7,6 +7,8 @@
 #include "base/spaces.h"
 #include "codegen/encoder.h"
 #include "codegen/operands.h"
+#include "edition.h"
+#include "operand/operand_value.h"
 #include "symbols/fixups.h"
 #include "table/hints.h"
 #include "table/instruction_table.h"
@@ -36,7 +38,7 @@ class Explainer {
   // report that ends the explanation.
   std::optional<std::string_view> instruction_of(std::string_view line);
   // The matching entries in search order, and which the choice takes.
-  void list_matches(std::string_view text);
+  void list_matches(std::string_view text, bool second_round);
   int explain_failure(std::string_view text);
   int explain_chosen(const TableEntry& entry, std::string_view text);
   void list_operands(const TableEntry& entry, std::string_view text);
@@ -90,7 +92,9 @@ int Explainer::explain(std::string_view given) {
     return 0;
   }
   if (run_.settings.extended && extended_builtin(line, *instruction)) return 0;
-  list_matches(*instruction);
+  // A later name fills a byte field only where no entry matched without.
+  bool second_round = run_.settings.extended && find_extended_choice(table_, *instruction, NoNames{}).second_round;
+  list_matches(*instruction, second_round);
   // No program is read, so no name is known yet.
   const TableEntry* chosen = run_.settings.extended ? find_best_entry(table_, *instruction, NoNames{})
                                                     : find_best_entry(table_, *instruction);
@@ -130,7 +134,7 @@ std::optional<std::string_view> Explainer::instruction_of(std::string_view line)
   return rest;
 }
 
-void Explainer::list_matches(std::string_view text) {
+void Explainer::list_matches(std::string_view text, bool second_round) {
   std::string lines;
   std::size_t shown = 0;
   std::size_t more = 0;
@@ -139,7 +143,8 @@ void Explainer::list_matches(std::string_view text) {
   int first_score = 0;
   for (std::size_t rank = 0; rank < table_.size(); ++rank) {
     const TableEntry& entry = table_.in_search_order(rank);
-    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}) : match_pattern(entry.pattern, text);
+    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round)
+                                       : match_pattern(entry.pattern, text);
     if (score == 0) continue;
     std::string role;
     if (decided) {
@@ -168,6 +173,15 @@ void Explainer::list_matches(std::string_view text) {
 }
 
 int Explainer::explain_failure(std::string_view text) {
+  if constexpr (!edition::has_expressions) {
+    std::string_view op = run_.settings.extended ? expression_operator_in(text) : std::string_view();
+    if (!op.empty()) {
+      auto at = static_cast<std::size_t>(op.data() - text.data());
+      out_ += "  " + quoted(op) + " (" + column_of(at) + ") makes an operand expression, which only the full build "
+              "reads (Operand expressions need the full build, tolvar)\n";
+      return 1;
+    }
+  }
   out_ += "  no entry matches (Illegal opcode)\n";
   NearEntries near = nearest_entries(table_, text, most_entries_shown);
   if (near.nearest.empty()) {

@@ -166,13 +166,55 @@ std::vector<E2ECase> zero_page_cases() {
   };
 }
 
+// --explain names the extent each marker took.
+std::vector<E2ECase> explain_cases() {
+  E2ECase c;
+  c.name = "explain_shows_the_extents_taken";
+  c.files = {{data_name, ops_dat}};
+  c.args = {"--extended", "-f", data_name, "--explain", "LD A,(IX+@OFF+1)", "--explain", "LD B,'A'"};
+  c.expected = {"line 'LD A,(IX+@OFF+1)'\n"
+                "  matches, in search order:\n"
+                "    t.dat:5 'LD A,(IX+#)' score 2: candidate 1\n"
+                "  chosen: t.dat:5 'LD A,(IX+#)|DD 7E #'\n"
+                "  operands: 1 '@OFF+1' (column 10)\n"
+                "  template 'DD 7E #':\n"
+                "    'DD' places DD\n"
+                "    '7E' places 7E\n"
+                "    '#' takes operand 1 '@OFF+1': a byte fix-up fills 1 byte after the pass\n"
+                "  bytes: DD 7E ??\n"
+                "line 'LD B,'A''\n"
+                "  matches, in search order:\n"
+                "    t.dat:6 'LD B,#' score 2: candidate 1\n"
+                "  chosen: t.dat:6 'LD B,#|06 #'\n"
+                "  operands: 1 ''A'' (column 6)\n"
+                "  template '06 #':\n"
+                "    '06' places 06\n"
+                "    '#' takes operand 1 ''A'' and places 41\n"
+                "  bytes: 06 41\n",
+                "", 0};
+  c.compact = Expected{"line 'LD A,(IX+@OFF+1)'\n"
+                       "  '+' (column 14) makes an operand expression, which only the full build reads (Operand "
+                       "expressions need the full build, tolvar)\n"
+                       "line 'LD B,'A''\n"
+                       "  matches, in search order:\n"
+                       "    t.dat:6 'LD B,#' score 2: candidate 1\n"
+                       "  chosen: t.dat:6 'LD B,#|06 #'\n"
+                       "  operands: 1 ''A'' (column 6)\n"
+                       "  template '06 #':\n"
+                       "    '06' places 06\n"
+                       "    '#' takes operand 1 ''A'' and places 41\n"
+                       "  bytes: 06 41\n",
+                       "", 1};
+  return {c};
+}
+
 class OperandExpressions : public ::testing::TestWithParam<E2ECase> {};
 
 TEST_P(OperandExpressions, RunAsExpected) { check_case_on_both(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(All, OperandExpressions,
                          ::testing::ValuesIn(joined({literal_cases(), precedence_cases(), choice_cases(),
-                                                     error_cases(), zero_page_cases()})),
+                                                     error_cases(), zero_page_cases(), explain_cases()})),
                          CaseName{});
 
 }  // namespace

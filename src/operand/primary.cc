@@ -1,5 +1,7 @@
 #include "operand/primary.h"
 
+#include <array>
+
 #include "base/label_chars.h"
 #include "base/literals.h"
 #include "edition.h"
@@ -74,6 +76,17 @@ Evaluation later(std::string_view where, bool name) {
   return e;
 }
 
+// Each byte's value as a digit of "0123456789ABCDEF"; the number's
+// characters are digits already.
+constexpr std::array<std::uint8_t, 256> digit_values = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(digit);
+  }
+  return table;
+}();
+
 // A number by the literal rule: 32 bits with wrap-around, then the range
 // check; the compact build keeps 16 bits.
 Evaluation number_value(std::string_view literal) {
@@ -84,7 +97,7 @@ Evaluation number_value(std::string_view literal) {
   if (literal[i] == '$') base = 16, ++i;
   if (literal[i] == '%') base = 2, ++i;
   std::uint32_t value = 0;
-  for (; i < literal.size(); ++i) value = value * base + static_cast<std::uint32_t>(digit_value(literal[i]));
+  for (; i < literal.size(); ++i) value = value * base + digit_values[static_cast<unsigned char>(literal[i])];
   if (negated) value = 0u - value;
   auto signed_value = static_cast<std::int32_t>(value);
   if (signed_value > literal_max || signed_value < literal_min) {

@@ -5,8 +5,9 @@
 // followed by "+0"; an error must be one of the evaluator's, shown once.
 // With bit 3 the rest is an operand of the extended dialect instead: the
 // same two rules hold for its value, a fault is one of the operand
-// language's at a part of the text, and the matcher's reading of the
-// operand ends at the whole text exactly when it is one expression.
+// language's at a part of the text, the matcher's reading of an operand
+// that evaluates ends at its end, and one that ends there is no syntax
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -158,9 +159,11 @@ void check_operand(const std::string& text, unsigned flags) {
                                e.message == tolvar::operand_message::unexpected ||
                                e.message == tolvar::operand_message::literal_too_long ||
                                e.message == tolvar::operand_message::nested);
-  if (whole == syntax && !(e.failed() && e.message == tolvar::operand_message::literal_too_long)) {
-    broken_operand("the reading ends at the whole text exactly for an expression", text, e);
+  // A fault of a value may come before the text is read to its end.
+  if (whole && syntax && e.message != tolvar::operand_message::literal_too_long) {
+    broken_operand("a reading that ends at the whole text is an expression", text, e);
   }
+  if (!e.failed() && !whole) broken_operand("an expression is read to its end", text, e);
   if (!e.known() || !whole) return;
   if (!same(e, tolvar::evaluate_operand(text + "+0", names))) broken_operand("adding 0 keeps the value", text, e);
   tolvar::Evaluation nested = tolvar::evaluate_operand("(" + text + ")", names);

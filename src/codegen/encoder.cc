@@ -193,10 +193,6 @@ std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, s
   return checked_operand(diag, text, extract_operand(text, n), limit, false);
 }
 
-std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
-  return checked_operand(diag, text, extract_extended_operand(text, n), limit, true);
-}
-
 namespace {
 
 // The fields take the operands in order; `next` gives the next one, or

@@ -35,8 +35,4 @@ std::int32_t emit_extended_encoding(RunBase& run, FixupList& fixups, const Known
 // it holds more than `limit` characters.
 std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
 
-// The same in the extended dialect; "<" or ">" does not count towards the
-// limit.
-std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
-
 }  // namespace tolvar

@@ -112,8 +112,5 @@ std::optional<std::string_view> extract_marked_operand(std::string_view text, co
 
 std::optional<std::string_view> extract_operand(std::string_view text, int n) { return nth_operand(text, n, false); }
 
-std::optional<std::string_view> extract_extended_operand(std::string_view text, int n) {
-  return nth_operand(text, n, true);
-}
 
 }  // namespace tolvar

@@ -60,7 +60,8 @@ std::size_t operand_length(std::string_view text, std::size_t start, bool extend
 // text.
 class OperandCursor {
  public:
-  // `extended`: the extended dialect's rule, as extract_extended_operand.
+  // `extended`: the extended dialect's rule: "<" or ">" also starts an
+  // operand, the low or the high byte of the operand that follows it.
   OperandCursor(std::string_view text, bool extended) : text_(text), extended_(extended) {}
   // The next operand, or nothing once the text holds no more.
   std::optional<std::string_view> next();
@@ -127,10 +128,6 @@ class MarkedOperandCursor {
 // The operand as a part of `text`, or nothing when the text holds fewer than
 // n operands. n counts from 1.
 std::optional<std::string_view> extract_operand(std::string_view text, int n);
-
-// The same in the extended dialect: "<" or ">" also starts an operand, the
-// low or the high byte of the operand that follows it.
-std::optional<std::string_view> extract_extended_operand(std::string_view text, int n);
 
 // The n-th operand by MarkedOperandCursor.
 std::optional<std::string_view> extract_marked_operand(std::string_view text, const MarkerOperands& markers, int n);

@@ -8,27 +8,17 @@
 
 namespace tolvar {
 
-namespace {
-
-// The evaluation of an operand that is no "$( )" expression; a fault ends
-// the run, and so does a bare "$" or "-" in strict mode.
-Evaluation checked_evaluation(RunBase& a, const KnownNames& names, std::string_view operand) {
+Evaluation evaluate_checked(RunBase& a, const KnownNames& names, std::string_view operand) {
   Evaluation e = evaluate_operand(operand, names);
   if (e.failed()) fail_operand(a.diag, e);
   if (!e.bare.empty()) require_digits(a, a.settings.strict, e.bare);
   return e;
 }
 
-}  // namespace
-
-Evaluation evaluate_checked(RunBase& a, const KnownNames& names, std::string_view operand) {
-  return checked_evaluation(a, names, operand);
-}
-
 std::optional<std::int32_t> value_known_now(RunBase& a, const KnownNames& names, std::string_view operand) {
   std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
   if (starts_expression(inner)) return std::nullopt;
-  Evaluation e = checked_evaluation(a, names, operand);
+  Evaluation e = evaluate_checked(a, names, operand);
   if (!e.known()) return std::nullopt;
   return e.value;
 }
@@ -42,7 +32,7 @@ std::int32_t value_required_now(RunBase& a, const KnownNames& names, const Label
       return inner.size() == operand.size() ? value : selected_byte(operand[0], value);
     }
   }
-  Evaluation e = checked_evaluation(a, names, operand);
+  Evaluation e = evaluate_checked(a, names, operand);
   if (!e.known()) a.diag.fatal_showing(e.where, "Name not defined on an earlier line");
   return e.value;
 }

@@ -178,6 +178,26 @@ std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRoun
     bool holds_label = text.substr(reading.start, index - reading.start).find('@') != std::string_view::npos;
     return reading.select ? 0 : holds_label ? label_size : 1;
   }
+  bool plain = !reading.select && !reading.negated;
+  if (plain && p.kind == PrimaryKind::name) {
+    // As primary_value gives it, without building an evaluation.
+    std::optional<std::int32_t> value = round.names->value_of(text.substr(reading.start, index - reading.start));
+    if (value) return *value;
+    round.saw_later = true;
+    return round.later_fits_byte ? 0 : label_size;
+  }
+  if (plain && p.kind == PrimaryKind::number && text[reading.start] != '%' && text[reading.start] != '-') {
+    // Every character up to the end is a digit of the table ("1A" is 20).
+    std::size_t i = reading.start;
+    std::uint32_t base = text[i] == '$' ? 16 : 10;
+    if (base == 16) ++i;
+    std::uint32_t bits = 0;
+    for (; i < index; ++i) bits = bits * base + digit_table[static_cast<unsigned char>(text[i])];
+    auto value = static_cast<std::int32_t>(bits);
+    // A literal out of range fits any field: the encoder reports it.
+    if (value > literal_max || value < literal_min) return 0;
+    return static_cast<edition::Literal>(value);
+  }
   Evaluation e = primary_value(text, reading.start, p, *round.names);
   if (reading.negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
   if (reading.select && e.known()) e.value = selected_byte(reading.select, e.value);

@@ -255,8 +255,8 @@ Evaluation Parser::primary(bool live) {
 
 Evaluation evaluate_expression(std::string_view text, const KnownNames& names) { return Parser(text, names).whole(); }
 
-void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends) {
-  if (at >= text.size() || text[at] == '(') return;
+void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends, bool leading_parenthesis) {
+  if (at >= text.size() || (text[at] == '(' && !leading_parenthesis)) return;
   std::size_t i = at;
   int depth = 0;
   bool want_operand = true;

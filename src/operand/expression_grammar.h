@@ -24,7 +24,8 @@ Evaluation evaluate_expression(std::string_view text, const KnownNames& names);
 
 // Every place p behind `at` where text[at, p) is a complete expression, its
 // parentheses balanced, in order; nothing when text[at] is "(" (a leading
-// parenthesis belongs to the pattern).
-void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends);
+// parenthesis belongs to the pattern) unless `leading_parenthesis`.
+void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends,
+                     bool leading_parenthesis = false);
 
 }  // namespace tolvar

@@ -78,7 +78,8 @@ bool is_one_operand(std::string_view text) {
   if (p.kind == PrimaryKind::constant_expression) return p.end == text.size();
   if constexpr (edition::has_expressions) {
     std::vector<std::size_t> ends;
-    edition::operand_expression_ends(text, start, ends);
+    // No pattern claims a parenthesis here.
+    edition::operand_expression_ends(text, start, ends, true);
     return !ends.empty() && ends.back() == text.size();
   } else {
     if (p.kind == PrimaryKind::none && start < text.size() && text[start] == '-') p = primary_at(text, start + 1);

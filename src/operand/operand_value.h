@@ -16,9 +16,10 @@ class Diagnostics;
 
 Evaluation evaluate_operand(std::string_view operand, const KnownNames& names);
 
-// Whether `text` is one operand whole, as a marker reads one: "<" or ">"
-// before one, a "$( )" expression, or an expression (full build) or a
-// primary or "-" before one (compact build).
+// Whether `text` is one operand whole, as a data item must be: "<" or ">"
+// before one, a "$( )" expression, or an expression (full build; it may
+// start with "(", since no pattern claims it) or a primary or "-" before
+// one (compact build).
 bool is_one_operand(std::string_view text);
 
 // Ends the run with a failed evaluation's message at the part at fault.

@@ -227,7 +227,7 @@ class EndsScanner {
     std::vector<MarkerScan> scans;
     bool selects = at(text_, i, '<') || at(text_, i, '>');
     std::vector<std::size_t> ends;
-    if constexpr (edition::has_expressions) edition::operand_expression_ends(text_, selects ? i + 1 : i, ends);
+    if constexpr (edition::has_expressions) edition::operand_expression_ends(text_, selects ? i + 1 : i, ends, false);
     if (ends.empty()) {
       std::size_t end = i;
       std::int32_t size = scan_single(text_, end, round_);

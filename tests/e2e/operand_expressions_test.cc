@@ -109,6 +109,9 @@ std::vector<E2ECase> choice_cases() {
           needs_full("+")),
       ops("leading_parenthesis_belongs_to_the_pattern", "LD A,(1+2)*3\n",
           fails_showing("LD A,(1+2)*3", "Illegal opcode"), needs_full("+")),
+      // Where no pattern is read, a leading parenthesis groups.
+      ops("leading_parenthesis_in_data_and_equ", "@N: EQU (1+2)*3\nDB (1+1)*2,@N\nDS (1),0\n", prints("04 09 00"),
+          needs_full("(")),
       // A fix-up keeps an operand longer than the classic copy of 70.
       ops("long_operand_of_a_fix_up",
           "DB " + [] {

@@ -14,7 +14,7 @@ struct Evaluation;
 class KnownNames;
 using ExpressionEvaluator = std::int32_t (*)(RunBase&, const LabelTable&, std::string_view);
 using OperandExpressionEvaluator = Evaluation (*)(std::string_view, const KnownNames&);
-using OperandExpressionEnds = void (*)(std::string_view, std::size_t, std::vector<std::size_t>&);
+using OperandExpressionEnds = void (*)(std::string_view, std::size_t, std::vector<std::size_t>&, bool);
 }  // namespace tolvar
 
 namespace tolvar::edition {

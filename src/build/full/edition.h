@@ -15,7 +15,7 @@ struct Evaluation;
 class KnownNames;
 std::int32_t eval_expression(RunBase& run, const LabelTable& labels, std::string_view text);
 Evaluation evaluate_expression(std::string_view text, const KnownNames& names);
-void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends);
+void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends, bool leading_parenthesis);
 }  // namespace tolvar
 
 namespace tolvar::edition {

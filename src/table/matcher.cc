@@ -143,6 +143,10 @@ struct SingleReading {
 [[gnu::always_inline]] inline SingleReading single_reading(std::string_view text, std::size_t& index,
                                                            ExtendedRound& round) {
   SingleReading reading;
+  // A "-" of the pattern right before the operand joins it ("(IX-$10)"),
+  // which the classic cursor does only for decimal digits.
+  bool after_minus = index > 0 && text[index - 1] == '-' && index < text.size() && !(text[index] >= '0' && text[index] <= '9');
+  if (after_minus) round.saw_new_form = true;
   if (at(text, index, '<') || at(text, index, '>')) reading.select = text[index++];
   reading.start = index;
   reading.primary = primary_at(text, index);

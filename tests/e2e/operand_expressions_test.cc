@@ -26,7 +26,8 @@ constexpr const char* ops_dat =
     "JP $|C3 $\n"
     "STA #|85 #\n"
     "STA $|8D $\n"
-    "EX AF,AF'|08\n";
+    "EX AF,AF'|08\n"
+    "LD B,(IX-#)|DD 46 #\n";
 
 E2ECase ops(std::string name, std::string source, Expected expected, std::optional<Expected> compact = {},
             std::vector<std::string> more_args = {}) {
@@ -105,6 +106,12 @@ std::vector<E2ECase> choice_cases() {
       ops("later_value_takes_the_word_form", "STA @L+1\n@L: NOP\n", prints("8D 04 01 00"), needs_full("+")),
       ops("extent_inside_an_indexed_form", "@OFF: EQU 4\nLD A,(IX+@OFF+1)\nLD A,(IX+2*(@OFF-1))\n",
           prints("DD 7E 05 DD 7E 06"), needs_full("+")),
+      // The pattern's "-" before the operand joins it, as it joins digits.
+      ops("minus_of_the_pattern_joins_the_operand", "LD B,(IX-5)\nLD B,(IX-$10)\n@D: EQU 3\nLD B,(IX-@D)\nLD B,(IX-@D+1)\n",
+          prints("DD 46 FB DD 46 F0 DD 46 FD DD 46 FE"),
+          fails_showing("+", "Operand expressions need the full build, tolvar")),
+      assemble("minus_before_dollar_stays_two_operands_in_the_classic_dialect", ops_dat, "LD B,(IX-$10)\n",
+               prints("DD 46 00")),
       ops("memory_load_and_immediate", "LD A,(@X)\nLD A,1+(@X-@Y)*2\n@Y: NOP\n@X: NOP\n", prints("3A 06 01 3E 03 00 00"),
           needs_full("+")),
       ops("leading_parenthesis_belongs_to_the_pattern", "LD A,(1+2)*3\n",

@@ -43,7 +43,16 @@ void Diagnostics::locate(std::string_view text) {
   if (!tracking()) return;
   Place place;
   place.spot = sources_.spot_of(text, &place.in_text);
-  place.length = static_cast<std::uint32_t>(text.size());
+  place.length = static_cast<std::uint32_t>(sources_.written_length(text));
+  place_ = place;
+}
+
+void Diagnostics::locate_spot(const SourceSpot& spot, std::size_t length) {
+  if (!tracking()) return;
+  Place place;
+  place.spot = spot;
+  place.in_text = true;
+  place.length = static_cast<std::uint32_t>(length);
   place_ = place;
 }
 

@@ -104,9 +104,36 @@ SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
   std::less_equal<const char*> not_after;
   bool within = !text_.empty() && piece.data() != nullptr && not_after(text_.data(), piece.data()) &&
                 not_after(piece.data(), text_.data() + text_.size());
-  if (within) spot.offset = static_cast<std::uint16_t>(current_.offset + (piece.data() - text_.data()));
+  if (within) {
+    auto offset = static_cast<std::size_t>(piece.data() - text_.data());
+    spot.offset = static_cast<std::uint16_t>(current_.offset + written_offset(pieces_, offset, false));
+  }
   if (inside) *inside = within;
   return spot;
+}
+
+std::uint32_t written_offset(std::span<const ReplacedPiece> pieces, std::size_t offset, bool end) {
+  std::int64_t shift = 0;
+  for (const ReplacedPiece& piece : pieces) {
+    if (offset < piece.from || (end && offset == piece.from)) break;
+    // Inside a piece, or at its end when the end is asked for: the
+    // piece's own place as written.
+    if (offset < piece.from + piece.length || (end && offset == piece.from + piece.length)) {
+      return end ? piece.written + piece.written_length : piece.written;
+    }
+    shift = std::int64_t{piece.written} + piece.written_length - (std::int64_t{piece.from} + piece.length);
+  }
+  return static_cast<std::uint32_t>(std::int64_t{static_cast<std::int64_t>(offset)} + shift);
+}
+
+std::size_t SourceMap::written_length(std::string_view piece) const {
+  bool inside = false;
+  spot_of(piece, &inside);
+  if (!inside || pieces_.empty()) return piece.size();
+  auto from = static_cast<std::size_t>(piece.data() - text_.data());
+  std::uint32_t first = written_offset(pieces_, from, false);
+  std::uint32_t last = written_offset(pieces_, from + piece.size(), piece.size() > 0);
+  return last > first ? last - first : 0;
 }
 
 std::string_view SourceMap::text_after(std::string_view piece) const {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,21 @@ struct SourceSpot {
   std::uint16_t file = 0;
   std::uint16_t offset = 0;
 };
+
+// A piece of an expanded line that stands for other text of the line as
+// written: `length` characters from `from` of the expanded text came from
+// the `written_length` characters at `written` (an argument for its "\P",
+// for instance). Offsets between pieces shift with them.
+struct ReplacedPiece {
+  std::uint32_t from = 0;
+  std::uint32_t length = 0;
+  std::uint32_t written = 0;
+  std::uint32_t written_length = 0;
+};
+
+// Where `offset` of an expanded text made of `pieces` lies in the text as
+// written; `end`: the offset ends a piece of text rather than starts one.
+std::uint32_t written_offset(std::span<const ReplacedPiece> pieces, std::size_t offset, bool end);
 
 class SourceMap {
  public:
@@ -81,7 +97,14 @@ class SourceMap {
   // The line being assembled: set by the pass before the line is read.
   // Until enter_text, the previous line's text stays; a report of this
   // line's reading shows no piece of it.
-  void enter_line(std::uint16_t file, std::uint32_t line) { current_ = SourceSpot{line, file, 0}; }
+  void enter_line(std::uint16_t file, std::uint32_t line) {
+    current_ = SourceSpot{line, file, 0};
+    pieces_ = {};
+  }
+  // The current line's text is an expansion of the line as written, made
+  // of these pieces (in order); places in it are told in the written line.
+  void enter_pieces(std::span<const ReplacedPiece> pieces) { pieces_ = pieces; }
+  std::span<const ReplacedPiece> pieces() const { return pieces_; }
   // The normalised text of the current line, which offending texts are
   // views of; `offset` is where it starts in the normalised line (a fix-up's
   // operand copy starts at its operand).
@@ -93,12 +116,16 @@ class SourceMap {
   void enter_spot(const SourceSpot& spot, std::string_view operand) {
     current_ = spot;
     text_ = operand;
+    pieces_ = {};
   }
   const SourceSpot& current() const { return current_; }
 
   // Where `piece` lies: inside the current text, its offset there; else the
   // start of the current line's text. `inside` tells which.
   SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
+  // How many characters of the line as written `piece` stands for (its
+  // size but where it holds or touches replaced pieces).
+  std::size_t written_length(std::string_view piece) const;
   // The current text after `piece`; empty when the piece lies elsewhere.
   std::string_view text_after(std::string_view piece) const;
 
@@ -123,6 +150,7 @@ class SourceMap {
   std::size_t held_ = 0;  // texts held, not copied
   SourceSpot current_;
   std::string_view text_;
+  std::span<const ReplacedPiece> pieces_;
 };
 
 // Reads kept lines one after another: each line is found from the one read

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/streams.h"
+#include "expansion/expander.h"
 #include "source/assembly.h"
 #include "source/include_path.h"
-#include "base/streams.h"
+#include "source/known_labels.h"
 #include "source/line_assembler.h"
 #include "source/line_reader.h"
 
@@ -35,13 +37,26 @@ LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, s
   return LineKind::code;
 }
 
-[[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
-                                               std::int32_t start, std::int32_t end, edition::Origin origin,
-                                               std::string_view text) {
+[[gnu::always_inline]] inline LineRecord line_record(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                                    std::int32_t start, std::int32_t end, edition::Origin origin,
+                                                    std::string_view text) {
   LineKind kind = kind_of(a, text, start, end);
   auto origin_before = std::int32_t{origin};
   auto origin_after = std::int32_t{a.settings.origin};
-  a.records.add(LineRecord{line, file, kind, start, end, origin_before, origin_after});
+  return LineRecord{line, file, kind, start, end, origin_before, origin_after};
+}
+
+[[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                               std::int32_t start, std::int32_t end, edition::Origin origin,
+                                               std::string_view text) {
+  a.records.add(line_record(a, file, line, start, end, origin, text));
+}
+
+// The position after a line that moved it by `advance`.
+std::int32_t moved(Assembly& a, std::int32_t position, edition::LineAdvance advance) {
+  std::int64_t next = std::int64_t{position} + advance;
+  require_position(a.diag, next);
+  return static_cast<std::int32_t>(next);
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of
@@ -54,10 +69,9 @@ LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, s
   std::string_view text = reader.read_normalized_line(a.diag);
   edition::Origin origin = a.settings.origin;
   a.line_entry = nullptr;
-  std::int64_t next = std::int64_t{position} + assemble_normalized_line(a, position, text);
-  require_position(a.diag, next);
-  if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, text);
-  return static_cast<std::int32_t>(next);
+  std::int32_t next = moved(a, position, assemble_normalized_line(a, position, text));
+  if (a.records.wanted) record_line(a, file, line, position, next, origin, text);
+  return next;
 }
 
 // The message of a program that cannot be read.
@@ -78,37 +92,89 @@ struct OpenSource {
   std::uint32_t line = 0;
 };
 
-// Reads and assembles lines from a stack of sources, the innermost first.
+// Reads and assembles lines from a stack of sources, the innermost first,
+// and from the expansions of macros and REPT in front of them.
 class Pass {
  public:
-  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position) : a_(a), opener_(opener), position_(position) {}
+  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position)
+      : a_(a), opener_(opener), position_(position), names_(a.labels), expander_(a, a.labels, names_, a.table) {}
 
   void push(std::unique_ptr<OpenSource> source) { stack_.push_back(std::move(source)); }
   void run();
 
  private:
+  void step();
+  void take_line(std::string_view text, std::size_t depth);
   void include();
 
   Assembly& a_;
   DataFileOpener* opener_;
   std::int32_t position_;
   std::vector<std::unique_ptr<OpenSource>> stack_;
+  KnownLabels names_;
+  Expander expander_;
 };
 
 void Pass::run() {
-  // The end of input is tested before each read, so input that ends with a
-  // line feed yields one more, empty line.
   while (!stack_.empty()) {
-    OpenSource& top = *stack_.back();
-    if (top.reader.at_end()) {
-      a_.sources.finish_text(top.file);
-      stack_.pop_back();
-      continue;
+    try {
+      step();
+    } catch (const FatalError&) {
+      expander_.note_expansions();
+      throw;
     }
-    position_ = step_line(a_, top.reader, top.file, ++top.line, position_);
-    if (!a_.include_request.empty()) include();
   }
   a_.image.length = position_;
+}
+
+// One line, from an expansion or from the innermost file.
+void Pass::step() {
+  std::size_t files = stack_.size();
+  if (expander_.expanding(files)) {
+    std::size_t depth = expander_.depth(files);
+    take_line(expander_.next_line(), depth);
+    return;
+  }
+  // The end of input is tested before each read, so input that ends with a
+  // line feed yields one more, empty line.
+  OpenSource& top = *stack_.back();
+  if (top.reader.at_end()) {
+    expander_.file_ends(files);
+    a_.sources.finish_text(top.file);
+    stack_.pop_back();
+    return;
+  }
+  a_.sources.enter_line(top.file, ++top.line);
+  take_line(top.reader.read_normalized_line(a_.diag), 0);
+}
+
+// What the expander makes of the line: assembled, taken by it, passed
+// over in a branch not taken, or a macro call (its label assembled, then
+// its expansion begun).
+void Pass::take_line(std::string_view text, std::size_t depth) {
+  SourceSpot place = a_.sources.current();
+  edition::Origin origin = a_.settings.origin;
+  std::int32_t start = position_;
+  a_.line_entry = nullptr;
+  LineVerdict verdict = expander_.take(text, stack_.size());
+  if (verdict == LineVerdict::assemble) {
+    position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
+  } else if (verdict == LineVerdict::call && !expander_.call_label().empty()) {
+    position_ = moved(a_, position_, assemble_normalized_line(a_, position_, expander_.call_label()));
+  }
+  if (a_.records.wanted) {
+    LineRecord record = line_record(a_, place.file, place.line, start, position_, origin, text);
+    bool quiet = verdict == LineVerdict::taken || verdict == LineVerdict::skipped;
+    if (quiet) record.kind = LineKind::blank;
+    bool skipped = verdict == LineVerdict::skipped;
+    if (depth > 0 || skipped) {
+      a_.records.add_marked(record, static_cast<std::uint16_t>(depth), skipped, text);
+    } else {
+      a_.records.add(record);
+    }
+  }
+  if (verdict == LineVerdict::call) expander_.begin_call();
+  if (!a_.include_request.empty()) include();
 }
 
 void Pass::include() {

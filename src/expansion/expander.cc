@@ -1,0 +1,138 @@
+#include "expansion/expander.h"
+
+#include <string>
+
+#include "base/label_chars.h"
+#include "base/run_base.h"
+#include "codegen/values.h"
+#include "expansion/argument_split.h"
+#include "symbols/labels.h"
+
+namespace tolvar {
+
+std::size_t Expander::depth(std::size_t files) const {
+  std::size_t above = 0;
+  while (above < frames_.size() && frames_.at(frames_.size() - 1 - above).files == files) ++above;
+  return above;
+}
+
+SourceLevel Expander::level(std::size_t files) const { return SourceLevel{files, depth(files)}; }
+
+bool Expander::expanding(std::size_t files) {
+  while (depth(files) > 0) {
+    Frame& frame = frames_.top();
+    if (frame.next < frame.body->size()) return true;
+    expansion_ends(files);
+    if (++frame.round < frame.rounds) {
+      frame.next = 0;
+      frame.values.round = std::to_string(frame.round);
+      continue;
+    }
+    frames_.pop();
+  }
+  return false;
+}
+
+std::string_view Expander::next_line() {
+  Frame& frame = frames_.top();
+  std::size_t line = frame.next++;
+  SourceSpot place = frame.body->place(line);
+  run_.sources.enter_line(place.file, place.line);
+  std::string_view text = frame.body->text(line);
+  std::span<const ReplacedPiece> pieces = frame.body->pieces(line);
+  if (substitute(text, pieces, frame.values, frame.line, frame.pieces)) {
+    text = frame.line;
+    pieces = frame.pieces;
+  }
+  run_.sources.enter_pieces(pieces);
+  run_.sources.enter_text(text);
+  if (++expanded_lines_ > most_expanded_lines) {
+    run_.diag.fatal_showing(text, "More than " + std::to_string(most_expanded_lines) + " lines expanded");
+  }
+  return text;
+}
+
+LineVerdict Expander::take(std::string_view text, std::size_t files) {
+  run_.sources.enter_text(text);
+  LineParts parts = split_line(text);
+  if (definition_.kind != Directive::none) {
+    take_definition_line(parts, text);
+    return LineVerdict::taken;
+  }
+  Directive directive = directive_of(parts.word);
+  if (conditions_.skipping()) {
+    if (!is_conditional(directive)) return LineVerdict::skipped;
+    take_conditional(directive, parts, text, files);
+    return LineVerdict::taken;
+  }
+  if (directive != Directive::none) {
+    take_directive(directive, parts, text, files);
+    return LineVerdict::taken;
+  }
+  if (macros_.empty() || parts.word.empty()) return LineVerdict::assemble;
+  Macro* macro = macros_.find(parts.word);
+  if (!macro) return LineVerdict::assemble;
+  prepare_call(*macro, parts, files);
+  return LineVerdict::call;
+}
+
+void Expander::take_directive(Directive directive, const LineParts& parts, std::string_view text, std::size_t files) {
+  if (!parts.label.empty()) {
+    run_.diag.fatal_showing(parts.label, "Label on a " + std::string(directive_name(directive)) + " line");
+  }
+  switch (directive) {
+    case Directive::macro:
+      define_macro(parts, text, files);
+      return;
+    case Directive::rept:
+      repeat(parts, text, files);
+      return;
+    case Directive::endm:
+      run_.diag.fatal_showing(parts.word, "ENDM without MACRO");
+    case Directive::endr:
+      run_.diag.fatal_showing(parts.word, "ENDR without REPT");
+    case Directive::exitm:
+      if (!parts.operand.empty()) run_.diag.fatal_showing(parts.operand, "Unexpected operand");
+      exit_macro(parts.word, files);
+      return;
+    default:
+      take_conditional(directive, parts, text, files);
+      return;
+  }
+}
+
+void Expander::fill_opening(Opening& opening, const LineParts& parts, std::string_view text, std::size_t files) const {
+  opening.spot = run_.sources.spot_of(parts.word);
+  opening.length = run_.sources.written_length(parts.word);
+  opening.text.assign(text);
+  opening.level = level(files);
+}
+
+void Expander::fail_at(const Opening& opening, std::string_view message) const {
+  run_.diag.show_line(opening.text);
+  run_.diag.locate_spot(opening.spot, opening.length);
+  run_.diag.fatal(message);
+}
+
+void Expander::expansion_ends(std::size_t files) {
+  SourceLevel here = level(files);
+  if (definition_.kind != Directive::none && definition_.opening.level == here) {
+    fail_at(definition_.opening, definition_.kind == Directive::macro ? "MACRO without ENDM" : "REPT without ENDR");
+  }
+  const Condition* condition = conditions_.innermost();
+  if (condition && condition->opening.level == here) fail_at(condition->opening, "IF without ENDIF");
+}
+
+void Expander::file_ends(std::size_t files) { expansion_ends(files); }
+
+void Expander::note_expansions() const {
+  for (std::size_t k = frames_.size(); k-- > 0;) {
+    const Frame& frame = frames_.at(k);
+    std::string text = frame.macro ? "in expansion of macro '" + frame.macro->name + "'"
+                                   : "in REPT round " + std::to_string(frame.round + 1) + " of " +
+                                         std::to_string(frame.rounds);
+    run_.diag.note_at(frame.call, frame.call_length, std::move(text));
+  }
+}
+
+}  // namespace tolvar

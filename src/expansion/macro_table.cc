@@ -1,0 +1,32 @@
+#include "expansion/macro_table.h"
+
+namespace tolvar {
+
+const MacroParameter* Macro::parameter(std::string_view name) const {
+  for (const MacroParameter& each : parameters) {
+    if (each.name == name) return &each;
+  }
+  return nullptr;
+}
+
+const std::string& MacroTable::key_of(std::string_view word) {
+  key_.assign(word);
+  for (char& c : key_) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key_;
+}
+
+Macro* MacroTable::find(std::string_view word) {
+  if (macros_.empty()) return nullptr;
+  auto found = by_name_.find(key_of(word));
+  return found == by_name_.end() ? nullptr : &macros_[found->second];
+}
+
+Macro& MacroTable::add(Macro macro) {
+  by_name_.emplace(key_of(macro.name), macros_.size());
+  macros_.push_back(std::move(macro));
+  return macros_.back();
+}
+
+}  // namespace tolvar

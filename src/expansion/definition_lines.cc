@@ -82,7 +82,8 @@ void Expander::take_definition_line(const LineParts& parts, std::string_view tex
 void Expander::finish_definition(const LineParts& parts) {
   Directive kind = definition_.kind;
   if (!parts.label.empty()) {
-    run_.diag.fatal_showing(parts.label, "Label on a " + std::string(directive_name(kind == Directive::macro ? Directive::endm : Directive::endr)) + " line");
+    Directive end = kind == Directive::macro ? Directive::endm : Directive::endr;
+    run_.diag.fatal_showing(parts.label, "Label before " + std::string(directive_name(end)));
   }
   if (!parts.operand.empty()) run_.diag.fatal_showing(parts.operand, "Unexpected operand");
   definition_.kind = Directive::none;

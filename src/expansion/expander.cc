@@ -4,6 +4,7 @@
 
 #include "base/label_chars.h"
 #include "base/run_base.h"
+#include "base/spaces.h"
 #include "codegen/values.h"
 #include "expansion/argument_split.h"
 #include "symbols/labels.h"
@@ -41,7 +42,12 @@ std::string_view Expander::next_line() {
   std::string_view text = frame.body->text(line);
   std::span<const ReplacedPiece> pieces = frame.body->pieces(line);
   if (substitute(text, pieces, frame.values, frame.line, frame.pieces)) {
-    text = frame.line;
+    // An empty argument may leave a space at an end or two together.
+    std::string& line = frame.line;
+    if (!line.empty() && (line.front() == ' ' || line.back() == ' ' || line.find("  ") != std::string::npos)) {
+      normalize_spaces(line, SpaceRule::extended);
+    }
+    text = line;
     pieces = frame.pieces;
   }
   run_.sources.enter_pieces(pieces);
@@ -78,7 +84,7 @@ LineVerdict Expander::take(std::string_view text, std::size_t files) {
 
 void Expander::take_directive(Directive directive, const LineParts& parts, std::string_view text, std::size_t files) {
   if (!parts.label.empty()) {
-    run_.diag.fatal_showing(parts.label, "Label on a " + std::string(directive_name(directive)) + " line");
+    run_.diag.fatal_showing(parts.label, "Label before " + std::string(directive_name(directive)));
   }
   switch (directive) {
     case Directive::macro:

@@ -434,8 +434,12 @@ void write_failed_listing(const Assembly& a, std::string_view message, TextOut& 
   bool complete = a.diag.points_at_file();
   ListingWriter writer(a, out, complete ? std::vector<bool>() : fixup_fields(a), complete);
   writer.heading();
+  // A failure in the pass ends the records at the failing line, which
+  // may be a line of an expansion; a fix-up's failure stops them at its
+  // line.
   std::uint32_t failing = a.sources.current().line;
-  writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1), a.sources.current().file);
+  bool cut = !complete && a.pass_complete;
+  writer.lines(cut ? std::max<std::uint32_t>(failing, 1) : 0, a.sources.current().file);
   out += '\n';
   out += a.diag.gnu_report(message);
   out += "\nThe run failed: no image and no symbol file were written.\n";

@@ -237,6 +237,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
     pass.run();
   }
   a.placements.note_left_out(a, a.image.length);
+  a.pass_complete = true;
 }
 
 }  // namespace tolvar

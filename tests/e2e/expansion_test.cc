@@ -260,6 +260,86 @@ std::vector<E2ECase> limit_cases() {
   };
 }
 
+// The listing shows expanded lines beneath their call with their depth,
+// the lines of branches not taken marked, and definitions without bytes;
+// symbol files name macro-local labels in full.
+TEST(ExpansionOutputs, ListingAndSymbols) {
+  const std::string source =
+      "MACRO INNER X\nDB \\X\nENDM\nMACRO OUTER\n@.L: INNER 1\nIF 0\nNOP\nENDIF\nENDM\nOUTER\n"
+      "REPT 2\nHALT\nENDR\nIF 0\nNOP\nENDIF\n";
+  const std::string listing =
+      "tolvar listing of p.asm\n\n"
+      "line  addr  offs  bytes                    source\n"
+      "   1                                       MACRO INNER X\n"
+      "   2                                       DB \\X\n"
+      "   3                                       ENDM\n"
+      "   4                                       MACRO OUTER\n"
+      "   5                                       @.L: INNER 1\n"
+      "   6                                       IF 0\n"
+      "   7                                       NOP\n"
+      "   8                                       ENDIF\n"
+      "   9                                       ENDM\n"
+      "  10  0100  0000                           OUTER\n"
+      "      0100  0000                           +1 @OUTER.L.1: INNER 1\n"
+      "      0100  0000  01                       +2 DB 1\n"
+      "                                           +1 IF 0\n"
+      "                  skipped                  +1 NOP\n"
+      "                                           +1 ENDIF\n"
+      "  11                                       REPT 2\n"
+      "  12                                       HALT\n"
+      "  13                                       ENDR\n"
+      "      0101  0001  FF                       +1 HALT\n"
+      "      0102  0002  FF                       +1 HALT\n"
+      "  14                                       IF 0\n"
+      "  15              skipped                  NOP\n"
+      "  16                                       ENDIF\n\n"
+      "labels by name:\n  @OUTER.L.1  $0100\n\nlabels by value:\n  @OUTER.L.1  $0100\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst",
+                       "--symbols", "p.sym", "--symbol-format", "vice"};
+    invocation.files = {{data_name, made_up_dat}, {"p.asm", source}};
+    invocation.collect = {"p.lst", "p.sym"};
+    ProcessResult result = run_process(invocation);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, image("01 FF FF"));
+    EXPECT_EQ(result.collected[0], listing);
+    EXPECT_EQ(result.collected[1], "al C:0100 .OUTER_x2EL_x2E1\n");
+  }
+}
+
+// A run that fails inside an expansion lists every line before the
+// failing one, the expanded lines among them.
+TEST(ExpansionOutputs, FailedListingEndsAtTheFailingExpandedLine) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst"};
+    invocation.files = {{data_name, made_up_dat}, {"p.asm", "NOP\nMACRO M X\nDB \\X\nLOAD (\\X)\nENDM\nM 1\nNOP\n"}};
+    invocation.collect = {"p.lst"};
+    ProcessResult result = run_process(invocation);
+    const std::string report =
+        "p.asm:4:1: error: Illegal opcode\nLOAD (\\X)\n^~~~~~~~~\n"
+        "p.asm:6:1: note: in expansion of macro 'M'\nM 1\n^\n";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, report);
+    EXPECT_EQ(result.collected[0],
+              "tolvar listing of p.asm\n\n"
+              "line  addr  offs  bytes                    source\n"
+              "   1  0100  0000  00                       NOP\n"
+              "   2                                       MACRO M X\n"
+              "   3                                       DB \\X\n"
+              "   4                                       LOAD (\\X)\n"
+              "   5                                       ENDM\n"
+              "   6  0101  0001                           M 1\n"
+              "      0101  0001  01                       +1 DB 1\n\n" +
+                  report + "\nThe run failed: no image and no symbol file were written.\n");
+  }
+}
+
 class Expansion : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(Expansion, RunsAsExpected) { check_case_on_both(GetParam()); }

@@ -37,7 +37,7 @@ void Expander::begin_call() {
   frame.counter.clear();
   frame.values.macro = &macro;
   frame.values.arguments = frame.arguments;
-  frame.values.expansion = ++macro.expansions;
+  frame.values.expansion = std::to_string(++macro.expansions);
   frame.files = call_.files;
   frame.call = call_.spot;
   frame.call_length = call_.length;

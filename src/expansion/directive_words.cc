@@ -1,6 +1,7 @@
 #include "expansion/directive_words.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tolvar {
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<Named, 11> names = {{
     {"ENDIF", Directive::endif},
 }};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -51,12 +52,29 @@ LineParts split_line(std::string_view text) {
   return parts;
 }
 
+namespace {
+
+// Up to eight letters in upper case, packed into one number.
+constexpr std::uint64_t packed(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(upper(word[i]))} << (8 * i);
+  return key;
+}
+
+constexpr std::array<std::uint64_t, names.size()> make_keys() {
+  std::array<std::uint64_t, names.size()> keys{};
+  for (std::size_t k = 0; k < names.size(); ++k) keys[k] = packed(names[k].name);
+  return keys;
+}
+constexpr std::array<std::uint64_t, names.size()> keys = make_keys();
+
+}  // namespace
+
 Directive directive_of(std::string_view word) {
-  if (word.size() < 2 || word.size() > 6) return Directive::none;
-  char first = upper(word[0]);
-  if (first != 'E' && first != 'I' && first != 'M' && first != 'R') return Directive::none;
-  for (const Named& named : names) {
-    if (same_regardless_of_case(word, named.name)) return named.directive;
+  if (word.size() < 2 || word.size() > 6 || !may_begin_directive(word[0])) return Directive::none;
+  std::uint64_t key = packed(word);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k] == key) return names[k].directive;
   }
   return Directive::none;
 }

@@ -36,6 +36,23 @@ LineParts split_line(std::string_view text);
 // One comparison of the first letter for most words.
 Directive directive_of(std::string_view word);
 
+// Where the first word after the line's label starts; npos for none.
+inline std::size_t first_word_at(std::string_view text) {
+  std::size_t at = 0;
+  if (text.starts_with('@')) {
+    at = text.find(':');
+    if (at == std::string_view::npos) return at;
+    at += at + 1 < text.size() && text[at + 1] == ' ' ? 2 : 1;
+  }
+  return at < text.size() ? at : std::string_view::npos;
+}
+
+// False when a word that begins with `c` is no directive.
+inline bool may_begin_directive(char c) {
+  c = static_cast<char>(c | 0x20);
+  return c == 'e' || c == 'i' || c == 'm' || c == 'r';
+}
+
 // The directive's name as written in messages ("ENDM").
 std::string_view directive_name(Directive directive);
 

@@ -19,8 +19,8 @@ std::size_t Expander::depth(std::size_t files) const {
 
 SourceLevel Expander::level(std::size_t files) const { return SourceLevel{files, depth(files)}; }
 
-bool Expander::expanding(std::size_t files) {
-  while (depth(files) > 0) {
+bool Expander::expanding_now(std::size_t files) {
+  while (!frames_.empty() && frames_.top().files == files) {
     Frame& frame = frames_.top();
     if (frame.next < frame.body->size()) return true;
     expansion_ends(files);
@@ -41,7 +41,7 @@ std::string_view Expander::next_line() {
   run_.sources.enter_line(place.file, place.line);
   std::string_view text = frame.body->text(line);
   std::span<const ReplacedPiece> pieces = frame.body->pieces(line);
-  if (substitute(text, pieces, frame.values, frame.line, frame.pieces)) {
+  if (frame.body->may_refer(line) && substitute(text, pieces, frame.values, frame.line, frame.pieces)) {
     // An empty argument may leave a space at an end or two together.
     std::string& line = frame.line;
     if (!line.empty() && (line.front() == ' ' || line.back() == ' ' || line.find("  ") != std::string::npos)) {

@@ -44,12 +44,24 @@ class Expander {
   // True when the next line comes from an expansion rather than from the
   // innermost of the `files` open files. Expansions whose body is done end
   // here.
-  bool expanding(std::size_t files);
+  bool expanding(std::size_t files) { return !frames_.empty() && expanding_now(files); }
   // The next expanded line; its place is entered in the source map.
   std::string_view next_line();
   // The expansions giving lines above the innermost open file (0 while a
   // file's lines are read).
   std::size_t depth(std::size_t files) const;
+
+  // False when `text` is an ordinary line for certain, which take() would
+  // hand back to be assembled: no body is being read, no branch passed
+  // over, and its first word begins with no directive's letter and no
+  // macro's. A cheap test for every line.
+  bool may_take(std::string_view text) const {
+    if (definition_.kind != Directive::none || conditions_.skipping()) return true;
+    std::size_t at = first_word_at(text);
+    if (at == std::string_view::npos) return false;
+    if (macros_.may_begin_name(text[at])) return true;
+    return may_begin_directive(text[at]) && directive_of(text.substr(at, text.find(' ', at) - at)) != Directive::none;
+  }
 
   // The verdict on a line (its place and text entered already) read from
   // the innermost of `files` open files or from an expansion.
@@ -65,6 +77,7 @@ class Expander {
   void note_expansions() const;
 
  private:
+  bool expanding_now(std::size_t files);
   SourceLevel level(std::size_t files) const;
   void take_directive(Directive directive, const LineParts& parts, std::string_view text, std::size_t files);
   void take_conditional(Directive directive, const LineParts& parts, std::string_view text, std::size_t files);

@@ -3,8 +3,8 @@
 namespace tolvar {
 
 Frame& Frames::push() {
-  if (depth_ == frames_.size()) frames_.emplace_back();
-  Frame& frame = frames_[depth_++];
+  if (depth_ == frames_.size()) frames_.push_back(std::make_unique<Frame>());
+  Frame& frame = *frames_[depth_++];
   frame.macro = nullptr;
   frame.repeated.clear();
   frame.body = nullptr;
@@ -17,7 +17,7 @@ Frame& Frames::push() {
 
 std::size_t Frames::macro_calls() const {
   std::size_t calls = 0;
-  for (std::size_t k = 0; k < depth_; ++k) calls += frames_[k].macro ? 1 : 0;
+  for (std::size_t k = 0; k < depth_; ++k) calls += frames_[k]->macro ? 1 : 0;
   return calls;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +39,16 @@ class Frames {
  public:
   std::size_t size() const { return depth_; }
   bool empty() const { return depth_ == 0; }
-  Frame& top() { return frames_[depth_ - 1]; }
-  const Frame& at(std::size_t k) const { return frames_[k]; }  // 0 the outermost
+  Frame& top() { return *frames_[depth_ - 1]; }
+  const Frame& top() const { return *frames_[depth_ - 1]; }
+  const Frame& at(std::size_t k) const { return *frames_[k]; }  // 0 the outermost
   Frame& push();
   void pop() { --depth_; }
   // The macro calls among them.
   std::size_t macro_calls() const;
 
  private:
-  std::deque<Frame> frames_;  // a frame stays where it is while lines above it expand
+  std::vector<std::unique_ptr<Frame>> frames_;  // a frame stays where it is while lines above it expand
   std::size_t depth_ = 0;
 };
 

@@ -32,6 +32,9 @@ class KeptBody {
   }
   // The file and line it was read at (offset 0).
   SourceSpot place(std::size_t line) const { return lines_[line].place; }
+  // False when the line holds no "\\" and no "@": nothing in it is
+  // replaced.
+  bool may_refer(std::size_t line) const { return lines_[line].may_refer; }
   std::span<const ReplacedPiece> pieces(std::size_t line) const {
     return std::span<const ReplacedPiece>(pieces_).subspan(lines_[line].first_piece, lines_[line].piece_count);
   }
@@ -43,6 +46,7 @@ class KeptBody {
     SourceSpot place;
     std::uint32_t first_piece;
     std::uint32_t piece_count;
+    bool may_refer;
   };
   std::string text_;
   std::vector<Line> lines_;

@@ -3,6 +3,7 @@
 // a macro regardless of case, as a mnemonic would be named.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -33,6 +34,10 @@ struct Macro {
 class MacroTable {
  public:
   bool empty() const { return macros_.empty(); }
+  // False when no macro's name begins with `c`, regardless of case.
+  bool may_begin_name(char c) const {
+    return first_letters_[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)];
+  }
   // The macro that `word` names regardless of case, or null.
   Macro* find(std::string_view word);
   // A new macro, which no other has the name of.
@@ -41,6 +46,9 @@ class MacroTable {
  private:
   const std::string& key_of(std::string_view word);
 
+  // The first letters of the names, in upper case: most words name no
+  // macro, and are told by their first letter.
+  std::array<bool, 256> first_letters_{};
   std::deque<Macro> macros_;  // where they stay while their bodies expand
   std::unordered_map<std::string, std::size_t> by_name_;  // upper-case name to index
   std::string key_;  // the last key made, kept to be made again without allocating

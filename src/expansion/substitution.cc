@@ -89,7 +89,7 @@ void append_replacement(const Reference& reference, const Substitutions& values,
       out += '.';
       out += reference.name;
       out += '.';
-      out += std::to_string(values.expansion);
+      out += values.expansion;
       return;
     case Reference::counter:
       out += values.round;

@@ -22,7 +22,7 @@ struct Macro;
 struct Substitutions {
   const Macro* macro = nullptr;                   // a macro's: its parameters and local labels
   std::span<const std::string> arguments;         // by parameter
-  std::uint32_t expansion = 0;                    // the macro's expansion number
+  std::string expansion;                          // the macro's expansion number, as text
   std::string_view counter;                       // a REPT's: "@I", or empty for none
   std::string round;                              // the counter's value as text
 };

@@ -63,15 +63,19 @@ std::int32_t moved(Assembly& a, std::int32_t position, edition::LineAdvance adva
 // `file`; returns the position after it. The line is read normalised, in
 // the reader's own buffer. Inlined into both loops: it runs for every line,
 // and a call would cost about 25 instructions each.
-[[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
-                       std::int32_t position) {
-  a.sources.enter_line(file, line);
-  std::string_view text = reader.read_normalized_line(a.diag);
+[[gnu::always_inline]] inline std::int32_t assemble_read_line(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                                       std::int32_t position, std::string_view text) {
   edition::Origin origin = a.settings.origin;
   a.line_entry = nullptr;
   std::int32_t next = moved(a, position, assemble_normalized_line(a, position, text));
   if (a.records.wanted) record_line(a, file, line, position, next, origin, text);
   return next;
+}
+
+[[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
+                       std::int32_t position) {
+  a.sources.enter_line(file, line);
+  return assemble_read_line(a, file, line, position, reader.read_normalized_line(a.diag));
 }
 
 // The message of a program that cannot be read.
@@ -103,7 +107,7 @@ class Pass {
   void run();
 
  private:
-  void step();
+  [[gnu::always_inline]] inline void step();
   void take_line(std::string_view text, std::size_t depth);
   void include();
 
@@ -128,11 +132,17 @@ void Pass::run() {
 }
 
 // One line, from an expansion or from the innermost file.
-void Pass::step() {
+inline void Pass::step() {
   std::size_t files = stack_.size();
   if (expander_.expanding(files)) {
-    std::size_t depth = expander_.depth(files);
-    take_line(expander_.next_line(), depth);
+    std::string_view text = expander_.next_line();
+    if (a_.records.wanted || expander_.may_take(text)) {
+      // The depth marks the line in the listing.
+      take_line(text, a_.records.wanted ? expander_.depth(files) : 1);
+    } else {
+      position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
+    }
+    if (!a_.include_request.empty()) include();
     return;
   }
   // The end of input is tested before each read, so input that ends with a
@@ -145,7 +155,13 @@ void Pass::step() {
     return;
   }
   a_.sources.enter_line(top.file, ++top.line);
-  take_line(top.reader.read_normalized_line(a_.diag), 0);
+  std::string_view text = top.reader.read_normalized_line(a_.diag);
+  if (expander_.may_take(text)) {
+    take_line(text, 0);
+  } else {
+    position_ = assemble_read_line(a_, top.file, top.line, position_, text);
+  }
+  if (!a_.include_request.empty()) include();
 }
 
 // What the expander makes of the line: assembled, taken by it, passed
@@ -174,7 +190,6 @@ void Pass::take_line(std::string_view text, std::size_t depth) {
     }
   }
   if (verdict == LineVerdict::call) expander_.begin_call();
-  if (!a_.include_request.empty()) include();
 }
 
 void Pass::include() {

@@ -26,6 +26,7 @@ void Expander::prepare_call(Macro& macro, const LineParts& parts, std::size_t fi
 void Expander::begin_call() {
   Macro& macro = *call_.macro;
   Frame& frame = frames_.push();
+  ++chain_;
   frame.macro = &macro;
   frame.body = &macro.body;
   // A missing or empty argument takes the parameter's default.
@@ -49,6 +50,7 @@ void Expander::exit_macro(std::string_view word, std::size_t files) {
   while (ended < above && !frames_.at(frames_.size() - 1 - ended).macro) ++ended;
   if (ended == above) run_.diag.fatal_showing(word, "EXITM outside a macro");
   for (std::size_t k = 0; k <= ended; ++k) frames_.pop();
+  ++chain_;
   // The IF blocks the ended expansions opened end with them.
   std::size_t left = above - ended - 1;
   for (const Condition* condition = conditions_.innermost();

@@ -98,6 +98,7 @@ void Expander::finish_definition(const LineParts& parts) {
     fail_at(definition_.opening, "More than " + std::to_string(most_expanded_lines) + " lines expanded");
   }
   Frame& frame = frames_.push();
+  ++chain_;
   frame.repeated.swap(definition_.body);
   frame.body = &frame.repeated;
   frame.rounds = definition_.rounds;

@@ -24,6 +24,7 @@ bool Expander::expanding_now(std::size_t files) {
     Frame& frame = frames_.top();
     if (frame.next < frame.body->size()) return true;
     expansion_ends(files);
+    ++chain_;
     if (++frame.round < frame.rounds) {
       frame.next = 0;
       frame.values.round = std::to_string(frame.round);
@@ -131,14 +132,18 @@ void Expander::expansion_ends(std::size_t files) {
 
 void Expander::file_ends(std::size_t files) { expansion_ends(files); }
 
-void Expander::note_expansions() const {
+void Expander::add_steps(std::vector<ExpansionStep>& steps) const {
   for (std::size_t k = frames_.size(); k-- > 0;) {
     const Frame& frame = frames_.at(k);
-    std::string text = frame.macro ? "in expansion of macro '" + frame.macro->name + "'"
-                                   : "in REPT round " + std::to_string(frame.round + 1) + " of " +
-                                         std::to_string(frame.rounds);
-    run_.diag.note_at(frame.call, frame.call_length, std::move(text));
+    std::string_view name = frame.macro ? std::string_view(frame.macro->name) : std::string_view{};
+    steps.push_back(ExpansionStep{frame.call, frame.call_length, name, frame.round, frame.rounds});
   }
+}
+
+void Expander::note_expansions() const {
+  std::vector<ExpansionStep> steps;
+  add_steps(steps);
+  for (const ExpansionStep& step : steps) run_.diag.note_at(step.spot, step.length, expansion_note(step));
 }
 
 }  // namespace tolvar

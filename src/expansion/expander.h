@@ -14,6 +14,7 @@
 
 #include "expansion/conditions.h"
 #include "expansion/directive_words.h"
+#include "expansion/expansion_trail.h"
 #include "expansion/frames.h"
 #include "expansion/macro_table.h"
 
@@ -75,6 +76,11 @@ class Expander {
   void file_ends(std::size_t files);
   // A note for each expansion under way, innermost first.
   void note_expansions() const;
+  // The expansions under way, innermost first, appended to `steps`.
+  void add_steps(std::vector<ExpansionStep>& steps) const;
+  // A number for the expansions under way: it changes whenever they do
+  // (a call, a REPT round, an end); 0 while none is.
+  std::uint64_t chain() const { return frames_.empty() ? 0 : chain_; }
 
  private:
   bool expanding_now(std::size_t files);
@@ -104,6 +110,7 @@ class Expander {
   Conditions conditions_;
   Frames frames_;
   std::uint64_t expanded_lines_ = 0;
+  std::uint64_t chain_ = 1;
 
   // A MACRO or REPT whose body is being read.
   struct Definition {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/run_base.h"
+#include "expansion/expansion_trail.h"
 #include "source/line_record.h"
 #include "symbols/fixups.h"
 #include "symbols/labels.h"
@@ -24,6 +25,8 @@ struct Assembly : RunBase {
   std::string include_request;
   std::string_view include_shown;
   LineRecords records;
+  // The expansions each fix-up was made in, for the notes of its errors.
+  ExpansionTrail expansion_trail;
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.
   bool listing_reached = false;

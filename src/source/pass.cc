@@ -108,6 +108,7 @@ class Pass {
 
  private:
   [[gnu::always_inline]] inline void step();
+  [[gnu::always_inline]] inline void step_once();
   void take_line(std::string_view text, std::size_t depth);
   void include();
 
@@ -133,6 +134,16 @@ void Pass::run() {
 
 // One line, from an expansion or from the innermost file.
 inline void Pass::step() {
+  std::size_t fixups = a_.fixups.records().size();
+  step_once();
+  // The fix-ups the line made, under the expansions under way for it.
+  std::uint64_t chain = expander_.chain();
+  if (a_.fixups.records().size() != fixups && !a_.expansion_trail.outside(chain)) {
+    a_.expansion_trail.record(fixups, chain, [&](std::vector<ExpansionStep>& steps) { expander_.add_steps(steps); });
+  }
+}
+
+inline void Pass::step_once() {
   std::size_t files = stack_.size();
   if (expander_.expanding(files)) {
     std::string_view text = expander_.next_line();

@@ -80,8 +80,13 @@ void FixupList::add_fixup(std::string_view operand, std::int32_t position, Fixup
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {
+  std::size_t resolving = 0;
+  resolve_fixups(a, fixups, labels, resolving);
+}
+
+void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels, std::size_t& resolving) {
   const FixupRecords& records = fixups.records();
-  for (std::size_t k = records.size(); k-- > 0;) resolve_one(a, labels, records[k]);
+  for (resolving = records.size(); resolving-- > 0;) resolve_one(a, labels, records[resolving]);
 }
 
 }  // namespace tolvar

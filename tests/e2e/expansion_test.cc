@@ -117,10 +117,13 @@ std::vector<E2ECase> error_cases() {
       program("error_in_a_body_points_at_the_parameter", "MACRO M X\n  LOAD (\\X)\nENDM\nNOP\n   M 1\n",
               gnu(at("prog.asm:2:3", "Illegal opcode", "  LOAD (\\X)", "  ^~~~~~~~~") +
                   note("prog.asm:5:4", "in expansion of macro 'M'", "   M 1", "   ^"))),
-      program("error_in_nested_expansions_has_a_note_each",
-              "MACRO IN X\nLOAD \\X\nENDM\nMACRO OUT X\nREPT 2\nIN \\X\nENDR\nENDM\nOUT @NONE\n",
-              gnu(at("prog.asm:2:6", "No match for label", "LOAD \\X", "     ^~")),
-              {}),
+      // Found after the pass, at the last fix-up made: the second round's.
+      program("error_after_the_pass_has_the_notes_of_its_expansions",
+              "MACRO IN X\nLOAD \\X\nENDM\nMACRO OUT X\nREPT 2\nIN \\X\nENDR\nENDM\nOUT @NONE\nLOAD @END\n@END: NOP\n",
+              gnu(at("prog.asm:2:6", "No match for label", "LOAD \\X", "     ^~") +
+                  note("prog.asm:6:1", "in expansion of macro 'IN'", "IN \\X", "^~") +
+                  note("prog.asm:5:1", "in REPT round 2 of 2", "REPT 2", "^~~~") +
+                  note("prog.asm:9:1", "in expansion of macro 'OUT'", "OUT @NONE", "^~~"))),
       program("error_in_a_rept_round", "REPT 3, @I\nDB 1\nIF @I\nIF @NONE\nENDIF\nENDIF\nENDR\n",
               gnu(at("prog.asm:4:4", "Name not defined on an earlier line", "IF @NONE", "   ^~~~~") +
                   note("prog.asm:1:1", "in REPT round 2 of 3", "REPT 3, @I", "^~~~"))),

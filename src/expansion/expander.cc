@@ -43,8 +43,11 @@ std::string_view Expander::next_line() {
   std::string_view text = frame.body->text(line);
   std::span<const ReplacedPiece> pieces = frame.body->pieces(line);
   if (frame.body->may_refer(line) && substitute(text, pieces, frame.values, frame.line, frame.pieces)) {
-    // An empty argument may leave a space at an end or two together.
     std::string& line = frame.line;
+    if (line.size() > most_line_chars) {
+      run_.diag.fatal_showing(text, "Expanded line longer than " + std::to_string(most_line_chars) + " characters");
+    }
+    // An empty argument may leave a space at an end or two together.
     if (!line.empty() && (line.front() == ' ' || line.back() == ' ' || line.find("  ") != std::string::npos)) {
       normalize_spaces(line, SpaceRule::extended);
     }

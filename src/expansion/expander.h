@@ -38,6 +38,9 @@ class Expander {
   // Runs more lines than this are an error.
   static constexpr std::uint64_t most_expanded_lines = 1000000;
   static constexpr std::size_t most_nested_calls = 64;
+  // Arguments holding references to parameters grow a line at each
+  // call: an expanded line longer than this is an error.
+  static constexpr std::size_t most_line_chars = 65535;
 
   Expander(RunBase& run, const LabelTable& labels, const KnownNames& names, const InstructionTable& table)
       : run_(run), labels_(labels), names_(names), table_(table) {}

@@ -240,6 +240,11 @@ std::vector<E2ECase> limit_cases() {
   std::string chain_notes;
   for (int k = 0; k < 63; ++k) chain_notes += note("prog.asm:2:1", "in expansion of macro 'DOWN'", "DOWN", "^~~~");
   chain_notes += note("prog.asm:4:1", "in expansion of macro 'DOWN'", "DOWN", "^~~~");
+  std::string doubling_notes;
+  for (int k = 0; k < 15; ++k) {
+    doubling_notes += note("prog.asm:2:1", "in expansion of macro 'TWICE'", "TWICE \\X\\X", "^~~~~");
+  }
+  doubling_notes += note("prog.asm:4:1", "in expansion of macro 'TWICE'", "TWICE 1", "^~~~~");
   std::string pads;
   for (int k = 0; k < 31; ++k) pads += "PAD 1\n";
   std::string ten;
@@ -248,6 +253,11 @@ std::vector<E2ECase> limit_cases() {
       program("recursion_of_64_calls_is_allowed", call_chain(64), prints("00")),
       program("recursion_of_65_calls", call_chain(65),
               gnu(at("prog.asm:191:1", "Macro calls nested more than 64 deep", "M65", "^~~") + notes)),
+      // Each call doubles its argument: the 16th expansion's line would
+      // hold 65542 characters.
+      program("expanded_line_past_the_limit", "MACRO TWICE X\nTWICE \\X\\X\nENDM\nTWICE 1\n",
+              gnu(at("prog.asm:2:1", "Expanded line longer than 65535 characters", "TWICE \\X\\X", "^~~~~~~~~~") +
+                  doubling_notes)),
       program("endless_recursion", "MACRO DOWN\nDOWN\nENDM\nDOWN\n",
               gnu(at("prog.asm:2:1", "Macro calls nested more than 64 deep", "DOWN", "^~~~") + chain_notes)),
       // 32767 rounds of 31 lines: found at the ENDR, reported at the REPT.

@@ -197,6 +197,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "REPT counter must be a name",
       "Macro calls nested more than 64 deep",
       "More than 1000000 lines expanded",
+      "Expanded line longer than 65535 characters",
   };
   // Messages that name a file or a word of the input.
   static constexpr std::string_view prefixes[] = {

@@ -30,8 +30,8 @@ struct Assembly : RunBase {
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.
   bool listing_reached = false;
-  // Every line has been assembled: a failure from here on is a fix-up's,
-  // at a line recorded before others.
+  // Every line has been assembled: a failure from here on (a fix-up's, a
+  // byte left out) points at a line recorded before others.
   bool pass_complete = false;
   // The entry that the line being assembled chose (null for none), for the
   // line's record.

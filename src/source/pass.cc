@@ -262,8 +262,8 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
     pass.push(std::move(program));
     pass.run();
   }
-  a.placements.note_left_out(a, a.image.length);
   a.pass_complete = true;
+  a.placements.note_left_out(a, a.image.length);
 }
 
 }  // namespace tolvar

@@ -62,10 +62,12 @@ class Expander {
   bool may_take(std::string_view text) const {
     if (definition_.kind != Directive::none || conditions_.skipping()) return true;
     std::size_t at = first_word_at(text);
-    if (at == std::string_view::npos) return false;
+    if (at == std::string_view::npos || !macros_.may_begin_word(text[at])) return false;
     if (macros_.may_begin_name(text[at])) return true;
-    return may_begin_directive(text[at]) && directive_of(text.substr(at, text.find(' ', at) - at)) != Directive::none;
+    return directive_of(text.substr(at, text.find(' ', at) - at)) != Directive::none;
   }
+  // True while an expansion is under way.
+  bool expanding_any() const { return !frames_.empty(); }
 
   // The verdict on a line (its place and text entered already) read from
   // the innermost of `files` open files or from an expansion.

@@ -33,6 +33,8 @@ std::string expansion_note(const ExpansionStep& step);
 
 class ExpansionTrail {
  public:
+  // True when the last stretch of fix-ups was made under expansions.
+  bool open() const { return !marks_.empty() && marks_.back().chain != 0; }
   // True when the fix-ups made now, outside any expansion (chain 0), need
   // no record: the trail says so already.
   bool outside(std::uint64_t chain) const { return chain == 0 && (marks_.empty() || marks_.back().chain == 0); }

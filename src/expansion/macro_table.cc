@@ -1,5 +1,7 @@
 #include "expansion/macro_table.h"
 
+#include "expansion/directive_words.h"
+
 namespace tolvar {
 namespace {
 
@@ -8,6 +10,12 @@ unsigned char upper_byte(char c) {
 }
 
 }  // namespace
+
+std::array<bool, 256> MacroTable::directive_letters() {
+  std::array<bool, 256> letters{};
+  for (int c = 0; c < 256; ++c) letters[static_cast<std::size_t>(c)] = may_begin_directive(static_cast<char>(c));
+  return letters;
+}
 
 const MacroParameter* Macro::parameter(std::string_view name) const {
   for (const MacroParameter& each : parameters) {
@@ -30,7 +38,10 @@ Macro* MacroTable::find(std::string_view word) {
 
 Macro& MacroTable::add(Macro macro) {
   by_name_.emplace(key_of(macro.name), macros_.size());
-  first_letters_[upper_byte(macro.name[0])] = true;
+  unsigned char first = upper_byte(macro.name[0]);
+  first_letters_[first] = true;
+  first_words_[first] = true;
+  if (first >= 'A' && first <= 'Z') first_words_[first - 'A' + 'a'] = true;
   macros_.push_back(std::move(macro));
   return macros_.back();
 }

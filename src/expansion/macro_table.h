@@ -34,6 +34,9 @@ struct Macro {
 class MacroTable {
  public:
   bool empty() const { return macros_.empty(); }
+  // False when no macro's name and no directive begins with `c`,
+  // regardless of case.
+  bool may_begin_word(char c) const { return first_words_[static_cast<unsigned char>(c)]; }
   // False when no macro's name begins with `c`, regardless of case.
   bool may_begin_name(char c) const {
     return first_letters_[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)];
@@ -49,6 +52,9 @@ class MacroTable {
   // The first letters of the names, in upper case: most words name no
   // macro, and are told by their first letter.
   std::array<bool, 256> first_letters_{};
+  // The same by byte, both cases, and the directives' first letters too.
+  std::array<bool, 256> first_words_ = directive_letters();
+  static std::array<bool, 256> directive_letters();
   std::deque<Macro> macros_;  // where they stay while their bodies expand
   std::unordered_map<std::string, std::size_t> by_name_;  // upper-case name to index
   std::string key_;  // the last key made, kept to be made again without allocating

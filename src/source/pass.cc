@@ -121,19 +121,20 @@ class Pass {
 };
 
 void Pass::run() {
-  while (!stack_.empty()) {
-    try {
-      step();
-    } catch (const FatalError&) {
-      expander_.note_expansions();
-      throw;
-    }
+  try {
+    while (!stack_.empty()) step();
+  } catch (const FatalError&) {
+    expander_.note_expansions();
+    throw;
   }
   a_.image.length = position_;
 }
 
 // One line, from an expansion or from the innermost file.
 inline void Pass::step() {
+  // Outside expansions, with the trail saying so, a line's fix-ups need
+  // no record.
+  if (!expander_.expanding_any() && !a_.expansion_trail.open()) return step_once();
   std::size_t fixups = a_.fixups.records().size();
   step_once();
   // The fix-ups the line made, under the expansions under way for it.

@@ -49,6 +49,7 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
     resolve_fixups(a, a.fixups, a.labels, resolving);
   } catch (const FatalError&) {
     a.expansion_trail.note_fixup(a.diag, resolving);
+    a.failed_call = a.expansion_trail.outermost_call(resolving);
     throw;
   }
   write_outputs(a, sink, files.opened);

@@ -21,14 +21,24 @@ void ExpansionTrail::keep_names(std::size_t start) {
   }
 }
 
-void ExpansionTrail::note_fixup(Diagnostics& diag, std::size_t fixup) const {
+const ExpansionTrail::Mark* ExpansionTrail::mark_of(std::size_t fixup) const {
   auto after = std::upper_bound(marks_.begin(), marks_.end(), fixup,
                                 [](std::size_t index, const Mark& mark) { return index < mark.first; });
-  if (after == marks_.begin()) return;
-  const Mark& mark = *(after - 1);
-  for (std::size_t k = mark.steps_start; k < mark.steps_end; ++k) {
+  return after == marks_.begin() ? nullptr : &*(after - 1);
+}
+
+void ExpansionTrail::note_fixup(Diagnostics& diag, std::size_t fixup) const {
+  const Mark* mark = mark_of(fixup);
+  if (!mark) return;
+  for (std::size_t k = mark->steps_start; k < mark->steps_end; ++k) {
     diag.note_at(steps_[k].spot, steps_[k].length, expansion_note(steps_[k]));
   }
+}
+
+std::optional<SourceSpot> ExpansionTrail::outermost_call(std::size_t fixup) const {
+  const Mark* mark = mark_of(fixup);
+  if (!mark || mark->steps_end == mark->steps_start) return std::nullopt;
+  return steps_[mark->steps_end - 1].spot;
 }
 
 }  // namespace tolvar

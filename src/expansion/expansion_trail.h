@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +52,9 @@ class ExpansionTrail {
   }
   // Adds the notes of the expansions fix-up number `fixup` was made in.
   void note_fixup(Diagnostics& diag, std::size_t fixup) const;
+  // Where the outermost of those expansions began (a line of a file), or
+  // nothing when the fix-up was made outside any.
+  std::optional<SourceSpot> outermost_call(std::size_t fixup) const;
 
  private:
   struct Mark {
@@ -62,6 +66,9 @@ class ExpansionTrail {
   // The steps from `start` on name macros by the trail's own copies of
   // their names: the macros end with the pass, the trail lasts the run.
   void keep_names(std::size_t start);
+
+  // The stretch fix-up number `fixup` was made in, or null.
+  const Mark* mark_of(std::size_t fixup) const;
 
   std::vector<Mark> marks_;
   std::vector<ExpansionStep> steps_;

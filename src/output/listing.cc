@@ -436,10 +436,10 @@ void write_failed_listing(const Assembly& a, std::string_view message, TextOut& 
   writer.heading();
   // A failure in the pass ends the records at the failing line, which
   // may be a line of an expansion; a fix-up's failure stops them at its
-  // line.
-  std::uint32_t failing = a.sources.current().line;
+  // line, or at the call whose expansion made it.
+  const SourceSpot& failing = a.failed_call ? *a.failed_call : a.sources.current();
   bool cut = !complete && a.pass_complete;
-  writer.lines(cut ? std::max<std::uint32_t>(failing, 1) : 0, a.sources.current().file);
+  writer.lines(cut ? std::max<std::uint32_t>(failing.line, 1) : 0, failing.file);
   out += '\n';
   out += a.diag.gnu_report(message);
   out += "\nThe run failed: no image and no symbol file were written.\n";

@@ -4,6 +4,7 @@
 // (tests, fuzzers, the browser) as often as needed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,10 @@ struct Assembly : RunBase {
   std::string include_request;
   std::string_view include_shown;
   LineRecords records;
-  // The expansions each fix-up was made in, for the notes of its errors.
+  // The expansions each fix-up was made in, for the notes of its errors;
+  // a failed fix-up's outermost call, where its failed listing ends.
   ExpansionTrail expansion_trail;
+  std::optional<SourceSpot> failed_call;
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.
   bool listing_reached = false;

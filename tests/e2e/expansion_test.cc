@@ -353,6 +353,35 @@ TEST(ExpansionOutputs, FailedListingEndsAtTheFailingExpandedLine) {
   }
 }
 
+// A fix-up made in an expansion that fails after the pass: the failed
+// listing ends before the call that began the expansion.
+TEST(ExpansionOutputs, FailedListingOfAFixupEndsBeforeItsCall) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    SCOPED_TRACE(executable);
+    Invocation invocation;
+    invocation.executable = executable;
+    invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst"};
+    invocation.files = {{data_name, made_up_dat}, {"p.asm", "NOP\nMACRO M X\nDB \\X\nENDM\nM 1\nM @NONE\nNOP\n"}};
+    invocation.collect = {"p.lst"};
+    ProcessResult result = run_process(invocation);
+    const std::string report =
+        "p.asm:3:4: error: No match for label\nDB \\X\n   ^~\n"
+        "p.asm:6:1: note: in expansion of macro 'M'\nM @NONE\n^\n";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, report);
+    EXPECT_EQ(result.collected[0],
+              "tolvar listing of p.asm\n\n"
+              "line  addr  offs  bytes                    source\n"
+              "   1  0100  0000  00                       NOP\n"
+              "   2                                       MACRO M X\n"
+              "   3                                       DB \\X\n"
+              "   4                                       ENDM\n"
+              "   5  0101  0001                           M 1\n"
+              "      0101  0001  01                       +1 DB 1\n\n" +
+                  report + "\nThe run failed: no image and no symbol file were written.\n");
+  }
+}
+
 class Expansion : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(Expansion, RunsAsExpected) { check_case_on_both(GetParam()); }

@@ -323,62 +323,47 @@ TEST(ExpansionOutputs, ListingAndSymbols) {
   }
 }
 
-// A run that fails inside an expansion lists every line before the
-// failing one, the expanded lines among them.
-TEST(ExpansionOutputs, FailedListingEndsAtTheFailingExpandedLine) {
-  for (const char* executable : {full_binary(), compact_binary()}) {
-    SCOPED_TRACE(executable);
-    Invocation invocation;
-    invocation.executable = executable;
-    invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst"};
-    invocation.files = {{data_name, made_up_dat}, {"p.asm", "NOP\nMACRO M X\nDB \\X\nLOAD (\\X)\nENDM\nM 1\nNOP\n"}};
-    invocation.collect = {"p.lst"};
-    ProcessResult result = run_process(invocation);
-    const std::string report =
-        "p.asm:4:1: error: Illegal opcode\nLOAD (\\X)\n^~~~~~~~~\n"
-        "p.asm:6:1: note: in expansion of macro 'M'\nM 1\n^\n";
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, report);
-    EXPECT_EQ(result.collected[0],
-              "tolvar listing of p.asm\n\n"
-              "line  addr  offs  bytes                    source\n"
-              "   1  0100  0000  00                       NOP\n"
-              "   2                                       MACRO M X\n"
-              "   3                                       DB \\X\n"
-              "   4                                       LOAD (\\X)\n"
+// The failed listing of a run that fails inside an expansion: in the pass
+// it lists every line before the failing one, the expanded lines among
+// them; after the pass (a fix-up made in an expansion) it ends before the
+// call that began the expansion.
+TEST(ExpansionOutputs, FailedListings) {
+  struct Case {
+    std::string source;
+    std::string report;
+    std::string rows;
+  };
+  const std::string head = "   1  0100  0000  00                       NOP\n"
+                           "   2                                       MACRO M X\n"
+                           "   3                                       DB \\X\n";
+  const Case cases[] = {
+      {"NOP\nMACRO M X\nDB \\X\nLOAD (\\X)\nENDM\nM 1\nNOP\n",
+       "p.asm:4:1: error: Illegal opcode\nLOAD (\\X)\n^~~~~~~~~\np.asm:6:1: note: in expansion of macro 'M'\nM 1\n^\n",
+       head + "   4                                       LOAD (\\X)\n"
               "   5                                       ENDM\n"
               "   6  0101  0001                           M 1\n"
-              "      0101  0001  01                       +1 DB 1\n\n" +
-                  report + "\nThe run failed: no image and no symbol file were written.\n");
-  }
-}
-
-// A fix-up made in an expansion that fails after the pass: the failed
-// listing ends before the call that began the expansion.
-TEST(ExpansionOutputs, FailedListingOfAFixupEndsBeforeItsCall) {
-  for (const char* executable : {full_binary(), compact_binary()}) {
-    SCOPED_TRACE(executable);
-    Invocation invocation;
-    invocation.executable = executable;
-    invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst"};
-    invocation.files = {{data_name, made_up_dat}, {"p.asm", "NOP\nMACRO M X\nDB \\X\nENDM\nM 1\nM @NONE\nNOP\n"}};
-    invocation.collect = {"p.lst"};
-    ProcessResult result = run_process(invocation);
-    const std::string report =
-        "p.asm:3:4: error: No match for label\nDB \\X\n   ^~\n"
-        "p.asm:6:1: note: in expansion of macro 'M'\nM @NONE\n^\n";
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, report);
-    EXPECT_EQ(result.collected[0],
-              "tolvar listing of p.asm\n\n"
-              "line  addr  offs  bytes                    source\n"
-              "   1  0100  0000  00                       NOP\n"
-              "   2                                       MACRO M X\n"
-              "   3                                       DB \\X\n"
-              "   4                                       ENDM\n"
+              "      0101  0001  01                       +1 DB 1\n"},
+      {"NOP\nMACRO M X\nDB \\X\nENDM\nM 1\nM @NONE\nNOP\n",
+       "p.asm:3:4: error: No match for label\nDB \\X\n   ^~\np.asm:6:1: note: in expansion of macro 'M'\nM @NONE\n^\n",
+       head + "   4                                       ENDM\n"
               "   5  0101  0001                           M 1\n"
-              "      0101  0001  01                       +1 DB 1\n\n" +
-                  report + "\nThe run failed: no image and no symbol file were written.\n");
+              "      0101  0001  01                       +1 DB 1\n"},
+  };
+  for (const Case& each : cases) {
+    for (const char* executable : {full_binary(), compact_binary()}) {
+      SCOPED_TRACE(std::string(executable) + " " + each.source);
+      Invocation invocation;
+      invocation.executable = executable;
+      invocation.args = {"-f", data_name, "--extended", "--source", "p.asm", "--listing", "p.lst"};
+      invocation.files = {{data_name, made_up_dat}, {"p.asm", each.source}};
+      invocation.collect = {"p.lst"};
+      ProcessResult result = run_process(invocation);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, each.report);
+      EXPECT_EQ(result.collected[0], "tolvar listing of p.asm\n\nline  addr  offs  bytes                    source\n" +
+                                         each.rows + "\n" + each.report +
+                                         "\nThe run failed: no image and no symbol file were written.\n");
+    }
   }
 }
 

@@ -19,6 +19,8 @@ class KnownLabels : public KnownNames {
     return std::nullopt;
   }
   std::optional<std::int32_t> line_address() const override { return address_; }
+  // The names of another line, whose first byte is at `address`.
+  void move_to(std::int32_t address) { address_ = address; }
 
  private:
   const LabelTable& labels_;

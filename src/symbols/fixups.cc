@@ -142,8 +142,14 @@ std::optional<std::int32_t> FixupRecords::line_address(std::size_t index) const 
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {
+  std::size_t resolving = 0;
+  resolve_fixups(a, fixups, labels, resolving);
+}
+
+void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels, std::size_t& resolving) {
   const FixupRecords& records = fixups.records();
-  for (std::size_t k = records.size(); k-- > 0;) resolve_one(a, labels, records[k], records.line_address(k));
+  for (resolving = records.size(); resolving-- > 0;)
+    resolve_one(a, labels, records[resolving], records.line_address(resolving));
 }
 
 }  // namespace tolvar

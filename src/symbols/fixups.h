@@ -111,5 +111,8 @@ class FixupList {
 
 // Fills every recorded field from the labels and the expressions.
 void resolve_fixups(RunBase& run, const FixupList& fixups, const LabelTable& labels);
+// The same, telling in `resolving` the number of the fix-up being filled
+// (the failing one when a value fails).
+void resolve_fixups(RunBase& run, const FixupList& fixups, const LabelTable& labels, std::size_t& resolving);
 
 }  // namespace tolvar

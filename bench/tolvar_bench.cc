@@ -1,9 +1,11 @@
 // Microbenchmarks: entry choice through the index and by the plain walk,
 // operand scanning, literals, operand extraction, loading a table, a whole
-// run of a 20,000-line program and --check of a table, all against the real
-// tables.
+// run of a 20,000-line program (also in the extended dialect, and from macros
+// and REPT beside the same lines written out) and --check of a table, all
+// against the real tables.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,11 +137,9 @@ void BM_LoadTable(benchmark::State& state, const char* cpu) {
 BENCHMARK_CAPTURE(BM_LoadTable, z80, "z80");
 BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 
-void BM_WholeRun(benchmark::State& state, const char* cpu) {
-  MemoryOpener opener;
-  opener.files["t.dat"] = table_text(cpu);
-  const std::string program = program_for(opener.files["t.dat"], 20000);
-  const std::vector<std::string> arguments = {"-f", "t.dat"};
+// Whole runs of `program` (`lines` source lines placed) until the time is up.
+void run_whole(benchmark::State& state, MemoryOpener& opener, const std::string& program,
+               const std::vector<std::string>& arguments, std::size_t lines) {
   for (auto _ : state) {
     StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
@@ -149,11 +149,64 @@ void BM_WholeRun(benchmark::State& state, const char* cpu) {
     }
     benchmark::DoNotOptimize(result.out.data());
   }
-  state.SetItemsProcessed(state.iterations() * 20000);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines));
   state.SetLabel("items: source lines");
 }
-BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
+
+void BM_WholeRun(benchmark::State& state, const char* cpu, bool extended) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  std::vector<std::string> arguments = {"-f", "t.dat"};
+  if (extended) arguments.push_back("--extended");
+  run_whole(state, opener, program_for(opener.files["t.dat"], 20000), arguments, 20000);
+}
+BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, z80_extended, "z80", true)->Unit(benchmark::kMillisecond);
+
+// 20,000 Z80 lines in the extended dialect: half of them from calls of ten
+// 10-line macros with a byte argument, half from REPT 10 of 10-line bodies;
+// or the same lines written out. The lines are the entries' own, without
+// branches (a REPT body or a macro called again holds no label).
+std::string expansion_program(const std::string& table, bool expanded) {
+  std::vector<std::string> lines;
+  for (std::string& line : lines_for_entries(table))
+    if (!line.starts_with('J') && !line.starts_with("DJNZ") && !line.starts_with("DB") && !line.starts_with("DW"))
+      lines.push_back(line);
+  auto body = [&](std::size_t first, const std::string& argument) {
+    std::string text;
+    for (std::size_t k = 0; k < 10; ++k) {
+      std::string line = lines[(first + k) % lines.size()];
+      if (std::size_t five = line.find(",5"); five != std::string::npos) line.replace(five + 1, 1, argument);
+      text += "        " + line + "\n";
+    }
+    return text;
+  };
+  std::string program;
+  for (std::size_t m = 0; expanded && m < 10; ++m)
+    program += "        MACRO BLOCK" + std::to_string(m) + " V\n" + body(m * 10, "\\V") + "        ENDM\n";
+  for (std::size_t k = 0; k < 1000; ++k) {
+    std::string value = std::to_string(k % 128);
+    program += expanded ? "        BLOCK" + std::to_string(k % 10) + " " + value + "\n" : body(k % 10 * 10, value);
+  }
+  for (std::size_t k = 0; k < 100; ++k) {
+    std::string lines_of_body = body(100 + k * 10, "7");
+    if (expanded) {
+      program += "        REPT 10\n" + lines_of_body + "        ENDR\n";
+    } else {
+      for (int round = 0; round < 10; ++round) program += lines_of_body;
+    }
+  }
+  return program;
+}
+
+void BM_Expansion(benchmark::State& state, bool expanded) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text("z80");
+  run_whole(state, opener, expansion_program(opener.files["t.dat"], expanded), {"--extended", "-f", "t.dat"}, 20000);
+}
+BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Expansion, z80_from_macros_and_rept, true)->Unit(benchmark::kMillisecond);
 
 // --check of a table as a whole run: loading it, reading it again for the
 // lines, every check. z80-index-bits.dat is 12,288 entries without markers,

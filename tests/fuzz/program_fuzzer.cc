@@ -4,9 +4,7 @@
 // "--extended"); the rest is the data file up to the first "\n==\n" and the
 // source after it. The source can also be included as "inc.asm".
 // Beyond the common checks, the same input with spaces or debug-piped mode
-// switched must give the same bytes and the same error in the other form
-// (under --extended, whose reports are in the gnu form, debug-piped mode only
-// adds the script that the classic form would show),
+// switched must give the same bytes and the same error in the other form,
 // and the indexed choice of an entry must be the plain walk's for every line;
 // --gnu-errors changes only standard error, and --strict only turns a
 // complete run into an error, never changes its bytes.
@@ -158,22 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool piped_now = flags & debug_piped;
   const tolvar::RunOutput& plain = piped_now ? other : run;
   const tolvar::RunOutput& piped = piped_now ? run : other;
-  if (flags & extended) {
-    // The extended dialect reports in the gnu form: there debug-piped mode
-    // leaves the report as it is and adds the script of the classic form.
-    std::vector<std::string> classic = arguments_for(flags & ~debug_piped, table_name);
-    classic.push_back("--no-gnu-errors");
-    const tolvar::RunOutput classic_plain = tolvar::fuzz::run_in_memory(classic, files, source);
-    classic = arguments_for(flags | debug_piped, table_name);
-    classic.push_back("--no-gnu-errors");
-    const tolvar::RunOutput classic_piped = tolvar::fuzz::run_in_memory(classic, files, source);
-    require(same(as_debug_piped(classic_plain), classic_piped), "debug-piped mode only moves the shown text",
-            classic_piped);
-    require(piped.status == plain.status && piped.err == plain.err && piped.out == classic_piped.out,
-            "in the gnu form debug-piped mode only adds the script", piped);
-  } else {
-    require(same(as_debug_piped(plain), piped), "debug-piped mode only moves the shown text", piped);
-  }
+  require(same(as_debug_piped(plain), piped), "debug-piped mode only moves the shown text", piped);
 
   // The gnu form changes only standard error, and only of a failed run.
   std::vector<std::string> gnu_arguments = arguments_for(flags, table_name);

@@ -1,11 +1,9 @@
 // Microbenchmarks: entry choice through the index and by the plain walk,
 // operand scanning, literals, operand extraction, loading a table, a whole
-// run of a 20,000-line program (also in the extended dialect, and from macros
-// and REPT beside the same lines written out) and --check of a table, all
-// against the real tables.
+// run of a 20,000-line program and --check of a table, all against the real
+// tables.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -137,9 +135,11 @@ void BM_LoadTable(benchmark::State& state, const char* cpu) {
 BENCHMARK_CAPTURE(BM_LoadTable, z80, "z80");
 BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 
-// Whole runs of `program` (`lines` source lines placed) until the time is up.
-void run_whole(benchmark::State& state, MemoryOpener& opener, const std::string& program,
-               const std::vector<std::string>& arguments, std::size_t lines) {
+void BM_WholeRun(benchmark::State& state, const char* cpu) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  const std::string program = program_for(opener.files["t.dat"], 20000);
+  const std::vector<std::string> arguments = {"-f", "t.dat"};
   for (auto _ : state) {
     StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
@@ -149,25 +149,37 @@ void run_whole(benchmark::State& state, MemoryOpener& opener, const std::string&
     }
     benchmark::DoNotOptimize(result.out.data());
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines));
+  state.SetItemsProcessed(state.iterations() * 20000);
   state.SetLabel("items: source lines");
 }
+BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
 
-void BM_WholeRun(benchmark::State& state, const char* cpu, bool extended) {
+// --check of a table as a whole run: loading it, reading it again for the
+// lines, every check. z80-index-bits.dat is 12,288 entries without markers,
+// each of which the choice check looks up as a line.
+void BM_CheckTable(benchmark::State& state, const char* cpu) {
   MemoryOpener opener;
   opener.files["t.dat"] = table_text(cpu);
-  std::vector<std::string> arguments = {"-f", "t.dat"};
-  if (extended) arguments.push_back("--extended");
-  run_whole(state, opener, program_for(opener.files["t.dat"], 20000), arguments, 20000);
+  const std::vector<std::string> arguments = {"-f", "t.dat", "--check"};
+  for (auto _ : state) {
+    StringSource input("");
+    RunOutput result = run_tolvar(arguments, opener, input);
+    if (result.status != 0) {
+      state.SkipWithError(result.err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result.err.data());
+  }
 }
-BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, z80_extended, "z80", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckTable, z80_index_bits, "z80-index-bits")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckTable, z80, "z80")->Unit(benchmark::kMillisecond);
 
 // 20,000 Z80 lines in the extended dialect: half of them from calls of ten
 // 10-line macros with a byte argument, half from REPT 10 of 10-line bodies;
-// or the same lines written out. The lines are the entries' own, without
-// branches (a REPT body or a macro called again holds no label).
+// or the same lines written out (a run from macros and REPT costs at most
+// 1.5 times one of the lines written out). The lines are the entries' own,
+// without branches: a REPT body or a macro called again holds no label.
 std::string expansion_program(const std::string& table, bool expanded) {
   std::vector<std::string> lines;
   for (std::string& line : lines_for_entries(table))
@@ -203,30 +215,22 @@ std::string expansion_program(const std::string& table, bool expanded) {
 void BM_Expansion(benchmark::State& state, bool expanded) {
   MemoryOpener opener;
   opener.files["t.dat"] = table_text("z80");
-  run_whole(state, opener, expansion_program(opener.files["t.dat"], expanded), {"--extended", "-f", "t.dat"}, 20000);
-}
-BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expansion, z80_from_macros_and_rept, true)->Unit(benchmark::kMillisecond);
-
-// --check of a table as a whole run: loading it, reading it again for the
-// lines, every check. z80-index-bits.dat is 12,288 entries without markers,
-// each of which the choice check looks up as a line.
-void BM_CheckTable(benchmark::State& state, const char* cpu) {
-  MemoryOpener opener;
-  opener.files["t.dat"] = table_text(cpu);
-  const std::vector<std::string> arguments = {"-f", "t.dat", "--check"};
+  const std::string program = expansion_program(opener.files["t.dat"], expanded);
+  const std::vector<std::string> arguments = {"--extended", "-f", "t.dat"};
   for (auto _ : state) {
-    StringSource input("");
+    StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
     if (result.status != 0) {
       state.SkipWithError(result.err.c_str());
       break;
     }
-    benchmark::DoNotOptimize(result.err.data());
+    benchmark::DoNotOptimize(result.out.data());
   }
+  state.SetItemsProcessed(state.iterations() * 20000);
+  state.SetLabel("items: placed lines");
 }
-BENCHMARK_CAPTURE(BM_CheckTable, z80_index_bits, "z80-index-bits")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CheckTable, z80, "z80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Expansion, z80_from_macros_and_rept, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvar

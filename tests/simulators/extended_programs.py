@@ -38,8 +38,8 @@ CYCLES = 5_000_000
 def z80_text():
     """What the Z80 program prints: the squares below 16, their sum in
     lower-case hex, two constants in decimal, a greeting, the byte sums of
-    the greeting from its start and from "WORLD", the program's own
-    address of @ORIGIN and two bytes worked out from the greeting's length."""
+    the greeting from its start and from "WORLD", the word at @ORIGIN (its
+    own address, $0113) and two bytes worked out from the greeting's length."""
     squares = [i * i for i in range(16)]
     greeting = b"HELLO, WORLD!"
     return ("SQUARES: " + " ".join(map(str, squares)) + "\r\n"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/literals.h"
@@ -140,19 +141,22 @@ BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 // under --extended in lower case with ';' comments (every line folded).
 enum class Spelling { classic, extended, extended_lower_case };
 
-std::string lower_case_with_semicolons(std::string program) {
-  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::size_t at = program.find("//"); at != std::string::npos; at = program.find("//", at)) program.replace(at, 2, ";");
-  return program;
+std::string lower_case_with_semicolons(std::string_view program) {
+  std::string folded;
+  for (std::size_t k = 0; k < program.size(); ++k) {
+    if (program.compare(k, 2, "//") == 0) {
+      folded += ';';
+      ++k;
+    } else {
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(program[k])));
+    }
+  }
+  return folded;
 }
 
-void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {
-  MemoryOpener opener;
-  opener.files["t.dat"] = table_text(cpu);
-  std::string program = program_for(opener.files["t.dat"], 20000);
-  std::vector<std::string> arguments = {"-f", "t.dat"};
-  if (spelling != Spelling::classic) arguments.insert(arguments.begin(), "--extended");
-  if (spelling == Spelling::extended_lower_case) program = lower_case_with_semicolons(program);
+// Whole runs of a program that places 20,000 lines, until the time is up.
+void run_whole(benchmark::State& state, MemoryOpener& opener, const std::string& program,
+               const std::vector<std::string>& arguments) {
   for (auto _ : state) {
     StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
@@ -163,6 +167,16 @@ void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = S
     benchmark::DoNotOptimize(result.out.data());
   }
   state.SetItemsProcessed(state.iterations() * 20000);
+}
+
+void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  std::string program = program_for(opener.files["t.dat"], 20000);
+  std::vector<std::string> arguments = {"-f", "t.dat"};
+  if (spelling != Spelling::classic) arguments.insert(arguments.begin(), "--extended");
+  if (spelling == Spelling::extended_lower_case) program = lower_case_with_semicolons(program);
+  run_whole(state, opener, program, arguments);
   state.SetLabel("items: source lines");
 }
 BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
@@ -232,17 +246,7 @@ void BM_Expansion(benchmark::State& state, bool expanded) {
   MemoryOpener opener;
   opener.files["t.dat"] = table_text("z80");
   const std::string program = expansion_program(opener.files["t.dat"], expanded);
-  const std::vector<std::string> arguments = {"--extended", "-f", "t.dat"};
-  for (auto _ : state) {
-    StringSource input(program);
-    RunOutput result = run_tolvar(arguments, opener, input);
-    if (result.status != 0) {
-      state.SkipWithError(result.err.c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(result.out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 20000);
+  run_whole(state, opener, program, {"--extended", "-f", "t.dat"});
   state.SetLabel("items: placed lines");
 }
 BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/encoder.h"
+#include "edition.h"
 #include "source/assembly.h"
 #include "source/include_path.h"
 #include "base/streams.h"
@@ -165,7 +165,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
   if (!a.settings.extended) {
     assemble_one_file(a, input, start_position);
   } else {
-    a.fixups.operand_chars = std::max(a.fixups.operand_chars, extended_operand_chars + 1);
+    a.fixups.operand_chars = std::max(a.fixups.operand_chars, edition::extended_operand_chars);
     Pass pass(a, opener, start_position);
     auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
                                                 a.settings.source_path);

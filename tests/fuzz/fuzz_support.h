@@ -169,6 +169,17 @@ inline bool is_known_fatal_message(std::string_view message) {
       "DS takes a count and a fill byte",
       "INCLUDE needs a file name in quotes",
       "Includes nested more than 16 deep",
+      // Operand expressions and the literals of the extended dialect.
+      "Unknown escape in character literal",
+      "Operand expected in expression",
+      "Missing ) in expression",
+      "Unexpected character in expression",
+      "Division by zero in expression",
+      "Modulo by zero in expression",
+      "Expression overflows 32 bits",
+      "Shift count outside 0..31 in expression",
+      "Expression nested too deeply",
+      "Operand expressions need the full build, tolvar",
   };
   // Messages that name a file or a word of the input.
   static constexpr std::string_view prefixes[] = {

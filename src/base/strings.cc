@@ -3,7 +3,6 @@
 #include "base/diagnostics.h"
 
 namespace tolvar {
-namespace {
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -12,10 +11,8 @@ int hex_digit(char c) {
   return -1;
 }
 
-// The byte of the escape at text[i] (just behind the backslash); i moves
-// to its last character.
-char escaped_byte(Diagnostics& diag, std::string_view text, std::size_t& i) {
-  switch (text[i]) {
+int simple_escape(char c) {
+  switch (c) {
     case '"':
       return '"';
     case '\\':
@@ -27,18 +24,25 @@ char escaped_byte(Diagnostics& diag, std::string_view text, std::size_t& i) {
     case 't':
       return '\t';
     case '0':
-      return '\0';
-    case 'x': {
-      int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
-      int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
-      if (high >= 0 && low >= 0) {
-        i += 2;
-        return static_cast<char>(high * 16 + low);
-      }
-      break;
-    }
+      return 0;
     default:
-      break;
+      return -1;
+  }
+}
+
+namespace {
+
+// The byte of the escape at text[i] (just behind the backslash); i moves
+// to its last character.
+char escaped_byte(Diagnostics& diag, std::string_view text, std::size_t& i) {
+  if (int simple = simple_escape(text[i]); simple >= 0) return static_cast<char>(simple);
+  if (text[i] == 'x') {
+    int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+    int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+    if (high >= 0 && low >= 0) {
+      i += 2;
+      return static_cast<char>(high * 16 + low);
+    }
   }
   diag.fatal_showing(text.substr(i - 1, 2), "Unknown escape in string");
 }

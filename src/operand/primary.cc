@@ -4,6 +4,7 @@
 
 #include "base/label_chars.h"
 #include "base/literals.h"
+#include "base/strings.h"
 #include "edition.h"
 
 namespace tolvar {
@@ -33,33 +34,11 @@ std::size_t constant_expression_end(std::string_view text, std::size_t i) {
   return i;
 }
 
-int hex_digit(char c) {
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return digit_value(c);
-}
-
 // The byte an escape stands for (the characters behind the backslash), or
 // -1 for an unknown one.
 int escaped_value(std::string_view escape) {
   if (escape.size() == 3) return hex_digit(escape[1]) * 16 + hex_digit(escape[2]);
-  switch (escape[0]) {
-    case '\'':
-      return '\'';
-    case '"':
-      return '"';
-    case '\\':
-      return '\\';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    case '0':
-      return 0;
-    default:
-      return -1;
-  }
+  return escape[0] == '\'' ? '\'' : simple_escape(escape[0]);
 }
 
 Evaluation known(std::int32_t value) {

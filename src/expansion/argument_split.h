@@ -4,8 +4,11 @@
 // are split this way.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
+
+#include "base/quoted_text.h"
 
 namespace tolvar {
 
@@ -18,6 +21,8 @@ std::string_view trim_spaces(std::string_view text);
 
 // How many characters of `text` from `at` (a '"' or a '\'') a string or a
 // character literal takes; 1 for a quote that starts neither (AF').
-std::size_t quoted_length(std::string_view text, std::size_t at);
+inline std::size_t quoted_extent(std::string_view text, std::size_t at) {
+  return std::max<std::size_t>(1, quoted_length(text, at));
+}
 
 }  // namespace tolvar

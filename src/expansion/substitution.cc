@@ -105,7 +105,7 @@ Reference next_reference(std::string_view text, std::size_t from, std::string_vi
   for (std::size_t i = from; i < text.size();) {
     char c = text[i];
     if (c == '"' || c == '\'') {
-      i += quoted_length(text, i);
+      i += quoted_extent(text, i);
       continue;
     }
     if (c == '\\' || c == '@') {

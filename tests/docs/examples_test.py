@@ -108,6 +108,8 @@ for page in pages:
         with tempfile.TemporaryDirectory() as work:
             faults = check(example, pathlib.Path(work))
         if not faults:
+            if example.pending:
+                print(f'NOTE: {example.where()}: a pending example gives what its page shows; remove its marker')
             continue
         label = 'PENDING' if example.pending else 'FAIL'
         print(f'{label}: {example.where()}: ' + '\n'.join(faults))
@@ -115,5 +117,5 @@ for page in pages:
             pending_failures += 1
         else:
             failures += 1
-print(f'examples: {count} assembled, {failures} failed, {pending_failures} pending')
+print(f'examples: {count} run, {failures} failed, {pending_failures} pending')
 sys.exit(1 if failures else 0)

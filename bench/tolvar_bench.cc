@@ -4,6 +4,7 @@
 // tables.
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,11 +136,23 @@ void BM_LoadTable(benchmark::State& state, const char* cpu) {
 BENCHMARK_CAPTURE(BM_LoadTable, z80, "z80");
 BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 
-void BM_WholeRun(benchmark::State& state, const char* cpu) {
+// How a whole run reads the program: as written, under --extended, or
+// under --extended in lower case with ';' comments (every line folded).
+enum class Spelling { classic, extended, extended_lower_case };
+
+std::string lower_case_with_semicolons(std::string program) {
+  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t at = program.find("//"); at != std::string::npos; at = program.find("//", at)) program.replace(at, 2, ";");
+  return program;
+}
+
+void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {
   MemoryOpener opener;
   opener.files["t.dat"] = table_text(cpu);
-  const std::string program = program_for(opener.files["t.dat"], 20000);
-  const std::vector<std::string> arguments = {"-f", "t.dat"};
+  std::string program = program_for(opener.files["t.dat"], 20000);
+  std::vector<std::string> arguments = {"-f", "t.dat"};
+  if (spelling != Spelling::classic) arguments.insert(arguments.begin(), "--extended");
+  if (spelling == Spelling::extended_lower_case) program = lower_case_with_semicolons(program);
   for (auto _ : state) {
     StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
@@ -154,6 +167,9 @@ void BM_WholeRun(benchmark::State& state, const char* cpu) {
 }
 BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, z80_extended, "z80", Spelling::extended)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, z80_extended_lower_case, "z80", Spelling::extended_lower_case)
+    ->Unit(benchmark::kMillisecond);
 
 // --check of a table as a whole run: loading it, reading it again for the
 // lines, every check. z80-index-bits.dat is 12,288 entries without markers,

@@ -27,13 +27,14 @@ std::uint32_t column_of(std::string_view line, std::size_t offset) {
 }  // namespace
 
 void Diagnostics::show_line(std::string_view text) {
+  std::string_view shown = sources_.shown(text);
   if (settings_.debug_piped) {
     out += "a\n";
-    out += text;
+    out += shown;
     out += "\n\nu\nq\n";
   } else if (!settings_.gnu_form()) {
     err += "Line: |";
-    err += text;
+    err += shown;
     err += "|\n";
   }
   locate(text);
@@ -43,7 +44,7 @@ void Diagnostics::locate(std::string_view text) {
   if (!tracking()) return;
   Place place;
   place.spot = sources_.spot_of(text, &place.in_text);
-  place.length = static_cast<std::uint32_t>(text.size());
+  place.length = static_cast<std::uint32_t>(sources_.written_length(text));
   place_ = place;
 }
 
@@ -91,7 +92,7 @@ std::string Diagnostics::detailed(std::string_view message, std::string_view det
 void Diagnostics::warn(std::string_view text, std::string_view message, std::string note_text) {
   warnings.emplace_back(message);
   if (!settings_.gnu_form()) {
-    err += "Line: |" + std::string(text) + "|\nWarning: " + std::string(message) + "\n";
+    err += "Line: |" + std::string(sources_.shown(text)) + "|\nWarning: " + std::string(message) + "\n";
     return;
   }
   Diagnostics report(settings_, sources_);

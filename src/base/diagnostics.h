@@ -49,6 +49,8 @@ class Diagnostics {
   void note_at(const SourceSpot& spot, std::size_t length, std::string text);
   // Where `text` (a piece of the current normalised text) lies.
   SourceSpot spot_of(std::string_view text) const { return sources_.spot_of(text); }
+  // How many characters of the normalised text `text` stands for.
+  std::size_t written_length(std::string_view text) const { return sources_.written_length(text); }
   // The message with an extra detail that only the gnu form shows.
   std::string detailed(std::string_view message, std::string_view detail) const;
 

@@ -99,21 +99,53 @@ std::string_view LineCursor::line_text(std::uint16_t file, std::uint32_t line) {
   return found;
 }
 
-SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
-  SourceSpot spot = current_;
+std::size_t SourceMap::offset_in_text(std::string_view piece) const {
   std::less_equal<const char*> not_after;
   bool within = !text_.empty() && piece.data() != nullptr && not_after(text_.data(), piece.data()) &&
                 not_after(piece.data(), text_.data() + text_.size());
-  if (within) spot.offset = static_cast<std::uint16_t>(current_.offset + (piece.data() - text_.data()));
+  return within ? static_cast<std::size_t>(piece.data() - text_.data()) : std::string_view::npos;
+}
+
+std::size_t SourceMap::written_offset(std::size_t at) const {
+  if (!rewrite_ || !rewrite_->insertions) return at;
+  std::size_t written = at;
+  for (const TextInsertion& insertion : *rewrite_->insertions) {
+    if (insertion.at >= at) break;
+    written -= std::min<std::size_t>(at - insertion.at, insertion.length);
+  }
+  return written;
+}
+
+SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
+  SourceSpot spot = current_;
+  std::size_t at = offset_in_text(piece);
+  bool within = at != std::string_view::npos;
+  if (within) spot.offset = static_cast<std::uint16_t>(current_.offset + written_offset(at));
   if (inside) *inside = within;
   return spot;
 }
 
+std::size_t SourceMap::written_length(std::string_view piece) const {
+  std::size_t at = offset_in_text(piece);
+  if (at == std::string_view::npos) return piece.size();
+  if (rewrite_) return written_offset(at + piece.size()) - written_offset(at);
+  // A fix-up's operand: what the rewrite added lies in a piece that runs
+  // to its end (the operand is a name, or "<" or ">" of one).
+  bool to_the_end = at + piece.size() == text_.size();
+  if (to_the_end && operand_added_ > 0 && piece.size() > operand_added_) return piece.size() - operand_added_;
+  return piece.size();
+}
+
+std::string_view SourceMap::shown(std::string_view piece) const {
+  std::size_t at = offset_in_text(piece);
+  if (at == std::string_view::npos || !rewrite_ || rewrite_->shown.size() != text_.size()) return piece;
+  return rewrite_->shown.substr(at, piece.size());
+}
+
 std::string_view SourceMap::text_after(std::string_view piece) const {
-  bool inside = false;
-  spot_of(piece, &inside);
-  if (!inside) return {};
-  auto end = static_cast<std::size_t>(piece.data() - text_.data()) + piece.size();
+  std::size_t at = offset_in_text(piece);
+  if (at == std::string_view::npos) return {};
+  std::size_t end = at + piece.size();
   return end < text_.size() ? text_.substr(end) : std::string_view{};
 }
 

@@ -29,6 +29,22 @@ struct SourceSpot {
   std::uint16_t offset = 0;
 };
 
+// Characters that a rewrite of the normalised line put in: `length` of
+// them at offset `at` of the rewritten text (a local label's scope).
+struct TextInsertion {
+  std::uint16_t at = 0;
+  std::uint16_t length = 0;
+};
+
+// The normalised line as the extended dialect matches it: `text` is it
+// folded to upper case, with insertions; `shown` is the same text in the
+// case it was written in, what "Line: |...|" shows of a piece.
+struct RewrittenText {
+  std::string_view text;
+  std::string_view shown;
+  const std::vector<TextInsertion>* insertions = nullptr;  // in order; null for none
+};
+
 class SourceMap {
  public:
   static constexpr std::uint16_t no_file = 0xFFFF;
@@ -88,11 +104,23 @@ class SourceMap {
   void enter_text(std::string_view text, std::uint16_t offset = 0) {
     text_ = text;
     current_.offset = offset;
+    rewrite_ = nullptr;
+    operand_added_ = 0;
   }
-  // A fix-up's place and its operand copy.
-  void enter_spot(const SourceSpot& spot, std::string_view operand) {
+  // The same for a rewrite of the normalised text, which stays in place
+  // until the next enter_text: places in it are told as places in the
+  // normalised text.
+  void enter_rewritten_text(const RewrittenText& rewrite) {
+    enter_text(rewrite.text);
+    rewrite_ = &rewrite;
+  }
+  // A fix-up's place and its operand copy, into which a rewrite of its
+  // line put `added` characters (a local label's scope).
+  void enter_spot(const SourceSpot& spot, std::string_view operand, std::size_t added = 0) {
     current_ = spot;
     text_ = operand;
+    rewrite_ = nullptr;
+    operand_added_ = added;
   }
   const SourceSpot& current() const { return current_; }
 
@@ -101,6 +129,12 @@ class SourceMap {
   SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
   // The current text after `piece`; empty when the piece lies elsewhere.
   std::string_view text_after(std::string_view piece) const;
+  // How many characters of the normalised text `piece` stands for: its
+  // size, less what a rewrite put into it.
+  std::size_t written_length(std::string_view piece) const;
+  // What reports show of `piece`: the same characters of a rewritten
+  // text in the case they were written in; the piece itself otherwise.
+  std::string_view shown(std::string_view piece) const;
 
  private:
   static constexpr std::size_t held_from = std::size_t{16} << 10;
@@ -121,8 +155,16 @@ class SourceMap {
   // The text of each included path, by the name the text holds.
   std::unordered_map<std::string_view, std::uint32_t> included_;
   std::size_t held_ = 0;  // texts held, not copied
+  // Where `piece` starts in the current text, or npos when it lies
+  // elsewhere.
+  std::size_t offset_in_text(std::string_view piece) const;
+  // The offset in the normalised text of offset `at` of the current text.
+  std::size_t written_offset(std::size_t at) const;
+
   SourceSpot current_;
   std::string_view text_;
+  const RewrittenText* rewrite_ = nullptr;
+  std::size_t operand_added_ = 0;
 };
 
 // Reads kept lines one after another: each line is found from the one read

@@ -1,7 +1,10 @@
 #include "base/spaces.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "base/quoted_text.h"
 
 namespace tolvar {
 namespace {
@@ -14,12 +17,17 @@ bool kept(std::string_view text, std::size_t i) {
 
 // Walks a line by the extended rule: a space or tab outside a string is
 // blank; inside a string (from a '"' to the next '"' that no backslash
-// escapes) every character stands as written.
+// escapes) and inside a character literal every character stands as
+// written.
 class StringTracker {
  public:
   // Whether the character at i is blank; call for every i in order.
   bool blank(std::string_view text, std::size_t i) {
     char c = text[i];
+    if (literal_left_ > 0) {
+      --literal_left_;
+      return false;
+    }
     if (escaped_) {
       escaped_ = false;
       return false;
@@ -30,13 +38,20 @@ class StringTracker {
       return false;
     }
     if (c == '"') in_string_ = true;
+    if (c == '\'') {
+      std::size_t length = char_literal_length(text, i);
+      literal_left_ = length > 0 ? length - 1 : 0;
+    }
     return c == ' ' || c == '\t';
   }
-  bool in_string() const { return in_string_; }
+  // Inside a string or a character literal: the character looked at last
+  // opened or continued one that goes on.
+  bool inside() const { return in_string_ || literal_left_ > 0; }
 
  private:
   bool in_string_ = false;
   bool escaped_ = false;
+  std::size_t literal_left_ = 0;  // characters of a character literal still to come
 };
 
 // Calls keep(index, character) for each character that the extended rule
@@ -101,12 +116,14 @@ std::size_t normalize_spaces_into(std::string_view text, char* out, SpaceRule ru
 namespace {
 
 // What the extended walk looks at in a character outside strings.
-enum class CharClass : unsigned char { other, blank, quote };
+enum class CharClass : unsigned char { other, blank, quote, apostrophe, semicolon };
 constexpr std::array<CharClass, 256> char_classes = [] {
   std::array<CharClass, 256> classes{};
   classes[static_cast<unsigned char>(' ')] = CharClass::blank;
   classes[static_cast<unsigned char>('\t')] = CharClass::blank;
   classes[static_cast<unsigned char>('"')] = CharClass::quote;
+  classes[static_cast<unsigned char>('\'')] = CharClass::apostrophe;
+  classes[static_cast<unsigned char>(';')] = CharClass::semicolon;
   return classes;
 }();
 
@@ -114,7 +131,8 @@ constexpr std::array<CharClass, 256> char_classes = [] {
 
 std::size_t cut_normalize_extended_into(std::string_view text, std::string_view delimiter, char* out) {
   if (delimiter.empty()) return 0;
-  const char* p = text.data();
+  const char* begin = text.data();
+  const char* p = begin;
   const char* end = p + text.size();
   // Leading blanks go, eight spaces at a time first (indentation comes in
   // steps of eight mostly), unless a blank may begin the delimiter.
@@ -131,9 +149,10 @@ std::size_t cut_normalize_extended_into(std::string_view text, std::string_view 
   while (p < end) {
     char c = *p;
     if (c == first && std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(delimiter)) break;
-    ++p;
     CharClass kind = char_classes[static_cast<unsigned char>(c)];
+    if (kind == CharClass::semicolon) break;
     if (kind == CharClass::blank) {
+      ++p;
       blank_behind = count > 0;
       continue;
     }
@@ -142,21 +161,17 @@ std::size_t cut_normalize_extended_into(std::string_view text, std::string_view 
     out[count] = ' ';
     count += blank_behind ? 1 : 0;
     blank_behind = false;
-    out[count++] = c;
-    if (kind != CharClass::quote) continue;
-    // A string's characters stand as written, up to the quote that no
-    // backslash escapes; no comment starts inside.
-    for (bool escaped = false; p < end;) {
-      char inside = *p++;
-      out[count++] = inside;
-      if (escaped) {
-        escaped = false;
-      } else if (inside == '\\') {
-        escaped = true;
-      } else if (inside == '"') {
-        break;
-      }
+    if (kind == CharClass::other) {
+      out[count++] = c;
+      ++p;
+      continue;
     }
+    // A string's or a character literal's characters stand as written; no
+    // comment starts inside.
+    std::size_t length = std::max<std::size_t>(1, quoted_length(text, static_cast<std::size_t>(p - begin)));
+    std::memcpy(out + count, p, length);
+    count += length;
+    p += length;
   }
   return count;
 }
@@ -185,12 +200,14 @@ std::vector<std::uint32_t> normalized_origins(std::string_view text, SpaceRule r
   return origins;
 }
 
-std::size_t comment_start_outside_strings(std::string_view text, std::string_view delimiter) {
+std::size_t extended_comment_start(std::string_view text, std::string_view delimiter) {
   if (delimiter.empty()) return 0;
   StringTracker tracker;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    bool may_start = text[i] == delimiter[0] && !tracker.in_string();
-    if (may_start && text.substr(i).starts_with(delimiter)) return i;
+    if (!tracker.inside()) {
+      if (text[i] == delimiter[0] && text.substr(i).starts_with(delimiter)) return i;
+      if (text[i] == ';') return i;
+    }
     tracker.blank(text, i);
   }
   return std::string_view::npos;

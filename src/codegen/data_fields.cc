@@ -95,7 +95,7 @@ class DataWriter {
   void defer(std::string_view item, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
     a_.placements.claim(a_, a_.settings.strict, position_, width);
-    c_.fixups.add_fixup(item, position_, kind, a_.sources.spot_of(item));
+    c_.fixups.add_fixup(item, position_, kind, a_.sources.spot_of(item), a_.sources.written_length(item));
     position_ += width;
   }
 

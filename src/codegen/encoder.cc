@@ -56,7 +56,7 @@ class Emitter {
     a_.image.require_field(a_.diag, position_, width);
     // "^" and "%" fields store their placeholder, which claims them.
     if (kind != FIXUP_REL_BYTE && kind != FIXUP_REL_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
-    fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand));
+    fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand), a_.sources.written_length(operand));
   }
   // The address of the byte just behind a field of `width` bytes here.
   std::int64_t address_behind(int width) const {
@@ -201,7 +201,7 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, cons
   // The fields take the operands in order.
   bool extended = names != nullptr;
   OperandCursor operands(text, extended);
-  auto take = [&] { return checked_operand(a.diag, text, operands.next(), operand_copy_chars, extended); };
+  auto take = [&] { return checked_operand(a.diag, text, operands.next(), extended_operand_chars, extended); };
   // The classic dialect takes a literal's value while it finds the literal.
   auto take_scanned = [&] {
     std::optional<ScannedOperand> operand = operands.next_scanned();

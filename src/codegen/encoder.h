@@ -17,6 +17,8 @@ class KnownNames;
 
 // The operand copy that is classified, converted and recorded.
 inline constexpr std::size_t operand_copy_chars = 24;
+// The extended dialect's: room for a local label's full name.
+inline constexpr std::size_t extended_operand_chars = 127;
 
 // Returns the position after the last byte placed.
 std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& entry, std::int32_t position,

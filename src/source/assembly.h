@@ -9,8 +9,10 @@
 
 #include "base/run_base.h"
 #include "source/line_record.h"
+#include "source/line_text.h"
 #include "symbols/fixups.h"
 #include "symbols/labels.h"
+#include "symbols/local_scope.h"
 #include "table/instruction_table.h"
 
 namespace tolvar {
@@ -24,6 +26,10 @@ struct Assembly : RunBase {
   std::string include_request;
   std::string_view include_shown;
   LineRecords records;
+  // Extended dialect: the scope of local labels, and the text of the line
+  // being assembled as it is matched.
+  LocalScope scope;
+  LineText line_text;
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.
   bool listing_reached = false;

@@ -8,6 +8,7 @@
 #include "base/literals.h"
 #include "source/assembly.h"
 #include "source/line_reader.h"
+#include "source/line_text.h"
 #include "table/hints.h"
 #include "table/slip_hints.h"
 #include "table/matcher.h"
@@ -21,7 +22,10 @@ std::string_view define_line_label(Assembly& a, std::int32_t position, std::stri
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) a.diag.fatal_showing(text, "Label without terminating :");
   std::string_view name = text.substr(0, colon);
-  if (name.size() > Label::name_chars) a.diag.fatal_showing(name, "Label too long");
+  // An extended line's name was measured as written (a local label's full
+  // name is longer).
+  std::size_t most = a.settings.extended ? Label::full_name_chars : Label::name_chars;
+  if (name.size() > most) a.diag.fatal_showing(name, "Label too long");
   a.labels.define_label(a.diag, name, position + std::int32_t{a.settings.origin});
   return text.substr(colon + 1);
 }
@@ -52,7 +56,7 @@ std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_v
     require_digits(a, a.settings.strict, operand);
     return parse_literal(a.diag, operand);
   }
-  std::string_view operand = take_extended_operand(a.diag, instruction, 1, edition::operand_buffer_chars);
+  std::string_view operand = take_extended_operand(a.diag, instruction, 1, extended_operand_chars);
   return value_required_now(a, *names, a.labels, operand);
 }
 
@@ -94,7 +98,7 @@ std::int64_t extended_directive(Assembly& a, const KnownNames& names, std::int32
 }
 
 edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t position, std::string_view text) {
-  a.sources.enter_text(text);
+  text = prepare_extended_line(a, text);
   std::string_view instruction = text;
   std::string_view own_name;
   if (instruction.starts_with('@')) {

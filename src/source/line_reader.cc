@@ -57,10 +57,10 @@ bool SourceReader::fill() {
 }
 
 void SourceReader::place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed) {
-  if (count > line_chars - placed) {
-    std::memcpy(line_.data() + placed, bytes, line_chars - placed);
-    diag.show_line(std::string_view(line_.data(), strnlen(line_.data(), line_chars)));
-    diag.locate_columns(line_chars + 1, 1);
+  if (count > limit_ - placed) {
+    std::memcpy(line_.data() + placed, bytes, limit_ - placed);
+    diag.show_line(std::string_view(line_.data(), strnlen(line_.data(), limit_)));
+    diag.locate_columns(static_cast<std::uint32_t>(limit_ + 1), 1);
     diag.fatal("Length of input line too long");
   }
   std::memcpy(line_.data() + placed, bytes, count);
@@ -102,7 +102,7 @@ std::string_view SourceReader::read_source_line(Diagnostics& diag) {
   if (const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available))) {
     auto count = static_cast<std::size_t>(newline - begin);
     std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
-    if (length <= line_chars) {
+    if (length <= limit_) {
       block_pos_ += count + 1;
       return cut(std::string_view(begin, length));
     }
@@ -225,7 +225,7 @@ std::string_view SourceReader::read_extended_line(Diagnostics& diag) {
   if (newline && !block_has_nul_) {
     auto count = static_cast<std::size_t>(newline - begin);
     std::size_t length = count > 0 && begin[count - 1] == '\r' ? count - 1 : count;
-    if (length <= line_chars) {
+    if (length <= extended_line_chars) {
       block_pos_ += count + 1;
       return std::string_view(line_.data(), cut_normalize_extended_into(std::string_view(begin, length), delimiter_,
                                                                         line_.data()));

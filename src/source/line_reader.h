@@ -1,6 +1,8 @@
-// Reading source lines: at most 79 characters a physical line, the comment
-// cut off at the first occurrence of the delimiter, and the spaces of a line
-// brought into the one form that patterns are written for.
+// Reading source lines: at most 79 characters a physical line (1,024 in
+// the extended dialect), the comment cut off at the first occurrence of the
+// delimiter (in the extended dialect also at ';', outside strings and
+// character literals), and the spaces of a line brought into the one form
+// that patterns are written for.
 #pragma once
 
 #include <array>
@@ -27,6 +29,7 @@ class SourceMap;
 class SourceReader {
  public:
   static constexpr std::size_t line_chars = 79;
+  static constexpr std::size_t extended_line_chars = 1024;
 
   // Every block read is handed to `sources` as the text of `file`.
   SourceReader(ByteSource& source, std::string_view comment_delimiter, SourceMap& sources, std::uint16_t file);
@@ -37,7 +40,8 @@ class SourceReader {
   // The next line without its line feed and its comment, valid until the
   // next call. A NUL byte ends the text; a carriage return just before the
   // line feed belongs to the line end. A physical line of 80 characters or
-  // more ends the run with "Length of input line too long".
+  // more (1,025 by the extended rule) ends the run with "Length of input
+  // line too long".
   std::string_view read_source_line(Diagnostics& diag);
 
   // The same line with its spaces normalised by the reader's rule, as
@@ -46,8 +50,13 @@ class SourceReader {
   // reads every line with it.
   std::string_view read_normalized_line(Diagnostics& diag);
 
-  // The extended rule: a comment delimiter inside a "..." string starts no
-  // comment. Set before the first read.
+  // The extended rule: lines of up to 1,024 characters, ';' starts a
+  // comment too, and neither it nor the delimiter does inside a "..."
+  // string or a character literal. Set before the first read.
+  void set_rule(SpaceRule new_rule) {
+    rule = new_rule;
+    limit_ = rule == SpaceRule::extended ? extended_line_chars : line_chars;
+  }
   SpaceRule rule = SpaceRule::classic;
 
   // The message of a source that cannot be read.
@@ -69,13 +78,15 @@ class SourceReader {
   // Bit k of each mask tells of character k: a line feed; a space; the
   // delimiter's first character. Read 16 at a time until a line end shows;
   // no line end for any other line.
-  // By the extended rule also: a tab or a '"', which the masks leave to
-  // the plain walk (without them a line reads the same by either rule).
+  // By the extended rule also: a tab, a '"' or a ', which the masks leave
+  // to the plain walk (without them a line reads the same by either rule),
+  // and a ';', which cuts the line where none of them comes before it.
   struct Masks {
     std::uint64_t ends = 0;
     std::uint64_t spaces = 0;
     std::uint64_t firsts = 0;
     std::uint64_t specials = 0;
+    std::uint64_t semicolons = 0;
   };
   Masks short_line_masks(const char* begin) const;
   static std::uint64_t below(std::size_t k) { return (std::uint64_t{1} << k) - 1; }  // k < 64
@@ -90,7 +101,7 @@ class SourceReader {
   // read_normalized_line by the extended rule.
   std::string_view read_extended_line(Diagnostics& diag);
   // Appends `count` bytes to the line; ends the run once it would hold
-  // more than 79.
+  // more than the limit.
   void place(Diagnostics& diag, const char* bytes, std::size_t count, std::size_t& placed);
 
   ByteSource& source_;
@@ -115,7 +126,8 @@ class SourceReader {
   // not empty.
   bool walk_ = false;
   bool end_reported_ = false;
-  std::array<char, line_chars + 16> line_{};  // 16 more: copy_dropping copies by sixteen
+  std::size_t limit_ = line_chars;  // the most characters a line holds
+  std::array<char, extended_line_chars + 16> line_{};  // 16 more: copy_dropping copies by sixteen
   // The characters that cut_normalized looks at twice.
   std::array<bool, 256> stops_{};
   // The delimiter's first character sixteen times, as short_line_masks
@@ -140,7 +152,9 @@ inline SourceReader::Masks SourceReader::short_line_masks(const char* begin) con
     masks.firsts |= matches(chunk, first) << k;
     if (extended) {
       __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
+      special = _mm_or_si128(special, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\'')));
       masks.specials |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(special))} << k;
+      masks.semicolons |= matches(chunk, _mm_set1_epi8(';')) << k;
     }
   }
   return masks;
@@ -160,6 +174,7 @@ inline std::string_view SourceReader::read_normalized_line(Diagnostics& diag) {
       auto newline = static_cast<std::size_t>(std::countr_zero(masks.ends));
       std::size_t length = newline > 0 && begin[newline - 1] == '\r' ? newline - 1 : newline;
       if (std::uint64_t candidates = masks.firsts & below(length)) length = delimiter_cut(begin, length, candidates);
+      if (std::uint64_t cuts = masks.semicolons & below(length)) length = static_cast<std::size_t>(std::countr_zero(cuts));
       if (masks.specials & below(length)) return read_other_line(diag);
       block_pos_ += newline + 1;
       std::uint64_t spaces = masks.spaces & below(length);

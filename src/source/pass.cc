@@ -1,10 +1,12 @@
 #include "source/pass.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "codegen/encoder.h"
 #include "source/assembly.h"
 #include "source/include_path.h"
 #include "base/streams.h"
@@ -69,7 +71,7 @@ void name_read_error(const Settings& settings, SourceReader& reader) {
 struct OpenSource {
   OpenSource(Assembly& a, ByteSource& input, std::uint16_t number, std::string path_now)
       : file(number), reader(input, a.settings.comment_delimiter, a.sources, file), path(std::move(path_now)) {
-    if (a.settings.extended) reader.rule = SpaceRule::extended;
+    if (a.settings.extended) reader.set_rule(SpaceRule::extended);
   }
   std::unique_ptr<ByteSource> owned;  // an included file's bytes
   std::uint16_t file;
@@ -163,6 +165,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
   if (!a.settings.extended) {
     assemble_one_file(a, input, start_position);
   } else {
+    a.fixups.operand_chars = std::max(a.fixups.operand_chars, extended_operand_chars + 1);
     Pass pass(a, opener, start_position);
     auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
                                                 a.settings.source_path);

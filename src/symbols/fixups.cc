@@ -35,7 +35,7 @@ void write_word(RunBase& a, std::int32_t position, std::uint32_t value) {
 }
 
 void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
-  a.sources.enter_spot(fixup.spot, fixup.operand);
+  a.sources.enter_spot(fixup.spot, fixup.operand, fixup.added);
   std::int32_t value = fixup_value(a, labels, fixup.operand);
   std::int64_t behind = std::int64_t{a.settings.origin} + fixup.position;
   switch (fixup.kind) {
@@ -73,10 +73,11 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
 
 }  // namespace
 
-void FixupList::add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
-  checked_alloc([&] {
-    records_.push_back(operand.substr(0, edition::fixup_operand_chars), position, kind, spot);
-  });
+void FixupList::add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot,
+                          std::size_t written) {
+  std::string_view kept = operand.substr(0, operand_chars);
+  auto added = static_cast<std::uint16_t>(written > 0 && written < kept.size() ? kept.size() - written : 0);
+  checked_alloc([&] { records_.push_back(kept, position, kind, spot, added); });
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {

@@ -11,13 +11,14 @@
 #include "base/source_map.h"
 #include "symbols/chunked_array.h"
 #include "symbols/text_arena.h"
+#include "edition.h"
 
 namespace tolvar {
 
 struct RunBase;
 class LabelTable;
 
-enum FixupKind : int {
+enum FixupKind : std::uint8_t {
   FIXUP_REL_BYTE = 0,  // "^": displacement from the byte after the field, -127..127
   FIXUP_WORD = 1,      // "$": low 16 bits of the value
   FIXUP_REL_WORD = 2,  // "%": low 16 bits of the displacement from the byte after the field
@@ -35,6 +36,9 @@ struct Fixup {
   FixupOperand operand;
   std::int32_t position;
   FixupKind kind;
+  // The characters that a rewrite of the line put into the operand (a
+  // local label's scope): the operand as written is shorter by them.
+  std::uint16_t added;
   SourceSpot spot;  // where the operand stands in the source
 };
 
@@ -53,8 +57,9 @@ class FixupRecords {
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size()); }
   // Throws std::bad_alloc when memory runs out.
-  void push_back(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot) {
-    records_.push_back(Fixup{{operands_.keep(operand)}, position, kind, spot});
+  void push_back(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot,
+                 std::uint16_t added = 0) {
+    records_.push_back(Fixup{{operands_.keep(operand)}, position, kind, added, spot});
   }
   void clear() {
     records_.clear();
@@ -68,8 +73,14 @@ class FixupRecords {
 
 class FixupList {
  public:
-  void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {});
+  // `written` is how many characters of the normalised line the operand
+  // stands for, when a rewrite made it longer.
+  void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {},
+                 std::size_t written = 0);
   void release_fixups() { records_.clear(); }
+  // The most characters of an operand that a fix-up keeps; the extended
+  // dialect keeps more (a local label's full name, "<" or ">" in front).
+  std::size_t operand_chars = edition::fixup_operand_chars;
   // In recording order; resolution walks it backwards.
   const FixupRecords& records() const { return records_; }
 

@@ -71,7 +71,7 @@ void LabelTable::grow() {
 }
 
 void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int32_t value) {
-  name = name.substr(0, Label::name_chars);
+  name = name.substr(0, Label::full_name_chars);
   std::uint32_t hash = name_hash(name);
   checked_alloc([&] {
     if (4 * (labels_.size() + 1) > 3 * slots_.size()) grow();
@@ -83,7 +83,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
     if (first < places_.size()) {
       std::string text = "'";
       text.append(name).append("' was first defined here");
-      diag.note_at(places_[first], name.size(), std::move(text));
+      diag.note_at(places_[first].spot, places_[first].length, std::move(text));
     }
     if constexpr (edition::redefinition_shows_name) diag.show_line(name);
     diag.locate(name);
@@ -91,7 +91,7 @@ void LabelTable::define_label(Diagnostics& diag, std::string_view name, std::int
   }
   checked_alloc([&] {
     labels_.push_back(name, value);
-    if (diag.tracking()) places_.push_back(diag.spot_of(name));
+    if (diag.tracking()) places_.push_back(Place{diag.spot_of(name), static_cast<std::uint16_t>(diag.written_length(name))});
   });
   slot = Slot{hash, static_cast<std::uint32_t>(labels_.size())};
 }
@@ -145,9 +145,23 @@ const Label* LabelTable::closest_label(std::string_view name) const {
   return best;
 }
 
+const Label* LabelTable::same_local_name(std::string_view name) const {
+  std::size_t dot = name.find('.');
+  if (!name.starts_with('@') || dot == std::string_view::npos || dot < 2) return nullptr;
+  std::string_view local = name.substr(dot);
+  for (const Label& label : labels_) {
+    std::size_t other = label.name.find('.');
+    if (other != std::string_view::npos && label.name.substr(other) == local) return &label;
+  }
+  return nullptr;
+}
+
 void LabelTable::note_closest(Diagnostics& diag, std::string_view name) const {
   if (!diag.gnu_form()) return;
-  if (const Label* close = closest_label(name)) diag.note("did you mean '" + std::string(close->name) + "'?");
+  // A local label written in another scope is the likelier slip.
+  const Label* close = same_local_name(name);
+  if (!close) close = closest_label(name);
+  if (close) diag.note("did you mean '" + std::string(close->name) + "'?");
 }
 
 }  // namespace tolvar

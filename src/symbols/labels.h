@@ -19,6 +19,9 @@ class Diagnostics;
 
 struct Label {
   static constexpr std::size_t name_chars = 24;  // "@" included
+  // The extended dialect's longest: a local label's full name, a scope of
+  // 64 characters and 63 more.
+  static constexpr std::size_t full_name_chars = 127;
   std::string_view name;  // in the label list's text arena
   std::int32_t value;
 };
@@ -61,6 +64,9 @@ class LabelTable {
   // The label whose name is closest to `name` (the same but for case, or
   // one or two characters apart), for a hint; null when none is that close.
   const Label* closest_label(std::string_view name) const;
+  // For a local label's full name "@SCOPE.NAME": a label of the same local
+  // name in another scope, for a hint; null when there is none.
+  const Label* same_local_name(std::string_view name) const;
   void release_labels();
 
  private:
@@ -81,8 +87,13 @@ class LabelTable {
 
   LabelList labels_;
   // Where each label was defined, kept only while reports track places:
-  // a redefinition's note points at the first definition.
-  std::vector<SourceSpot> places_;
+  // a redefinition's note points at the first definition, as long as the
+  // name was written there (a local label's is shorter than its full name).
+  struct Place {
+    SourceSpot spot;
+    std::uint16_t length;
+  };
+  std::vector<Place> places_;
   std::vector<Slot> slots_;   // a power of two, at most three quarters full
 };
 

@@ -2,6 +2,7 @@
 // markers whose operand scan takes the next fixed character along.
 #include <algorithm>
 
+#include "base/case_folding.h"
 #include "base/label_chars.h"
 #include "base/literals.h"
 #include "base/spaces.h"
@@ -23,6 +24,15 @@ std::size_t tab_outside_strings(std::string_view pattern) {
   return at == pattern.end() ? std::string_view::npos : static_cast<std::size_t>(at - pattern.begin());
 }
 
+// Where a lower-case letter stands that the extended dialect folds in every
+// source line (one outside strings, character literals and names), or npos.
+std::size_t folded_letter(std::string_view pattern) {
+  std::string folded(pattern);
+  fold_case(pattern, folded.data());
+  auto [at, unused] = std::mismatch(pattern.begin(), pattern.end(), folded.begin(), folded.end());
+  return at == pattern.end() ? std::string_view::npos : static_cast<std::size_t>(at - pattern.begin());
+}
+
 // Why no source line can equal the pattern, or empty when one can.
 std::string never_a_line(std::string_view pattern, std::string_view comment_delimiter, SpaceRule rule) {
   if (pattern.empty()) return "the pattern is empty (the line begins with '|'), so it never matches";
@@ -39,6 +49,10 @@ std::string never_a_line(std::string_view pattern, std::string_view comment_deli
       return "the pattern holds a tab at " + column_of(tab) +
              "; under --extended a tab outside a string is white space, and source lines are normalised to "
              "single spaces";
+    }
+    if (std::size_t letter = folded_letter(pattern); letter != std::string_view::npos) {
+      return "the pattern holds the lower-case letter " + quoted(pattern.substr(letter, 1)) + " at " +
+             column_of(letter) + "; under --extended source lines are matched in upper case";
     }
   }
   if (!comment_delimiter.empty()) {
@@ -69,10 +83,17 @@ std::string absorbed(char marker, char next) {
   return "";
 }
 
+// Where a ';' outside strings and character literals starts a comment
+// of every extended source line, or npos.
+std::size_t semicolon_cut(std::string_view pattern, SpaceRule rule) {
+  return rule == SpaceRule::extended ? extended_comment_start(pattern, ";") : std::string_view::npos;
+}
+
 }  // namespace
 
 bool pattern_can_be_a_line(std::string_view pattern, std::string_view comment_delimiter, SpaceRule rule) {
-  return pattern.find('\n') == std::string_view::npos && never_a_line(pattern, comment_delimiter, rule).empty();
+  return pattern.find('\n') == std::string_view::npos && never_a_line(pattern, comment_delimiter, rule).empty() &&
+         semicolon_cut(pattern, rule) == std::string_view::npos;
 }
 
 void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, SpaceRule rule,
@@ -81,6 +102,12 @@ void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, 
   if (pattern.find('\n') != std::string_view::npos) return;  // lines joined it: told by the layout
   if (std::string why = never_a_line(pattern, comment_delimiter, rule); !why.empty()) {
     findings.add(CheckKind::unmatchable, entry, why);
+    return;
+  }
+  if (std::size_t at = semicolon_cut(pattern, rule); at != std::string_view::npos) {
+    findings.add(CheckKind::semicolon_in_pattern, entry,
+                 "the pattern holds ';' at " + column_of(at) +
+                     ", where under --extended every source line's comment starts, so it never matches");
     return;
   }
   // The classic reader keeps a tab as it is: only a line with the same tab

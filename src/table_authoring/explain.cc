@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/case_folding.h"
 #include "base/literals.h"
 #include "base/run_base.h"
 #include "base/spaces.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::size_t line_chars = 79;
 constexpr std::size_t label_chars = 24;
+constexpr std::size_t extended_line_chars = 1024;
+constexpr std::size_t extended_label_chars = 64;
 // Of the matches and of the near misses, a table with many alike entries
 // would list thousands: the first few are shown and the rest counted.
 constexpr std::size_t most_entries_shown = 10;
@@ -69,6 +72,9 @@ int Explainer::explain(std::string_view given) {
   std::size_t cut = comment_start(line, run_.settings.comment_delimiter, rule);
   if (cut != std::string::npos) line.resize(cut);
   normalize_spaces(line, rule);
+  bool extended = run_.settings.extended;
+  // The extended dialect matches the line in upper case.
+  if (extended) fold_case(line, line.data());
   out_ += "line " + quoted(line);
   if (line != given) out_ += " (from " + quoted(given) + ")";
   out_ += "\n";
@@ -76,9 +82,10 @@ int Explainer::explain(std::string_view given) {
     out_ += "  a source line holds no line feed: it would be read as two lines\n";
     return 1;
   }
-  if (given.size() > line_chars) {
-    out_ += "  the line has " + std::to_string(given.size()) + " characters; a source line holds at most 79 "
-            "(Length of input line too long)\n";
+  std::size_t most_chars = extended ? extended_line_chars : line_chars;
+  if (given.size() > most_chars) {
+    out_ += "  the line has " + std::to_string(given.size()) + " characters; a source line holds at most " +
+            (extended ? "1,024" : "79") + " (Length of input line too long)\n";
     return 1;
   }
   std::optional<std::string_view> instruction = instruction_of(line);
@@ -118,8 +125,10 @@ std::optional<std::string_view> Explainer::instruction_of(std::string_view line)
     return std::nullopt;
   }
   std::string_view name = line.substr(0, colon);
-  if (name.size() > label_chars) {
-    out_ += "  the label " + quoted(name) + " has more than 24 characters (Label too long)\n";
+  bool extended = run_.settings.extended;
+  if (name.size() > (extended ? extended_label_chars : label_chars)) {
+    out_ += "  the label " + quoted(name) + " has more than " + (extended ? "64" : "24") +
+            " characters (Label too long)\n";
     return std::nullopt;
   }
   std::string_view rest = line.substr(colon + 1);

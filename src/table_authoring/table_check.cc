@@ -23,6 +23,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::cut_field, "cut-field", false},
     {CheckKind::unmatchable, "unmatchable", false},
     {CheckKind::tab_in_pattern, "tab-in-pattern", false},
+    {CheckKind::semicolon_in_pattern, "semicolon-in-pattern", false},
     {CheckKind::marker_absorbs, "marker-absorbs", false},
     {CheckKind::skipped_letter, "skipped-letter", false},
     {CheckKind::template_comment, "template-comment", false},

@@ -30,6 +30,7 @@ enum class CheckKind : unsigned {
   cut_field,
   unmatchable,
   tab_in_pattern,
+  semicolon_in_pattern,
   marker_absorbs,
   skipped_letter,
   template_comment,
@@ -46,7 +47,7 @@ enum class CheckKind : unsigned {
   never_chosen,
   directive,
 };
-inline constexpr unsigned check_kind_count = 20;
+inline constexpr unsigned check_kind_count = 21;
 
 std::string_view check_kind_name(CheckKind kind);
 std::optional<CheckKind> check_kind_named(std::string_view name);

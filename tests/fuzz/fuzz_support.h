@@ -148,6 +148,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Operand too long",
       "Missing operand",
       "Label too long",
+      "Local label without a global label before it",
       "PAD operand is zero",
       "Value out of range for a byte field",
       "Value out of range for a word field",
@@ -231,7 +232,8 @@ inline bool is_classic_failure_report(std::string_view err, std::size_t at, std:
 // The length of the warnings that open standard error: a signed byte
 // field's value out of range, in the classic form ("Line: |...|" then
 // "Warning: ...") or the gnu form (the warning, its line, its caret, its
-// notes). A run that warns goes on, so they may precede anything.
+// notes), and the note on bytes a BUILD back left out. A run that warns
+// goes on, so they may precede anything.
 inline std::size_t warnings_length(std::string_view err) {
   constexpr std::string_view warning = "Value out of range for a signed byte field";
   auto line_at = [&](std::size_t at) {
@@ -245,6 +247,9 @@ inline std::size_t warnings_length(std::string_view err) {
       std::string_view second = line_at(at + first.size());
       if (second != "Warning: " + std::string(warning) + "\n") return at;
       at += first.size() + second.size();
+    } else if (first.starts_with("tolvar: note: the image ends at offset ")) {
+      // Bytes a BUILD back left out of the image, told once after the pass.
+      at += first.size();
     } else if (first.find(": warning: " + std::string(warning)) != std::string_view::npos) {
       at += first.size();
       // The shown line and its caret, then the notes.

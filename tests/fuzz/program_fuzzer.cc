@@ -27,6 +27,10 @@ constexpr unsigned spaces_off = 1, debug_piped = 4, extended = 128;
 
 std::vector<std::string> arguments_for(unsigned flags, const std::string& table_name) {
   std::vector<std::string> arguments;
+  // The extended dialect reports in the gnu form by default; the checks
+  // below compare the classic form with the gnu form, each chosen before
+  // the data file is read.
+  if (flags & extended) arguments.push_back("--no-gnu-errors");
   if (flags & spaces_off) arguments.push_back("-s");
   if (flags & 2) arguments.push_back("-q");
   if (flags & debug_piped) arguments.push_back("-d");
@@ -160,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The gnu form changes only standard error, and only of a failed run.
   std::vector<std::string> gnu_arguments = arguments_for(flags, table_name);
+  if (flags & extended) gnu_arguments.erase(gnu_arguments.begin());
   gnu_arguments.insert(gnu_arguments.begin(), "--gnu-errors");
   const tolvar::RunOutput gnu = tolvar::fuzz::run_in_memory(gnu_arguments, files, source);
   require(gnu.status == run.status && gnu.out == run.out, "the gnu form changes only standard error", gnu);

@@ -40,7 +40,7 @@ std::vector<std::string> read_in_steps(std::string_view input, std::size_t step,
   Diagnostics diag(settings, sources);
   TrickleSource source(input, step);
   SourceReader reader(source, delimiter, sources, 0);
-  reader.rule = rule;
+  reader.set_rule(rule);
   std::vector<std::string> lines;
   try {
     while (!reader.at_end()) {
@@ -85,7 +85,7 @@ TEST(LineReaderBlocks, ReadsTheSameLinesWhereverAReadEnds) {
 // either rule.
 TEST(LineReaderBlocks, NormalisedReadIsThePlainReadNormalised) {
   const std::string delimiters[] = {"//", ";", " ;", "  x", ";;", " ", "", "\r", "\""};
-  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '"', '\\', '\r', '\n', '\n', '\t', '\0'};
+  const char alphabet[] = {' ', ' ', ' ', 'A', 'x', ';', '/', '"', '\'', '\\', '\r', '\n', '\n', '\t', '\0'};
   std::mt19937 random(18);
   for (int round = 0; round < 3000; ++round) {
     std::string input;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/known_names.h"
 #include "base/literals.h"
 #include "codegen/operands.h"
 #include "source/assembly.h"
@@ -88,6 +89,36 @@ BENCHMARK_CAPTURE(BM_ChooseEntry, z80_walk, "z80", &find_best_entry_linear);
 BENCHMARK_CAPTURE(BM_ChooseEntry, 6502_indexed, "6502", &find_best_entry);
 BENCHMARK_CAPTURE(BM_ChooseEntry, 6502_walk, "6502", &find_best_entry_linear);
 
+// The extended dialect's choice, per line, on the same lines: every
+// operand of a classic shape, or (with_expression) each marker's operand
+// written as an expression of the same value ("2+3", "$1230+4").
+class NoNames : public KnownNames {
+ public:
+  std::optional<std::int32_t> value_of(std::string_view) const override { return std::nullopt; }
+  std::optional<std::int32_t> line_address() const override { return 0x100; }
+};
+
+void BM_ChooseExtended(benchmark::State& state, const char* cpu, bool with_expression) {
+  LoadedTable loaded(cpu);
+  if (with_expression) {
+    for (std::string& line : loaded.lines) {
+      for (std::size_t at = 0; (at = line.find("$1234", at)) != std::string::npos; at += 8) line.replace(at, 5, "$1230+4");
+      std::size_t five = line.rfind('5');
+      if (five != std::string::npos && line.find('+', five) == std::string::npos) line.replace(five, 1, "2+3");
+    }
+  }
+  NoNames names;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find_best_entry(loaded.a.table, loaded.lines[k], names));
+    if (++k == loaded.lines.size()) k = 0;
+  }
+}
+BENCHMARK_CAPTURE(BM_ChooseExtended, z80_classic_shapes, "z80", false);
+BENCHMARK_CAPTURE(BM_ChooseExtended, z80_expressions, "z80", true);
+BENCHMARK_CAPTURE(BM_ChooseExtended, 6502_classic_shapes, "6502", false);
+BENCHMARK_CAPTURE(BM_ChooseExtended, 6502_expressions, "6502", true);
+
 const std::vector<std::string> operands = {"5", "255", "$FF", "$1234", "-128", "@LOOP", "$(@L+2)", "65535"};
 
 void BM_ScanOperand(benchmark::State& state) {
@@ -140,10 +171,18 @@ BENCHMARK_CAPTURE(BM_LoadTable, 6502, "6502");
 // under --extended in lower case with ';' comments (every line folded).
 enum class Spelling { classic, extended, extended_lower_case };
 
-std::string lower_case_with_semicolons(std::string program) {
-  for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::size_t at = program.find("//"); at != std::string::npos; at = program.find("//", at)) program.replace(at, 2, ";");
-  return program;
+std::string lower_case_with_semicolons(const std::string& program) {
+  std::string spelled;
+  spelled.reserve(program.size());
+  for (std::size_t at = 0; at < program.size(); ++at) {
+    if (program.compare(at, 2, "//") == 0) {
+      spelled += ';';
+      ++at;
+    } else {
+      spelled += static_cast<char>(std::tolower(static_cast<unsigned char>(program[at])));
+    }
+  }
+  return spelled;
 }
 
 void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {

@@ -1,11 +1,12 @@
-# The compact executable links no constant-expression code: none of the
-# evaluator's names appears in its symbol table, while the full one has the
-# entry point and the parser (which shows the check can see them; the
+# The compact executable links no constant-expression or operand-expression
+# code: none of the evaluators' names appears in its symbol table, while the
+# full one has the entry points and the parser (which shows the check can see them; the
 # optimiser may inline single levels of the parser).
 # Run as: cmake -DFULL=<tolvar> -DCOMPACT=<tolvar16> -P edition_symbols.cmake
 cmake_minimum_required(VERSION 3.25)
-set(evaluator_names eval_expression ExpressionParser parse_sum parse_product parse_bitwise parse_primary)
-set(always_in_full eval_expression ExpressionParser)
+set(evaluator_names eval_expression ExpressionParser parse_sum parse_product parse_bitwise parse_primary
+  evaluate_expression expression_ends)
+set(always_in_full eval_expression ExpressionParser evaluate_expression expression_ends)
 
 function(symbols_of binary out)
   execute_process(COMMAND nm -C ${binary} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)

@@ -48,6 +48,15 @@ void Diagnostics::locate(std::string_view text) {
   place_ = place;
 }
 
+void Diagnostics::locate_spot(const SourceSpot& spot, std::size_t length) {
+  if (!tracking()) return;
+  Place place;
+  place.spot = spot;
+  place.in_text = true;
+  place.length = static_cast<std::uint32_t>(length);
+  place_ = place;
+}
+
 void Diagnostics::locate_file(std::string_view name) {
   if (!tracking()) return;
   Place place;

@@ -37,6 +37,9 @@ class Diagnostics {
 
   // Where the error points in the gnu form, for errors that show no text.
   void locate(std::string_view text);
+  // Where the error points: `length` characters of the normalised text at
+  // `spot` (a spot taken by spot_of), another line than the current one.
+  void locate_spot(const SourceSpot& spot, std::size_t length);
   // An error in a named file rather than in a source line.
   void locate_file(std::string_view name);
   // A column range of the current line as it was read (1-based).

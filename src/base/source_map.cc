@@ -106,7 +106,7 @@ std::size_t SourceMap::offset_in_text(std::string_view piece) const {
   return within ? static_cast<std::size_t>(piece.data() - text_.data()) : std::string_view::npos;
 }
 
-std::size_t SourceMap::written_offset(std::size_t at) const {
+std::size_t SourceMap::unrewritten_offset(std::size_t at) const {
   if (!rewrite_ || !rewrite_->insertions) return at;
   std::size_t written = at;
   for (const TextInsertion& insertion : *rewrite_->insertions) {
@@ -120,20 +120,45 @@ SourceSpot SourceMap::spot_of(std::string_view piece, bool* inside) const {
   SourceSpot spot = current_;
   std::size_t at = offset_in_text(piece);
   bool within = at != std::string_view::npos;
-  if (within) spot.offset = static_cast<std::uint16_t>(current_.offset + written_offset(at));
+  if (within) {
+    std::size_t offset = unrewritten_offset(at);
+    spot.offset = static_cast<std::uint16_t>(current_.offset + written_offset(pieces_, offset, false));
+  }
   if (inside) *inside = within;
   return spot;
+}
+
+std::uint32_t written_offset(std::span<const ReplacedPiece> pieces, std::size_t offset, bool end) {
+  std::int64_t shift = 0;
+  for (const ReplacedPiece& piece : pieces) {
+    if (offset < piece.from || (end && offset == piece.from)) break;
+    // Inside a piece, or at its end when the end is asked for: the
+    // piece's own place as written.
+    if (offset < piece.from + piece.length || (end && offset == piece.from + piece.length)) {
+      return end ? piece.written + piece.written_length : piece.written;
+    }
+    shift = std::int64_t{piece.written} + piece.written_length - (std::int64_t{piece.from} + piece.length);
+  }
+  return static_cast<std::uint32_t>(std::int64_t{static_cast<std::int64_t>(offset)} + shift);
 }
 
 std::size_t SourceMap::written_length(std::string_view piece) const {
   std::size_t at = offset_in_text(piece);
   if (at == std::string_view::npos) return piece.size();
-  if (rewrite_) return written_offset(at + piece.size()) - written_offset(at);
-  // A fix-up's operand: what the rewrite added lies in a piece that runs
-  // to its end (the operand is a name, or "<" or ">" of one).
-  bool to_the_end = at + piece.size() == text_.size();
-  if (to_the_end && operand_added_ > 0 && piece.size() > operand_added_) return piece.size() - operand_added_;
-  return piece.size();
+  // First through the rewrite (a local label's scope put in), then through
+  // the expansion's replaced pieces.
+  std::size_t from = unrewritten_offset(at);
+  std::size_t to = unrewritten_offset(at + piece.size());
+  if (!rewrite_) {
+    // A fix-up's operand: what the rewrite added lies in a piece that runs
+    // to its end (the operand is a name, or "<" or ">" of one).
+    bool to_the_end = at + piece.size() == text_.size();
+    if (to_the_end && operand_added_ > 0 && piece.size() > operand_added_) to = from + piece.size() - operand_added_;
+  }
+  if (pieces_.empty()) return to - from;
+  std::uint32_t first = written_offset(pieces_, from, false);
+  std::uint32_t last = written_offset(pieces_, to, to > from);
+  return last > first ? last - first : 0;
 }
 
 std::string_view SourceMap::shown(std::string_view piece) const {

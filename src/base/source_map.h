@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,21 @@ struct RewrittenText {
   std::string_view shown;
   const std::vector<TextInsertion>* insertions = nullptr;  // in order; null for none
 };
+
+// A piece of an expanded line that stands for other text of the line as
+// written: `length` characters from `from` of the expanded text came from
+// the `written_length` characters at `written` (an argument for its "\P",
+// for instance). Offsets between pieces shift with them.
+struct ReplacedPiece {
+  std::uint32_t from = 0;
+  std::uint32_t length = 0;
+  std::uint32_t written = 0;
+  std::uint32_t written_length = 0;
+};
+
+// Where `offset` of an expanded text made of `pieces` lies in the text as
+// written; `end`: the offset ends a piece of text rather than starts one.
+std::uint32_t written_offset(std::span<const ReplacedPiece> pieces, std::size_t offset, bool end);
 
 class SourceMap {
  public:
@@ -97,7 +113,14 @@ class SourceMap {
   // The line being assembled: set by the pass before the line is read.
   // Until enter_text, the previous line's text stays; a report of this
   // line's reading shows no piece of it.
-  void enter_line(std::uint16_t file, std::uint32_t line) { current_ = SourceSpot{line, file, 0}; }
+  void enter_line(std::uint16_t file, std::uint32_t line) {
+    current_ = SourceSpot{line, file, 0};
+    pieces_ = {};
+  }
+  // The current line's text is an expansion of the line as written, made
+  // of these pieces (in order); places in it are told in the written line.
+  void enter_pieces(std::span<const ReplacedPiece> pieces) { pieces_ = pieces; }
+  std::span<const ReplacedPiece> pieces() const { return pieces_; }
   // The normalised text of the current line, which offending texts are
   // views of; `offset` is where it starts in the normalised line (a fix-up's
   // operand copy starts at its operand).
@@ -121,6 +144,7 @@ class SourceMap {
     text_ = operand;
     rewrite_ = nullptr;
     operand_added_ = added;
+    pieces_ = {};
   }
   const SourceSpot& current() const { return current_; }
 
@@ -129,8 +153,9 @@ class SourceMap {
   SourceSpot spot_of(std::string_view piece, bool* inside = nullptr) const;
   // The current text after `piece`; empty when the piece lies elsewhere.
   std::string_view text_after(std::string_view piece) const;
-  // How many characters of the normalised text `piece` stands for: its
-  // size, less what a rewrite put into it.
+  // How many characters of the line as written `piece` stands for: its
+  // size, less what a rewrite put into it (a local label's scope), and
+  // where it holds or touches pieces an expansion replaced, theirs.
   std::size_t written_length(std::string_view piece) const;
   // What reports show of `piece`: the same characters of a rewritten
   // text in the case they were written in; the piece itself otherwise.
@@ -159,12 +184,13 @@ class SourceMap {
   // elsewhere.
   std::size_t offset_in_text(std::string_view piece) const;
   // The offset in the normalised text of offset `at` of the current text.
-  std::size_t written_offset(std::size_t at) const;
+  std::size_t unrewritten_offset(std::size_t at) const;
 
   SourceSpot current_;
   std::string_view text_;
   const RewrittenText* rewrite_ = nullptr;
   std::size_t operand_added_ = 0;
+  std::span<const ReplacedPiece> pieces_;
 };
 
 // Reads kept lines one after another: each line is found from the one read

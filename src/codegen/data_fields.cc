@@ -9,16 +9,20 @@
 #include "base/strings.h"
 #include "codegen/operands.h"
 #include "codegen/values.h"
+#include "edition.h"
+#include "operand/operand_value.h"
+#include "operand/primary.h"
 #include "symbols/fixups.h"
 
 namespace tolvar {
 namespace {
 
-// The items of a list, split at the commas outside strings, each without
-// the space around it.
+// The items of a list, split at the commas outside strings, character
+// literals and parentheses, each without the space around it.
 std::vector<std::string_view> split_items(Diagnostics& diag, std::string_view list) {
   std::vector<std::string_view> items;
   std::size_t start = 0;
+  int depth = 0;
   for (std::size_t i = 0; i <= list.size(); ++i) {
     if (i < list.size() && list[i] == '"') {
       std::size_t length = 0;
@@ -26,7 +30,13 @@ std::vector<std::string_view> split_items(Diagnostics& diag, std::string_view li
       i += length - 1;
       continue;
     }
-    if (i < list.size() && list[i] != ',') continue;
+    if (std::size_t length = character_literal_length(list, i)) {
+      i += length - 1;
+      continue;
+    }
+    if (i < list.size() && list[i] == '(') ++depth;
+    if (i < list.size() && list[i] == ')' && depth > 0) --depth;
+    if (i < list.size() && (list[i] != ',' || depth > 0)) continue;
     std::string_view item = list.substr(start, i - start);
     while (item.starts_with(' ')) item.remove_prefix(1);
     while (item.ends_with(' ')) item.remove_suffix(1);
@@ -79,8 +89,11 @@ class DataWriter {
   }
   // An item is one operand and nothing else.
   void single_operand(std::string_view item) {
-    std::optional<std::string_view> operand = extract_extended_operand(item, 1);
-    if (!operand || operand->data() != item.data() || operand->size() != item.size()) {
+    if (!is_one_operand(item)) {
+      if constexpr (!edition::has_expressions) {
+        std::string_view op = expression_operator_in(item);
+        if (!op.empty()) a_.diag.fatal_showing(op, operand_message::need_full_build);
+      }
       if (a_.diag.gnu_form()) {
         if (std::optional<std::string> note = literal_slip_note(item)) a_.diag.note(std::move(*note));
       }
@@ -95,7 +108,8 @@ class DataWriter {
   void defer(std::string_view item, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
     a_.placements.claim(a_, a_.settings.strict, position_, width);
-    c_.fixups.add_fixup(item, position_, kind, a_.sources.spot_of(item), a_.sources.written_length(item));
+    c_.fixups.add_extended_fixup(item, position_, kind, a_.sources.spot_of(item), c_.names.line_address(),
+                                  a_.sources.written_length(item));
     position_ += width;
   }
 

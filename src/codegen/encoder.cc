@@ -4,10 +4,12 @@
 #include "codegen/operands.h"
 #include "codegen/values.h"
 #include "base/known_names.h"
+#include "base/label_chars.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/fixups.h"
 #include "table/encoding_steps.h"
+#include "table/matcher.h"
 #include "table/instruction_table.h"
 #include "table/template_fields.h"
 
@@ -33,8 +35,8 @@ class Emitter {
   void operand_field(char marker, std::string_view operand);
   // The same by the classic rule alone.
   void classic_field(char marker, std::string_view operand);
-  // The extended dialect's fields; false when the classic rule applies.
-  bool extended_field(char marker, std::string_view operand);
+  // The extended dialect's fields.
+  void extended_field(char marker, std::string_view operand);
   void fixed_bytes(const std::uint8_t* bytes, int count);
   void literal_field(char marker, std::string_view operand, std::int32_t value);
   std::int32_t position() const { return position_; }
@@ -56,7 +58,12 @@ class Emitter {
     a_.image.require_field(a_.diag, position_, width);
     // "^" and "%" fields store their placeholder, which claims them.
     if (kind != FIXUP_REL_BYTE && kind != FIXUP_REL_WORD) a_.placements.claim(a_, a_.settings.strict, position_, width);
-    fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand), a_.sources.written_length(operand));
+    if (names_) {
+      fixups_.add_extended_fixup(operand, position_, kind, a_.sources.spot_of(operand), names_->line_address(),
+                                 a_.sources.written_length(operand));
+    } else {
+      fixups_.add_fixup(operand, position_, kind, a_.sources.spot_of(operand), a_.sources.written_length(operand));
+    }
   }
   // The address of the byte just behind a field of `width` bytes here.
   std::int64_t address_behind(int width) const {
@@ -76,23 +83,22 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
   for (int k = 0; k < count; ++k) store(bytes[k]);
 }
 
-bool Emitter::extended_field(char marker, std::string_view operand) {
-  bool selects = is_byte_select(operand);
+void Emitter::extended_field(char marker, std::string_view operand) {
+  std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
+  if (starts_expression(inner)) return deferred_field(marker, operand);
+  // A name in a word or a relative field stays a fix-up, as it always was.
   bool byte_field = marker == '#' || marker == signed_byte_marker;
-  if (!selects && !(byte_field && operand.starts_with('@'))) return false;
-  std::optional<std::int32_t> value = value_known_now(a_, *names_, operand);
-  if (value) {
-    literal_field(marker, operand, *value);
-  } else if (selects) {
-    deferred_field(marker, operand);
-  } else {
-    return false;
+  bool lone_name = operand.starts_with('@') && extended_name_end(operand, 1) == operand.size();
+  if (lone_name && !byte_field) return deferred_field(marker, operand);
+  Evaluation e = evaluate_checked(a_, *names_, operand);
+  if (e.known() && (byte_field || inner.size() != operand.size() || !e.holds_name)) {
+    return literal_field(marker, operand, e.value);
   }
-  return true;
+  deferred_field(marker, operand);
 }
 
 void Emitter::operand_field(char marker, std::string_view operand) {
-  if (names_ && extended_field(marker, operand)) return;
+  if (names_) return extended_field(marker, operand);
   classic_field(marker, operand);
 }
 
@@ -188,27 +194,12 @@ std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, s
   return checked_operand(diag, text, extract_operand(text, n), limit, false);
 }
 
-std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit) {
-  return checked_operand(diag, text, extract_extended_operand(text, n), limit, true);
-}
-
 namespace {
 
-std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, const TableEntry& entry,
-                    std::int32_t position, std::string_view text) {
-  const EncodingSteps& steps = entry.steps;
-  Emitter emitter(a, fixups, position, text, names);
-  // The fields take the operands in order.
-  bool extended = names != nullptr;
-  OperandCursor operands(text, extended);
-  auto take = [&] { return checked_operand(a.diag, text, operands.next(), extended_operand_chars, extended); };
-  // The classic dialect takes a literal's value while it finds the literal.
-  auto take_scanned = [&] {
-    std::optional<ScannedOperand> operand = operands.next_scanned();
-    if (!operand) fail_missing(a.diag, text);
-    if (operand->text.size() > operand_copy_chars) fail_too_long(a.diag, operand->text);
-    return *operand;
-  };
+// The fields take the operands in order; `next` gives the next one, or
+// nothing.
+template <typename Next>
+std::int32_t encode_fields(Emitter& emitter, const EncodingSteps& steps, Next&& next) {
   for (std::size_t k = 0; k < steps.step_count; ++k) {
     const EncodingStep& step = steps.steps[k];
     switch (step.kind) {
@@ -216,37 +207,62 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const KnownNames* names, cons
         emitter.fixed_bytes(&steps.bytes[step.first], step.count);
         break;
       case EncodingStep::Kind::field:
-        if (extended) {
-          emitter.operand_field(step.marker, take());
-        } else if (ScannedOperand operand = take_scanned(); operand.literal) {
-          require_digits(a, a.settings.strict, operand.text);
-          emitter.literal_field(step.marker, operand.text, checked_literal(a.diag, operand.text, operand.bits));
-        } else {
-          emitter.classic_field(step.marker, operand.text);
-        }
+        next(step.marker);
         break;
       case EncodingStep::Kind::skip:
-        if (extended) {
-          take();
-        } else {
-          take_scanned();
-        }
+        next('\0');
         break;
     }
   }
   return emitter.position();
 }
 
+std::int32_t encode(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
+                    std::string_view text) {
+  Emitter emitter(a, fixups, position, text);
+  OperandCursor operands(text, false);
+  // The classic dialect takes a literal's value while it finds the literal.
+  return encode_fields(emitter, entry.steps, [&](char marker) {
+    std::optional<ScannedOperand> operand = operands.next_scanned();
+    if (!operand) fail_missing(a.diag, text);
+    if (operand->text.size() > operand_copy_chars) fail_too_long(a.diag, operand->text);
+    if (marker == '\0') return;
+    if (operand->literal) {
+      require_digits(a, a.settings.strict, operand->text);
+      emitter.literal_field(marker, operand->text, checked_literal(a.diag, operand->text, operand->bits));
+    } else {
+      emitter.classic_field(marker, operand->text);
+    }
+  });
+}
+
+template <typename Cursor>
+std::int32_t encode_extended(RunBase& a, Emitter& emitter, const TableEntry& entry, std::string_view text,
+                             Cursor& operands) {
+  return encode_fields(emitter, entry.steps, [&](char marker) {
+    std::string_view operand =
+        checked_operand(a.diag, text, operands.next(), edition::extended_operand_chars, true);
+    if (marker != '\0') emitter.operand_field(marker, operand);
+  });
+}
+
 }  // namespace
 
 std::int32_t emit_encoding(RunBase& a, FixupList& fixups, const TableEntry& entry, std::int32_t position,
                            std::string_view text) {
-  return encode(a, fixups, nullptr, entry, position, text);
+  return encode(a, fixups, entry, position, text);
 }
 
 std::int32_t emit_extended_encoding(RunBase& a, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
-                                    std::int32_t position, std::string_view text) {
-  return encode(a, fixups, &names, entry, position, text);
+                                    std::int32_t position, std::string_view text, bool classic_operands) {
+  Emitter emitter(a, fixups, position, text, &names);
+  if (classic_operands) {
+    OperandCursor operands(text, true);
+    return encode_extended(a, emitter, entry, text, operands);
+  }
+  MarkerOperands markers = marker_operands(entry.pattern, text, names);
+  MarkedOperandCursor operands(text, markers);
+  return encode_extended(a, emitter, entry, text, operands);
 }
 
 }  // namespace tolvar

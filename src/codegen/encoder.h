@@ -17,8 +17,6 @@ class KnownNames;
 
 // The operand copy that is classified, converted and recorded.
 inline constexpr std::size_t operand_copy_chars = 24;
-// The extended dialect's: room for a local label's full name.
-inline constexpr std::size_t extended_operand_chars = 127;
 
 // Returns the position after the last byte placed.
 std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& entry, std::int32_t position,
@@ -26,16 +24,15 @@ std::int32_t emit_encoding(RunBase& run, FixupList& fixups, const TableEntry& en
 
 // The same in the extended dialect: "<X" and ">X" operands, and a byte field
 // takes a known name's value.
+// `classic_operands`: the choice met only operands of a classic shape
+// (ExtendedChoice), which the classic cursor takes as the markers read
+// them; otherwise the markers' reading is found again.
 std::int32_t emit_extended_encoding(RunBase& run, FixupList& fixups, const KnownNames& names, const TableEntry& entry,
-                                    std::int32_t position, std::string_view text);
+                                    std::int32_t position, std::string_view text, bool classic_operands = false);
 
 // The n-th operand of an instruction or directive; ends the run with
 // "Missing operand" when the text has none, and with "Operand too long" when
 // it holds more than `limit` characters.
 std::string_view take_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
-
-// The same in the extended dialect; "<" or ">" does not count towards the
-// limit.
-std::string_view take_extended_operand(Diagnostics& diag, std::string_view text, int n, std::size_t limit);
 
 }  // namespace tolvar

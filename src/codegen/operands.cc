@@ -1,5 +1,6 @@
 #include "codegen/operands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/literals.h"
@@ -64,10 +65,52 @@ std::optional<std::string_view> OperandCursor::next() {
   return std::string_view(text_.data() + i, length);
 }
 
+std::optional<std::string_view> MarkedOperandCursor::next() {
+  // A "$" that took nothing holds no operand.
+  while (marker_ < markers_.count() && markers_.operand(text_, marker_).empty()) ++marker_;
+  std::size_t size = text_.size();
+  std::size_t i = from_;
+  while (i < size && !operand_chars::extended_starts[static_cast<unsigned char>(text_[i])]) ++i;
+  if (marker_ < markers_.count()) {
+    std::string_view marked = markers_.operand(text_, marker_);
+    auto begin = static_cast<std::size_t>(marked.data() - text_.data());
+    std::size_t end = begin + marked.size();
+    if (begin <= i) {
+      ++marker_;
+      from_ = end;
+      return marked;
+    }
+    bool selects = text_[i] == '<' || text_[i] == '>';
+    std::size_t length = selects ? byte_select_length(text_, i) : operand_length(text_, i, true);
+    if (i + length > begin || (text_[i] == '-' && i + 1 == begin)) {
+      ++marker_;
+      from_ = std::max(end, i + length);
+      return text_.substr(i, from_ - i);
+    }
+    from_ = i + length;
+    return text_.substr(i, length);
+  }
+  if (i == size) {
+    from_ = size;
+    return std::nullopt;
+  }
+  bool selects = text_[i] == '<' || text_[i] == '>';
+  std::size_t length = selects ? byte_select_length(text_, i) : operand_length(text_, i, true);
+  from_ = i + length;
+  return text_.substr(i, length);
+}
+
+std::optional<std::string_view> extract_marked_operand(std::string_view text, const MarkerOperands& markers, int n) {
+  MarkedOperandCursor cursor(text, markers);
+  std::optional<std::string_view> operand;
+  for (int taken = 0; taken < n; ++taken) {
+    operand = cursor.next();
+    if (!operand) break;
+  }
+  return operand;
+}
+
 std::optional<std::string_view> extract_operand(std::string_view text, int n) { return nth_operand(text, n, false); }
 
-std::optional<std::string_view> extract_extended_operand(std::string_view text, int n) {
-  return nth_operand(text, n, true);
-}
 
 }  // namespace tolvar

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "edition.h"
+#include "table/matcher.h"
 
 namespace tolvar {
 
@@ -59,7 +60,8 @@ std::size_t operand_length(std::string_view text, std::size_t start, bool extend
 // text.
 class OperandCursor {
  public:
-  // `extended`: the extended dialect's rule, as extract_extended_operand.
+  // `extended`: the extended dialect's rule: "<" or ">" also starts an
+  // operand, the low or the high byte of the operand that follows it.
   OperandCursor(std::string_view text, bool extended) : text_(text), extended_(extended) {}
   // The next operand, or nothing once the text holds no more.
   std::optional<std::string_view> next();
@@ -105,12 +107,29 @@ inline std::optional<ScannedOperand> OperandCursor::next_scanned() {
   return ScannedOperand{std::string_view(text + start, i - start), true, value};
 }
 
+// The operands of an extended-dialect line as the encoder takes them: the
+// operands that the matcher found for the pattern's markers, and between
+// them those that the rule above finds in the pattern's own text (the digit
+// of "R7", "@R0"), which "~" steps over. A class operand that runs into a
+// marker's operand, or a "-" right before it, joins it: "(IX-5)" and
+// "(IX-@D)" give "-5" and "-@D".
+class MarkedOperandCursor {
+ public:
+  MarkedOperandCursor(std::string_view text, const MarkerOperands& markers) : text_(text), markers_(markers) {}
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+  const MarkerOperands& markers_;
+  std::size_t from_ = 0;
+  std::size_t marker_ = 0;  // the next marker operand
+};
+
 // The operand as a part of `text`, or nothing when the text holds fewer than
 // n operands. n counts from 1.
 std::optional<std::string_view> extract_operand(std::string_view text, int n);
 
-// The same in the extended dialect: "<" or ">" also starts an operand, the
-// low or the high byte of the operand that follows it.
-std::optional<std::string_view> extract_extended_operand(std::string_view text, int n);
+// The n-th operand by MarkedOperandCursor.
+std::optional<std::string_view> extract_marked_operand(std::string_view text, const MarkerOperands& markers, int n);
 
 }  // namespace tolvar

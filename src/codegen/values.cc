@@ -4,42 +4,37 @@
 #include "base/literals.h"
 #include "base/run_base.h"
 #include "edition.h"
+#include "operand/operand_value.h"
 
 namespace tolvar {
 
-namespace {
-
-// "<" or ">" with no operand behind it.
-void require_selected_operand(RunBase& a, std::string_view operand) {
-  if (operand.size() == 1) a.diag.fatal_showing(operand, std::string("Operand expected after ") + operand[0]);
+Evaluation evaluate_checked(RunBase& a, const KnownNames& names, std::string_view operand) {
+  Evaluation e = evaluate_operand(operand, names);
+  if (e.failed()) fail_operand(a.diag, e);
+  if (!e.bare.empty()) require_digits(a, a.settings.strict, e.bare);
+  return e;
 }
 
-}  // namespace
-
 std::optional<std::int32_t> value_known_now(RunBase& a, const KnownNames& names, std::string_view operand) {
-  if (is_byte_select(operand)) {
-    require_selected_operand(a, operand);
-    std::optional<std::int32_t> inner = value_known_now(a, names, operand.substr(1));
-    if (!inner) return std::nullopt;
-    return selected_byte(operand[0], *inner);
-  }
-  if (operand.starts_with('@')) return names.value_of(operand);
-  if (starts_expression(operand)) return std::nullopt;
-  require_digits(a, a.settings.strict, operand);
-  return parse_literal(a.diag, operand);
+  std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
+  if (starts_expression(inner)) return std::nullopt;
+  Evaluation e = evaluate_checked(a, names, operand);
+  if (!e.known()) return std::nullopt;
+  return e.value;
 }
 
 std::int32_t value_required_now(RunBase& a, const KnownNames& names, const LabelTable& labels,
                                 std::string_view operand) {
-  if (is_byte_select(operand)) {
-    require_selected_operand(a, operand);
-    return selected_byte(operand[0], value_required_now(a, names, labels, operand.substr(1)));
-  }
   if constexpr (edition::has_expressions) {
-    if (starts_expression(operand)) return edition::expression_evaluator(a, labels, operand);
+    std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
+    if (starts_expression(inner)) {
+      std::int32_t value = edition::expression_evaluator(a, labels, inner);
+      return inner.size() == operand.size() ? value : selected_byte(operand[0], value);
+    }
   }
-  if (std::optional<std::int32_t> value = value_known_now(a, names, operand)) return *value;
-  a.diag.fatal_showing(operand, "Name not defined on an earlier line");
+  Evaluation e = evaluate_checked(a, names, operand);
+  if (!e.known()) a.diag.fatal_showing(e.where, "Name not defined on an earlier line");
+  return e.value;
 }
 
 }  // namespace tolvar

@@ -44,7 +44,7 @@ constexpr ExtensionFlag extension_flag_rows[] = {
      "and bytes placed twice are errors"},
     {{"--no-strict", &Settings::strict, OPTION_CLEAR}, ""},
     {{"--extended", &Settings::extended, OPTION_SET},
-     "--extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, tabs as spaces"},
+     "--extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and >X, INCLUDE, MACRO, IF, REPT, tabs as spaces"},
     {{"--no-extended", &Settings::extended, OPTION_CLEAR}, ""},
     {{"--search-tables", &Settings::search_tables, OPTION_SET},
      "--search-tables, --no-search-tables: look for bare -f names in TOLVAR_PATH and the installed tables too"},

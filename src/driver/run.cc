@@ -44,7 +44,14 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
   }
   files.role = "included file";
   assemble_source(a, named_source ? *named_source : input, 0, &files);
-  resolve_fixups(a, a.fixups, a.labels);
+  std::size_t resolving = 0;
+  try {
+    resolve_fixups(a, a.fixups, a.labels, resolving);
+  } catch (const FatalError&) {
+    a.expansion_trail.note_fixup(a.diag, resolving);
+    a.failed_call = a.expansion_trail.outermost_call(resolving);
+    throw;
+  }
   write_outputs(a, sink, files.opened);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/shown_names.h"
@@ -131,8 +133,18 @@ class ListingWriter {
     // Most lines simply follow the one before and fit one row: a listing
     // of a whole run writes those straight from the records.
     bool quick = before == 0 && unresolved_.empty();
+    std::span<const LineMark> marks = a_.records.marks();
+    std::size_t next_mark = 0;
     LineRecord record;
     while (records.next(record)) {
+      const LineMark* mark = nullptr;
+      if (next_mark < marks.size() && marks[next_mark].record + 1 == records.handed_out()) mark = &marks[next_mark++];
+      // An expanded line is listed beneath its call, whichever file its
+      // body came from.
+      if (mark && mark->depth > 0) {
+        marked_line(record, *mark);
+        continue;
+      }
       if (before != 0 && record.file == file && record.line >= before) break;
       bool file_ends = records.at_end() || records.next_file() != record.file;
       if (file_ends && past_the_end(record)) continue;
@@ -142,7 +154,9 @@ class ListingWriter {
         out_ += shown_name(a_.sources.file_name(shown_file));
         out_ += '\n';
       }
-      if (quick && record.kind == LineKind::code && in_image(record)) {
+      if (mark) {
+        marked_line(record, *mark);
+      } else if (quick && record.kind == LineKind::code && in_image(record)) {
         one_row(record);
       } else {
         line(record);
@@ -179,7 +193,10 @@ class ListingWriter {
   // line of the file.
   bool past_the_end(const LineRecord& record) const {
     std::string_view text = a_.sources.file_text(record.file);
-    return record.kind == LineKind::blank && (text.empty() || text.back() == '\n');
+    if (record.kind != LineKind::blank || !(text.empty() || text.back() == '\n')) return false;
+    // An expansion from another file may follow the file's lines before
+    // its last.
+    return a_.records.marks().empty() || record.line > static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   }
 
   std::int64_t address_of(const LineRecord& record, std::int64_t offset) const {
@@ -251,15 +268,33 @@ class ListingWriter {
   // source text one space behind it. Bytes past a row's go on in rows of
   // their own.
   void line(const LineRecord& record) {
-    std::string_view source = lines_.line_text(record.file, record.line).substr(0, max_source);
+    line_rows(record, record.line, lines_.line_text(record.file, record.line).substr(0, max_source), effect(record));
+  }
+
+  // An expanded line: no line number, and "+DEPTH" before its text as
+  // expanded; a line of a branch not taken: "skipped" in the bytes column.
+  void marked_line(const LineRecord& record, const LineMark& mark) {
+    std::string source;
+    if (mark.depth > 0) {
+      source.assign(1, '+');
+      source += std::to_string(mark.depth);
+      source += ' ';
+      source += a_.records.mark_text(mark);
+    } else {
+      source = lines_.line_text(record.file, record.line);
+    }
+    line_rows(record, mark.depth > 0 ? 0 : record.line, std::string_view(source).substr(0, max_source),
+              mark.skipped ? "skipped" : effect(record));
+  }
+
+  void line_rows(const LineRecord& record, std::uint32_t number, std::string_view source, const std::string& shown) {
     bool placed = record.kind != LineKind::blank;
     bool bytes = record.kind == LineKind::code || record.kind == LineKind::pad_nop;
     std::int32_t end = bytes ? std::max(record.start, record.end) : record.start;
     std::int32_t row_end = std::min<std::int32_t>(end, record.start + static_cast<std::int32_t>(bytes_per_row));
-    std::string shown = effect(record);
     {
       Row row(out_, row_room(columns() + shown.size(), source));
-      start_row(row, record.line, placed, address_of(record, record.start), record.start);
+      start_row(row, number, placed, address_of(record, record.start), record.start);
       std::size_t text_column = row.size() + bytes_column;
       if (bytes) put_bytes(row, record.start, row_end);
       row.put(shown);
@@ -399,8 +434,12 @@ void write_failed_listing(const Assembly& a, std::string_view message, TextOut& 
   bool complete = a.diag.points_at_file();
   ListingWriter writer(a, out, complete ? std::vector<bool>() : fixup_fields(a), complete);
   writer.heading();
-  std::uint32_t failing = a.sources.current().line;
-  writer.lines(complete ? 0 : std::max<std::uint32_t>(failing, 1), a.sources.current().file);
+  // A failure in the pass ends the records at the failing line, which
+  // may be a line of an expansion; a fix-up's failure stops them at its
+  // line, or at the call whose expansion made it.
+  const SourceSpot& failing = a.failed_call ? *a.failed_call : a.sources.current();
+  bool cut = !complete && a.pass_complete;
+  writer.lines(cut ? std::max<std::uint32_t>(failing.line, 1) : 0, failing.file);
   out += '\n';
   out += a.diag.gnu_report(message);
   out += "\nThe run failed: no image and no symbol file were written.\n";

@@ -4,10 +4,12 @@
 // (tests, fuzzers, the browser) as often as needed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/run_base.h"
+#include "expansion/expansion_trail.h"
 #include "source/line_record.h"
 #include "source/line_text.h"
 #include "symbols/fixups.h"
@@ -30,9 +32,16 @@ struct Assembly : RunBase {
   // being assembled as it is matched.
   LocalScope scope;
   LineText line_text;
+  // The expansions each fix-up was made in, for the notes of its errors;
+  // a failed fix-up's outermost call, where its failed listing ends.
+  ExpansionTrail expansion_trail;
+  std::optional<SourceSpot> failed_call;
   // The arguments asked for a listing and were all read: a failed run from
   // here on still writes its listing.
   bool listing_reached = false;
+  // Every line has been assembled: a failure from here on (a fix-up's, a
+  // byte left out) points at a line recorded before others.
+  bool pass_complete = false;
   // The entry that the line being assembled chose (null for none), for the
   // line's record.
   const TableEntry* line_entry = nullptr;

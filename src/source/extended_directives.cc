@@ -7,13 +7,13 @@
 
 namespace tolvar {
 
-bool define_constant(Assembly& a, std::string_view name, std::string_view instruction) {
+bool define_constant(Assembly& a, std::string_view name, std::string_view instruction, std::int32_t address) {
   if (instruction != "EQU" && !instruction.starts_with("EQU ")) return false;
   std::string_view value_text = instruction.substr(3);
   if (!value_text.empty()) value_text.remove_prefix(1);
   if (value_text.empty()) a.diag.fatal_showing(instruction, "Missing operand");
   if (name.size() > Label::full_name_chars) a.diag.fatal_showing(name, "Label too long");
-  KnownLabels names(a.labels);
+  KnownLabels names(a.labels, address);
   std::int32_t value = value_required_now(a, names, a.labels, value_text);
   a.labels.define_label(a.diag, name, value);
   return true;

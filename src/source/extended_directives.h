@@ -3,6 +3,7 @@
 // and "INCLUDE "FILE"", which the pass carries out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tolvar {
@@ -11,7 +12,8 @@ struct Assembly;
 
 // True when `instruction` (the rest of a label's line) is an EQU, which is
 // then carried out for `name`.
-bool define_constant(Assembly& assembly, std::string_view name, std::string_view instruction);
+// `address` is the line's, which "*" stands for.
+bool define_constant(Assembly& assembly, std::string_view name, std::string_view instruction, std::int32_t address);
 
 // True when `instruction` is an INCLUDE line; the file it names becomes the
 // assembly's include request.

@@ -2,6 +2,7 @@
 
 #include "codegen/data_fields.h"
 #include "codegen/encoder.h"
+#include "codegen/operands.h"
 #include "codegen/values.h"
 #include "source/extended_directives.h"
 #include "source/known_labels.h"
@@ -12,6 +13,7 @@
 #include "table/hints.h"
 #include "table/slip_hints.h"
 #include "table/matcher.h"
+#include "operand/operand_value.h"
 
 namespace tolvar {
 
@@ -48,6 +50,16 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
   for (std::int64_t k = 0; k < count; ++k) emit_encoding(a, a.fixups, *entry, static_cast<std::int32_t>(position + k), nop);
 }
 
+// The operand that the directive's "$" took (extended dialect).
+std::string_view marked_directive_operand(Assembly& a, const KnownNames& names, std::string_view instruction) {
+  const TableEntry* entry = a.line_entry;
+  MarkerOperands markers = marker_operands(entry->pattern, instruction, names);
+  std::optional<std::string_view> operand = MarkedOperandCursor(instruction, markers).next();
+  if (!operand) a.diag.fatal_showing(instruction, "Missing operand");
+  if (operand->size() > edition::extended_operand_chars) a.diag.fatal_showing(*operand, "Operand too long");
+  return *operand;
+}
+
 // The directive's operand: a literal, in the extended dialect also a known
 // name, "<X", ">X" and (full build) a constant expression.
 std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_view instruction) {
@@ -56,8 +68,7 @@ std::int32_t directive_value(Assembly& a, const KnownNames* names, std::string_v
     require_digits(a, a.settings.strict, operand);
     return parse_literal(a.diag, operand);
   }
-  std::string_view operand = take_extended_operand(a.diag, instruction, 1, extended_operand_chars);
-  return value_required_now(a, *names, a.labels, operand);
+  return value_required_now(a, *names, a.labels, marked_directive_operand(a, *names, instruction));
 }
 
 // ORG, PAD, PAD with NOP filling or BUILD: how far the position moves.
@@ -77,6 +88,11 @@ std::int64_t perform_directive(Assembly& a, const TableEntry* entry, std::int32_
 
 // "Illegal opcode", with hints in the gnu form.
 [[noreturn]] void reject_line(Assembly& a, std::string_view instruction) {
+  if constexpr (!edition::has_expressions) {
+    // What the full build would read as an operand expression.
+    std::string_view op = a.settings.extended ? expression_operator_in(instruction) : std::string_view();
+    if (!op.empty()) a.diag.fatal_showing(op, operand_message::need_full_build);
+  }
   if (a.diag.gnu_form()) {
     // A slip's note names a line the table takes; it says more than the
     // entries that would match but for an operand.
@@ -105,15 +121,17 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
     std::size_t colon = instruction.find(':');
     std::string_view rest = instruction.substr(colon == std::string_view::npos ? instruction.size() : colon + 1);
     while (rest.starts_with(' ')) rest.remove_prefix(1);
-    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest)) return 0;
+    std::int32_t address = position + std::int32_t{a.settings.origin};
+    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest, address)) return 0;
     own_name = instruction.substr(0, colon);
     instruction = define_line_label(a, position, instruction);
   }
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
   if (instruction.empty()) return 0;
 
-  KnownLabels names(a.labels, own_name);
-  const TableEntry* entry = find_best_entry(a.table, instruction, names);
+  KnownLabels names(a.labels, position + std::int32_t{a.settings.origin}, own_name);
+  ExtendedChoice choice = find_extended_choice(a.table, instruction, names);
+  const TableEntry* entry = choice.entry;
   a.line_entry = entry;
   std::int64_t advance;
   if (!entry) {
@@ -121,7 +139,8 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   } else if (a.table.is_directive(entry)) {
     advance = perform_directive(a, entry, position, instruction, &names);
   } else {
-    advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction) - position;
+    advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction, choice.classic_operands) -
+              position;
   }
   return static_cast<edition::LineAdvance>(advance);
 }

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvar {
@@ -29,6 +32,16 @@ struct LineRecord {
   std::int32_t end = 0;        // the position after it
   std::int32_t origin = 0;     // the origin in force when the line began
   std::int32_t new_origin = 0;  // the origin after it (differs for ORG)
+};
+
+// What marks a line that came from an expansion or from a branch not
+// taken: such a line is listed apart from the lines of its file.
+struct LineMark {
+  std::uint32_t record = 0;  // the record's place in the order of the pass
+  std::uint16_t depth = 0;   // the expansions it came from; 0 for a line of a file
+  bool skipped = false;      // in a branch not taken
+  std::uint32_t text_start = 0;  // an expanded line's text, in the marks' text
+  std::uint32_t text_length = 0;
 };
 
 // The records of a pass, in the order the lines were assembled, read back
@@ -61,6 +74,24 @@ class LineRecords {
     widen(std::int64_t{record.origin} + record.end);
   }
   std::size_t size() const { return codes_.size(); }
+
+  // A record with its mark; an expanded line's text (depth above 0) is
+  // kept with it.
+  void add_marked(const LineRecord& record, std::uint16_t depth, bool skipped, std::string_view text) {
+    next_line_ = 0;  // a marked line never simply follows another
+    add(record);
+    LineMark mark{static_cast<std::uint32_t>(codes_.size() - 1), depth, skipped,
+                  static_cast<std::uint32_t>(mark_text_.size()), 0};
+    if (depth > 0) {
+      mark_text_.append(text);
+      mark.text_length = static_cast<std::uint32_t>(text.size());
+    }
+    marks_.push_back(mark);
+  }
+  std::span<const LineMark> marks() const { return marks_; }
+  std::string_view mark_text(const LineMark& mark) const {
+    return std::string_view(mark_text_).substr(mark.text_start, mark.text_length);
+  }
 
   // The largest line number and the lowest and highest address (origin
   // plus position) before and after any line; 0 when there are none.
@@ -123,6 +154,8 @@ class LineRecords {
       return static_cast<std::uint16_t>(records_.extras_[extra_]);
     }
     bool at_end() const { return code_ == records_.codes_.size(); }
+    // How many records have been handed out.
+    std::size_t handed_out() const { return code_; }
 
    private:
     // The file, line, start and origin of a line that does not simply
@@ -154,6 +187,8 @@ class LineRecords {
 
   std::vector<std::uint8_t> codes_;
   std::vector<std::int32_t> extras_;
+  std::vector<LineMark> marks_;
+  std::string mark_text_;
   // What the next line must be to follow the one added last.
   std::uint32_t next_line_ = 0;
   std::uint16_t last_file_ = 0;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "codegen/encoder.h"
+#include "base/streams.h"
+#include "expansion/expander.h"
+#include "edition.h"
 #include "source/assembly.h"
 #include "source/include_path.h"
-#include "base/streams.h"
+#include "source/known_labels.h"
 #include "source/line_assembler.h"
 #include "source/line_reader.h"
 
@@ -37,29 +39,45 @@ LineKind kind_of(const Assembly& a, std::string_view text, std::int32_t start, s
   return LineKind::code;
 }
 
-[[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
-                                               std::int32_t start, std::int32_t end, edition::Origin origin,
-                                               std::string_view text) {
+[[gnu::always_inline]] inline LineRecord line_record(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                                    std::int32_t start, std::int32_t end, edition::Origin origin,
+                                                    std::string_view text) {
   LineKind kind = kind_of(a, text, start, end);
   auto origin_before = std::int32_t{origin};
   auto origin_after = std::int32_t{a.settings.origin};
-  a.records.add(LineRecord{line, file, kind, start, end, origin_before, origin_after});
+  return LineRecord{line, file, kind, start, end, origin_before, origin_after};
+}
+
+[[gnu::always_inline]] inline void record_line(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                               std::int32_t start, std::int32_t end, edition::Origin origin,
+                                               std::string_view text) {
+  a.records.add(line_record(a, file, line, start, end, origin, text));
+}
+
+// The position after a line that moved it by `advance`.
+std::int32_t moved(Assembly& a, std::int32_t position, edition::LineAdvance advance) {
+  std::int64_t next = std::int64_t{position} + advance;
+  require_position(a.diag, next);
+  return static_cast<std::int32_t>(next);
 }
 
 // Reads, assembles and, when a listing wants it, records line `line` of
 // `file`; returns the position after it. The line is read normalised, in
 // the reader's own buffer. Inlined into both loops: it runs for every line,
 // and a call would cost about 25 instructions each.
+[[gnu::always_inline]] inline std::int32_t assemble_read_line(Assembly& a, std::uint16_t file, std::uint32_t line,
+                                                       std::int32_t position, std::string_view text) {
+  edition::Origin origin = a.settings.origin;
+  a.line_entry = nullptr;
+  std::int32_t next = moved(a, position, assemble_normalized_line(a, position, text));
+  if (a.records.wanted) record_line(a, file, line, position, next, origin, text);
+  return next;
+}
+
 [[gnu::always_inline]] inline std::int32_t step_line(Assembly& a, SourceReader& reader, std::uint16_t file, std::uint32_t line,
                        std::int32_t position) {
   a.sources.enter_line(file, line);
-  std::string_view text = reader.read_normalized_line(a.diag);
-  edition::Origin origin = a.settings.origin;
-  a.line_entry = nullptr;
-  std::int64_t next = std::int64_t{position} + assemble_normalized_line(a, position, text);
-  require_position(a.diag, next);
-  if (a.records.wanted) record_line(a, file, line, position, static_cast<std::int32_t>(next), origin, text);
-  return static_cast<std::int32_t>(next);
+  return assemble_read_line(a, file, line, position, reader.read_normalized_line(a.diag));
 }
 
 // The message of a program that cannot be read.
@@ -80,37 +98,113 @@ struct OpenSource {
   std::uint32_t line = 0;
 };
 
-// Reads and assembles lines from a stack of sources, the innermost first.
+// Reads and assembles lines from a stack of sources, the innermost first,
+// and from the expansions of macros and REPT in front of them.
 class Pass {
  public:
-  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position) : a_(a), opener_(opener), position_(position) {}
+  Pass(Assembly& a, DataFileOpener* opener, std::int32_t position)
+      : a_(a), opener_(opener), position_(position), names_(a.labels, 0), expander_(a, a.labels, names_, a.table) {}
 
   void push(std::unique_ptr<OpenSource> source) { stack_.push_back(std::move(source)); }
   void run();
 
  private:
+  [[gnu::always_inline]] inline void step();
+  [[gnu::always_inline]] inline void step_once();
+  void take_line(std::string_view text, std::size_t depth);
   void include();
 
   Assembly& a_;
   DataFileOpener* opener_;
   std::int32_t position_;
   std::vector<std::unique_ptr<OpenSource>> stack_;
+  KnownLabels names_;
+  Expander expander_;
 };
 
 void Pass::run() {
-  // The end of input is tested before each read, so input that ends with a
-  // line feed yields one more, empty line.
-  while (!stack_.empty()) {
-    OpenSource& top = *stack_.back();
-    if (top.reader.at_end()) {
-      a_.sources.finish_text(top.file);
-      stack_.pop_back();
-      continue;
-    }
-    position_ = step_line(a_, top.reader, top.file, ++top.line, position_);
-    if (!a_.include_request.empty()) include();
+  try {
+    while (!stack_.empty()) step();
+  } catch (const FatalError&) {
+    expander_.note_expansions();
+    throw;
   }
   a_.image.length = position_;
+}
+
+// One line, from an expansion or from the innermost file.
+inline void Pass::step() {
+  // Outside expansions, with the trail saying so, a line's fix-ups need
+  // no record.
+  if (!expander_.expanding_any() && !a_.expansion_trail.open()) return step_once();
+  std::size_t fixups = a_.fixups.records().size();
+  step_once();
+  // The fix-ups the line made, under the expansions under way for it.
+  std::uint64_t chain = expander_.chain();
+  if (a_.fixups.records().size() != fixups && !a_.expansion_trail.outside(chain)) {
+    a_.expansion_trail.record(fixups, chain, [&](std::vector<ExpansionStep>& steps) { expander_.add_steps(steps); });
+  }
+}
+
+inline void Pass::step_once() {
+  std::size_t files = stack_.size();
+  if (expander_.expanding(files)) {
+    std::string_view text = expander_.next_line();
+    if (a_.records.wanted || expander_.may_take(text)) {
+      // The depth marks the line in the listing.
+      take_line(text, a_.records.wanted ? expander_.depth(files) : 1);
+    } else {
+      position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
+    }
+    if (!a_.include_request.empty()) include();
+    return;
+  }
+  // The end of input is tested before each read, so input that ends with a
+  // line feed yields one more, empty line.
+  OpenSource& top = *stack_.back();
+  if (top.reader.at_end()) {
+    expander_.file_ends(files);
+    a_.sources.finish_text(top.file);
+    stack_.pop_back();
+    return;
+  }
+  a_.sources.enter_line(top.file, ++top.line);
+  std::string_view text = top.reader.read_normalized_line(a_.diag);
+  if (expander_.may_take(text)) {
+    take_line(text, 0);
+  } else {
+    position_ = assemble_read_line(a_, top.file, top.line, position_, text);
+  }
+  if (!a_.include_request.empty()) include();
+}
+
+// What the expander makes of the line: assembled, taken by it, passed
+// over in a branch not taken, or a macro call (its label assembled, then
+// its expansion begun).
+void Pass::take_line(std::string_view text, std::size_t depth) {
+  SourceSpot place = a_.sources.current();
+  edition::Origin origin = a_.settings.origin;
+  std::int32_t start = position_;
+  a_.line_entry = nullptr;
+  names_.move_to(start + std::int32_t{a_.settings.origin});
+  LineVerdict verdict = expander_.take(text, stack_.size());
+  if (verdict == LineVerdict::assemble) {
+    position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
+  } else if (verdict == LineVerdict::call && !expander_.call_label().empty()) {
+    position_ = moved(a_, position_, assemble_normalized_line(a_, position_, expander_.call_label()));
+  }
+  if (a_.records.wanted) {
+    LineRecord record = line_record(a_, place.file, place.line, start, position_, origin, text);
+    bool quiet = verdict == LineVerdict::taken || verdict == LineVerdict::skipped;
+    if (quiet) record.kind = LineKind::blank;
+    bool skipped = verdict == LineVerdict::skipped;
+    if (depth > 0 || skipped) {
+      a_.records.add_marked(record, static_cast<std::uint16_t>(depth), skipped, text);
+    } else {
+      a_.records.add(record);
+    }
+  }
+  if (verdict == LineVerdict::call) expander_.begin_call();
 }
 
 void Pass::include() {
@@ -165,7 +259,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
   if (!a.settings.extended) {
     assemble_one_file(a, input, start_position);
   } else {
-    a.fixups.operand_chars = std::max(a.fixups.operand_chars, extended_operand_chars + 1);
+    a.fixups.operand_chars = std::max(a.fixups.operand_chars, edition::extended_operand_chars);
     Pass pass(a, opener, start_position);
     auto program = std::make_unique<OpenSource>(a, input, a.sources.add_file(source_display_name(a.settings)),
                                                 a.settings.source_path);
@@ -173,6 +267,7 @@ void assemble_source(Assembly& a, ByteSource& input, std::int32_t start_position
     pass.push(std::move(program));
     pass.run();
   }
+  a.pass_complete = true;
   a.placements.note_left_out(a, a.image.length);
 }
 

@@ -1,6 +1,11 @@
 #include "symbols/fixups.h"
 
+#include <algorithm>
+
+#include "base/known_names.h"
+#include "base/label_chars.h"
 #include "base/literals.h"
+#include "operand/operand_value.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
 #include "symbols/labels.h"
@@ -19,12 +24,43 @@ std::int32_t label_value(RunBase& a, const LabelTable& labels, std::string_view 
   a.diag.fatal_showing(operand, "No match for label");
 }
 
-std::int32_t fixup_value(RunBase& a, const LabelTable& labels, std::string_view operand) {
-  if (is_byte_select(operand)) return selected_byte(operand[0], fixup_value(a, labels, operand.substr(1)));
+// Every label as a known name, for an operand of the extended dialect: in
+// quiet mode a name no label has takes the latest label's value.
+class AllLabels : public KnownNames {
+ public:
+  AllLabels(const RunBase& a, const LabelTable& labels, std::optional<std::int32_t> address)
+      : a_(a), labels_(labels), address_(address) {}
+  std::optional<std::int32_t> value_of(std::string_view name) const override {
+    if (const Label* label = labels_.find_label(name)) return label->value;
+    const Label* latest = labels_.latest_label();
+    if (a_.settings.quiet && latest) return latest->value;
+    return std::nullopt;
+  }
+  std::optional<std::int32_t> line_address() const override { return address_; }
+
+ private:
+  const RunBase& a_;
+  const LabelTable& labels_;
+  std::optional<std::int32_t> address_;
+};
+
+// A name alone, as a label reference of either dialect is written.
+bool is_name(std::string_view operand) {
+  return operand.starts_with('@') && extended_name_end(operand, 1) == operand.size();
+}
+
+std::int32_t fixup_value(RunBase& a, const LabelTable& labels, std::string_view operand,
+                         std::optional<std::int32_t> address) {
+  if (is_byte_select(operand)) return selected_byte(operand[0], fixup_value(a, labels, operand.substr(1), address));
   if constexpr (edition::has_expressions) {
     if (starts_expression(operand)) return edition::expression_evaluator(a, labels, operand);
   }
-  return label_value(a, labels, operand);
+  if (is_name(operand)) return label_value(a, labels, operand);
+  Evaluation e = evaluate_operand(operand, AllLabels(a, labels, address));
+  if (e.failed()) fail_operand(a.diag, e);
+  // The first name that no label has.
+  if (!e.known()) label_value(a, labels, e.where);
+  return e.value;
 }
 
 void write_word(RunBase& a, std::int32_t position, std::uint32_t value) {
@@ -34,9 +70,9 @@ void write_word(RunBase& a, std::int32_t position, std::uint32_t value) {
   a.image.poke(position + 1, a.settings.big_endian ? low : high);
 }
 
-void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
+void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup, std::optional<std::int32_t> address) {
   a.sources.enter_spot(fixup.spot, fixup.operand, fixup.added);
-  std::int32_t value = fixup_value(a, labels, fixup.operand);
+  std::int32_t value = fixup_value(a, labels, fixup.operand, address);
   std::int64_t behind = std::int64_t{a.settings.origin} + fixup.position;
   switch (fixup.kind) {
     case FIXUP_REL_BYTE: {
@@ -73,16 +109,47 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup) {
 
 }  // namespace
 
+namespace {
+
+// The characters a rewrite put into the kept operand, which stands for
+// `written` characters of the line (0: no rewrite).
+std::uint16_t added_chars(std::string_view kept, std::size_t written) {
+  return static_cast<std::uint16_t>(written > 0 && written < kept.size() ? kept.size() - written : 0);
+}
+
+}  // namespace
+
 void FixupList::add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot,
                           std::size_t written) {
   std::string_view kept = operand.substr(0, operand_chars);
-  auto added = static_cast<std::uint16_t>(written > 0 && written < kept.size() ? kept.size() - written : 0);
-  checked_alloc([&] { records_.push_back(kept, position, kind, spot, added); });
+  checked_alloc([&] { records_.push_back(kept, position, kind, spot, added_chars(kept, written)); });
+}
+
+void FixupList::add_extended_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot,
+                                   std::optional<std::int32_t> line_address, std::size_t written) {
+  std::string_view kept = operand.substr(0, edition::extended_operand_chars);
+  checked_alloc([&] {
+    records_.push_back(kept, position, kind, spot, added_chars(kept, written));
+    if (line_address && operand.find('*') != std::string_view::npos) records_.note_line_address(*line_address);
+  });
+}
+
+std::optional<std::int32_t> FixupRecords::line_address(std::size_t index) const {
+  auto found = std::lower_bound(addresses_.begin(), addresses_.end(), index,
+                                [](const LineAddress& noted, std::size_t wanted) { return noted.index < wanted; });
+  if (found == addresses_.end() || found->index != index) return std::nullopt;
+  return found->address;
 }
 
 void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels) {
+  std::size_t resolving = 0;
+  resolve_fixups(a, fixups, labels, resolving);
+}
+
+void resolve_fixups(RunBase& a, const FixupList& fixups, const LabelTable& labels, std::size_t& resolving) {
   const FixupRecords& records = fixups.records();
-  for (std::size_t k = records.size(); k-- > 0;) resolve_one(a, labels, records[k]);
+  for (resolving = records.size(); resolving-- > 0;)
+    resolve_one(a, labels, records[resolving], records.line_address(resolving));
 }
 
 }  // namespace tolvar

@@ -1,12 +1,14 @@
-// Fields whose value is known only after the pass: label references and
-// constant expressions. The pass records them; resolve_fixups fills them,
+// Fields whose value is known only after the pass: label references,
+// constant expressions and (extended dialect) operand expressions. The pass records them; resolve_fixups fills them,
 // the one recorded last first, with the origin in force at the end.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/source_map.h"
 #include "symbols/chunked_array.h"
@@ -64,11 +66,26 @@ class FixupRecords {
   void clear() {
     records_.clear();
     operands_.clear();
+    addresses_.clear();
   }
+  // The address that "*" stands for in the last fix-up recorded: the
+  // address of its line's first byte.
+  void note_line_address(std::int32_t address) {
+    addresses_.push_back(LineAddress{size() - 1, address});
+  }
+  // That address for fix-up `index`, if one was noted.
+  std::optional<std::int32_t> line_address(std::size_t index) const;
 
  private:
+  struct LineAddress {
+    std::size_t index;
+    std::int32_t address;
+  };
   ChunkedArray<Fixup, 256> records_;
   TextArena operands_;
+  // Only the fix-ups whose operand holds "*", in recording order: the
+  // others pay nothing for it.
+  std::vector<LineAddress> addresses_;
 };
 
 class FixupList {
@@ -77,6 +94,10 @@ class FixupList {
   // stands for, when a rewrite made it longer.
   void add_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot = {},
                  std::size_t written = 0);
+  // The same for an operand of the extended dialect, kept whole (up to a
+  // line's length), with the address "*" stands for where it holds one.
+  void add_extended_fixup(std::string_view operand, std::int32_t position, FixupKind kind, SourceSpot spot,
+                          std::optional<std::int32_t> line_address, std::size_t written = 0);
   void release_fixups() { records_.clear(); }
   // The most characters of an operand that a fix-up keeps; the extended
   // dialect keeps more (a local label's full name, "<" or ">" in front).
@@ -90,5 +111,8 @@ class FixupList {
 
 // Fills every recorded field from the labels and the expressions.
 void resolve_fixups(RunBase& run, const FixupList& fixups, const LabelTable& labels);
+// The same, telling in `resolving` the number of the fix-up being filled
+// (the failing one when a value fails).
+void resolve_fixups(RunBase& run, const FixupList& fixups, const LabelTable& labels, std::size_t& resolving);
 
 }  // namespace tolvar

@@ -53,6 +53,51 @@ class EntryIndex {
     walk(text, scan, visit);
   }
 
+  // The same where an operand may end at several places (a line with an
+  // operand expression): scan(index) gives a sequence of MarkerScan, one
+  // for each place, and an entry may come more than once.
+  template <typename ScanEnds, typename Visit>
+  void for_each_match_of_ends(std::string_view text, ScanEnds& scan, Visit& visit) const {
+    struct Place {
+      std::uint32_t node;
+      std::size_t index;
+    };
+    std::vector<Place> waiting;
+    const Node* nodes = nodes_.data();
+    const Node* node = nodes;
+    std::size_t i = 0;
+    if (std::uint32_t start = start_node(text)) {
+      node = nodes + start;
+      i = start_depth;
+    }
+    for (;;) {
+      if (i == text.size()) {
+        std::uint32_t begin = node->complete_begin;
+        std::uint32_t end = node[1].complete_begin;
+        if (begin != end) visit(&entries_[begin], end - begin);
+      } else {
+        if (std::uint8_t markers = node->markers) {
+          std::uint32_t byte_child = node->first_child + node->literal_count;
+          std::uint32_t word_child = byte_child + (markers & byte_edge);
+          for (const MarkerScan& operand : scan(i)) {
+            if (operand.byte_fits && (markers & byte_edge)) waiting.push_back(Place{byte_child, operand.end});
+            if (markers & word_edge) waiting.push_back(Place{word_child, operand.end});
+          }
+        }
+        unsigned place = rows_[node->row + column_of_[static_cast<unsigned char>(text[i])]];
+        if (place != 0) {
+          node = nodes + node->first_child + place - 1;
+          ++i;
+          continue;
+        }
+      }
+      if (waiting.empty()) return;
+      node = nodes + waiting.back().node;
+      i = waiting.back().index;
+      waiting.pop_back();
+    }
+  }
+
   // The classic choice for a text that spells a marker-free pattern whole
   // depends on the text alone, so it is made once and kept here. The place
   // that keeps it (null until it is made: such a text always has a match),

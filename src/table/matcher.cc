@@ -1,10 +1,15 @@
 #include "table/matcher.h"
 
 #include <array>
+#include <deque>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/literals.h"
 #include "edition.h"
+#include "operand/operand_value.h"
+#include "operand/primary.h"
 #include "table/entry_index.h"
 #include "table/instruction_table.h"
 #include "base/label_chars.h"
@@ -86,36 +91,199 @@ std::int32_t scan_operand(std::string_view text, std::size_t& index) { return sc
 
 namespace {
 
-// The operand behind "<" or ">" at `index`, as a known value or nothing.
-std::optional<std::int32_t> selected_value(std::string_view text, std::size_t& index, const KnownNames& names) {
-  std::size_t start = index;
-  if (at(text, index, '@')) {
-    index = extended_name_end(text, index + 1);
-    return names.value_of(text.substr(start, index - start));
+// What the extended scans of one choice have in common: the names, the
+// round (a later name fits a byte only in the second), and what they saw.
+struct ExtendedRound {
+  const KnownNames* names;
+  bool later_fits_byte = false;
+  bool saw_later = false;       // a value waited for a name not known yet
+  bool saw_expression = false;  // an operand went on with an operator
+  // An operand that the classic cursor does not take whole: a character,
+  // "*", a binary number, "-" before anything but decimal digits.
+  bool saw_new_form = false;
+};
+
+// The characters that begin a binary operator, and those that begin a
+// unary one.
+constexpr std::array<bool, 256> char_set(std::string_view chars) {
+  std::array<bool, 256> set{};
+  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+constexpr std::array<bool, 256> binary_starts = char_set("+-*/%<>=!&|^");
+constexpr std::array<bool, 256> unary_starts = char_set("-~!");
+
+bool continues_with_operator(std::string_view text, std::size_t i) {
+  if (at(text, i, ' ')) ++i;
+  return i < text.size() && binary_starts[static_cast<unsigned char>(text[i])];
+}
+
+// The size value of an evaluation: a known value is its size; one that
+// waits counts as a label, but fits a byte behind "<" or ">" and in the
+// second round; one at fault fits any field, so that the encoder reports
+// the fault.
+std::int32_t size_of(const Evaluation& e, bool selects, ExtendedRound& round) {
+  if (e.known()) return e.value;
+  if (e.failed()) return 0;
+  round.saw_later = true;
+  return selects || round.later_fits_byte ? 0 : label_size;
+}
+
+// The one reading of an operand: a primary, "-" before one, or "<" or ">"
+// before either; kind none where no primary stands.
+struct SingleReading {
+  char select = '\0';
+  bool negated = false;
+  std::size_t start = 0;  // the primary's
+  Primary primary;
+};
+
+// Steps `index` over the reading; notes in the round whether an operator
+// goes on behind it (full build).
+[[gnu::always_inline]] inline SingleReading single_reading(std::string_view text, std::size_t& index,
+                                                           ExtendedRound& round) {
+  SingleReading reading;
+  // A "-" of the pattern right before the operand joins it ("(IX-$10)"),
+  // which the classic cursor does only for decimal digits.
+  bool after_minus = index > 0 && text[index - 1] == '-' && index < text.size() && !(text[index] >= '0' && text[index] <= '9');
+  if (after_minus) round.saw_new_form = true;
+  if (at(text, index, '<') || at(text, index, '>')) reading.select = text[index++];
+  reading.start = index;
+  reading.primary = primary_at(text, index);
+  if (reading.primary.kind == PrimaryKind::none && at(text, index, '-')) {
+    Primary behind = primary_at(text, index + 1);
+    if (behind.kind != PrimaryKind::none && behind.kind != PrimaryKind::constant_expression) {
+      reading.primary = behind;
+      reading.negated = true;
+      ++reading.start;
+    }
   }
-  if (starts_expression(text.substr(std::min(index, text.size())))) {
-    scan_expression(text, index);
-    return std::nullopt;
+  if (reading.primary.kind == PrimaryKind::none) {
+    // "~", "!" or "-" before something else: an expression.
+    if (edition::has_expressions && index < text.size() && unary_starts[static_cast<unsigned char>(text[index])]) {
+      round.saw_expression = true;
+    }
+    return reading;
   }
-  return scan_operand(text, index);
+  index = reading.primary.end;
+  if (edition::has_expressions && continues_with_operator(text, index)) round.saw_expression = true;
+  PrimaryKind kind = reading.primary.kind;
+  if (kind == PrimaryKind::character || kind == PrimaryKind::here || reading.negated || text[reading.start] == '%') {
+    round.saw_new_form = true;
+  }
+  return reading;
+}
+
+std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRound& round) {
+  SingleReading reading = single_reading(text, index, round);
+  const Primary& p = reading.primary;
+  if (p.kind == PrimaryKind::none) return 0;
+  if (p.kind == PrimaryKind::constant_expression) {
+    bool holds_label = text.substr(reading.start, index - reading.start).find('@') != std::string_view::npos;
+    return reading.select ? 0 : holds_label ? label_size : 1;
+  }
+  bool plain = !reading.select && !reading.negated;
+  if (plain && p.kind == PrimaryKind::name) {
+    // As primary_value gives it, without building an evaluation.
+    std::optional<std::int32_t> value = round.names->value_of(text.substr(reading.start, index - reading.start));
+    if (value) return *value;
+    round.saw_later = true;
+    return round.later_fits_byte ? 0 : label_size;
+  }
+  if (plain && p.kind == PrimaryKind::number && text[reading.start] != '%' && text[reading.start] != '-') {
+    // Every character up to the end is a digit of the table ("1A" is 20).
+    std::size_t i = reading.start;
+    std::uint32_t base = text[i] == '$' ? 16 : 10;
+    if (base == 16) ++i;
+    std::uint32_t bits = 0;
+    for (; i < index; ++i) bits = bits * base + digit_table[static_cast<unsigned char>(text[i])];
+    auto value = static_cast<std::int32_t>(bits);
+    // A literal out of range fits any field: the encoder reports it.
+    if (value > literal_max || value < literal_min) return 0;
+    return static_cast<edition::Literal>(value);
+  }
+  Evaluation e = primary_value(text, reading.start, p, *round.names);
+  if (reading.negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
+  if (reading.select && e.known()) e.value = selected_byte(reading.select, e.value);
+  return size_of(e, reading.select != '\0', round);
+}
+
+// Every reading of the operand at each place of one text, made once: in
+// the full build an expression's every end, each with its own value.
+class EndsScanner {
+ public:
+  EndsScanner(std::string_view text, ExtendedRound& round) : text_(text), round_(round) {}
+
+  const std::vector<MarkerScan>& operator()(std::size_t i) {
+    for (const Readings& readings : cache_) {
+      if (readings.at == i) return readings.scans;
+    }
+    cache_.push_back(Readings{i, read(i)});
+    return cache_.back().scans;
+  }
+
+ private:
+  struct Readings {
+    std::size_t at;
+    std::vector<MarkerScan> scans;
+  };
+  std::vector<MarkerScan> read(std::size_t i) {
+    std::vector<MarkerScan> scans;
+    bool selects = at(text_, i, '<') || at(text_, i, '>');
+    std::vector<std::size_t> ends;
+    if constexpr (edition::has_expressions) edition::operand_expression_ends(text_, selects ? i + 1 : i, ends, false);
+    if (ends.empty()) {
+      std::size_t end = i;
+      std::int32_t size = scan_single(text_, end, round_);
+      scans.push_back(MarkerScan{end, end != i && byte_marker_takes(size)});
+      return scans;
+    }
+    for (std::size_t end : ends) {
+      Evaluation e = evaluate_operand(text_.substr(i, end - i), *round_.names);
+      scans.push_back(MarkerScan{end, byte_marker_takes(size_of(e, selects, round_))});
+    }
+    return scans;
+  }
+
+  std::string_view text_;
+  ExtendedRound& round_;
+  std::deque<Readings> cache_;  // references into it stay valid as it grows
+};
+
+// The plain rule over every reading: the score of the pattern's match from
+// pattern[j] and text[i], 0 for none; `taken` (if given) receives the
+// marker operands of the first match, shortest readings first.
+int match_readings(std::string_view pattern, std::size_t j, std::string_view text, std::size_t i,
+                   EndsScanner& scanner, MarkerOperands* taken) {
+  int count = 0;
+  for (;; ++j) {
+    bool pattern_done = j == pattern.size();
+    bool text_done = i == text.size();
+    if (pattern_done && text_done) return count + 1;
+    if (pattern_done || text_done) return 0;
+    char c = pattern[j];
+    if (c != '#' && c != '$') {
+      if (c != text[i]) return 0;
+      ++i;
+      continue;
+    }
+    std::vector<MarkerScan> readings = scanner(i);
+    for (const MarkerScan& reading : readings) {
+      if (c == '#' && !reading.byte_fits) continue;
+      if (taken) taken->add(i, reading.end - i);
+      int rest = match_readings(pattern, j + 1, text, reading.end, scanner, taken);
+      if (rest > 0) return count + (c == '#' ? 1 : 2) + rest;
+      if (taken) taken->drop_last();
+    }
+    return 0;
+  }
 }
 
 }  // namespace
 
 std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, const KnownNames& names) {
-  if (at(text, index, '<') || at(text, index, '>')) {
-    char select = text[index];
-    ++index;
-    std::optional<std::int32_t> value = selected_value(text, index, names);
-    return value ? selected_byte(select, *value) : 0;
-  }
-  if (at(text, index, '@')) {
-    std::size_t start = index;
-    index = extended_name_end(text, index + 1);
-    std::optional<std::int32_t> value = names.value_of(text.substr(start, index - start));
-    return value ? *value : label_size;
-  }
-  return scan_operand(text, index);
+  ExtendedRound round{&names};
+  return scan_single(text, index, round);
 }
 
 namespace {
@@ -206,12 +374,44 @@ struct ClassicScan {
   }
 };
 
-// Scanning by the extended rule.
+// Scanning by the extended rule, one reading of each operand.
 struct ExtendedScan {
-  const KnownNames* names;
+  ExtendedRound* round;
   std::int32_t operator()(std::string_view text, std::size_t& index) const {
-    return scan_extended_operand(text, index, *names);
+    return scan_single(text, index, *round);
   }
+};
+
+// FirstTwoMatches for a walk that may come to an entry more than once.
+class FirstTwoDistinct {
+ public:
+  void operator()(const IndexedEntry* entries, std::uint32_t count) {
+    // A node's entries are in search order: a third is never among the
+    // first two.
+    for (std::uint32_t k = 0; k < count && k < 2; ++k) note(entries[k]);
+  }
+  const TableEntry* chosen() const {
+    if (noted_count_ == 0) return nullptr;
+    if (noted_count_ == 1) return noted_[0].entry;
+    return noted_[1].score < noted_[0].score ? noted_[1].entry : noted_[0].entry;
+  }
+
+ private:
+  void note(const IndexedEntry& entry) {
+    for (std::size_t k = 0; k < noted_count_; ++k) {
+      if (noted_[k].rank == entry.rank) return;
+    }
+    if (noted_count_ < 2) {
+      noted_[noted_count_++] = entry;
+    } else if (entry.rank < noted_[1].rank) {
+      noted_[1] = entry;
+    } else {
+      return;
+    }
+    if (noted_count_ == 2 && noted_[1].rank < noted_[0].rank) std::swap(noted_[0], noted_[1]);
+  }
+  std::array<IndexedEntry, 2> noted_{};
+  std::size_t noted_count_ = 0;
 };
 
 template <typename Scan>
@@ -280,8 +480,10 @@ bool byte_marker_takes(std::int32_t size) {
 
 int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
 
-int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names) {
-  return match_with(pattern, text, ExtendedScan{&names});
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names, bool later_fits_byte) {
+  ExtendedRound round{&names, later_fits_byte};
+  EndsScanner scanner(text, round);
+  return match_readings(pattern, 0, text, 0, scanner, nullptr);
 }
 
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
@@ -292,13 +494,109 @@ const TableEntry* find_best_entry_linear(const InstructionTable& table, std::str
   return walked_choice(table, text, ClassicScan{});
 }
 
+namespace {
+
+// The walk through the index over every reading of each operand.
+const TableEntry* readings_choice(const EntryIndex& index, std::string_view text, ExtendedRound& round) {
+  EndsScanner scanner(text, round);
+  FirstTwoDistinct matches;
+  index.for_each_match_of_ends(text, scanner, matches);
+  return matches.chosen();
+}
+
+const TableEntry* extended_round(const InstructionTable& table, std::string_view text, ExtendedRound& round) {
+  bool expression = round.saw_expression;
+  if (!expression) {
+    const TableEntry* chosen = indexed_choice(table, text, ExtendedScan{&round});
+    if (!round.saw_expression) return chosen;
+  }
+  return readings_choice(table.search_index(), text, round);
+}
+
+const TableEntry* linear_round(const InstructionTable& table, std::string_view text, ExtendedRound& round) {
+  EndsScanner scanner(text, round);
+  Selection selection;
+  for (std::size_t rank = 0; rank < table.size(); ++rank) {
+    const TableEntry& entry = table.in_search_order(rank);
+    if (selection.consider(entry, match_readings(entry.pattern, 0, text, 0, scanner, nullptr))) break;
+  }
+  return selection.chosen();
+}
+
+// The first round, then the second where a later name may have kept every
+// entry from matching.
+template <typename Round>
+ExtendedChoice extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names,
+                               Round round_choice) {
+  ExtendedRound round{&names};
+  const TableEntry* chosen = round_choice(table, text, round);
+  if (!chosen && round.saw_later) {
+    round.later_fits_byte = true;
+    chosen = round_choice(table, text, round);
+  }
+  return ExtendedChoice{chosen, !round.saw_expression && !round.saw_new_form, round.later_fits_byte};
+}
+
+}  // namespace
+
+ExtendedChoice find_extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names) {
+  return extended_choice(table, text, names, extended_round);
+}
+
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text, const KnownNames& names) {
-  return indexed_choice(table, text, ExtendedScan{&names});
+  return find_extended_choice(table, text, names).entry;
 }
 
 const TableEntry* find_best_entry_linear(const InstructionTable& table, std::string_view text,
                                          const KnownNames& names) {
-  return walked_choice(table, text, ExtendedScan{&names});
+  return extended_choice(table, text, names, linear_round).entry;
+}
+
+namespace {
+
+// The marker operands by one reading of each operand, which is every
+// reading while no operand goes on with an operator. Values play no part:
+// the pattern is known to match.
+bool single_reading_operands(std::string_view pattern, std::string_view text, ExtendedRound& round,
+                             MarkerOperands& taken) {
+  std::size_t i = 0;
+  for (std::size_t j = 0;; ++j) {
+    bool pattern_done = j == pattern.size();
+    bool text_done = i == text.size();
+    if (pattern_done && text_done) return true;
+    if (pattern_done || text_done) return false;
+    char c = pattern[j];
+    if (c != '#' && c != '$') {
+      if (c != text[i]) return false;
+      ++i;
+      continue;
+    }
+    std::size_t before = i;
+    single_reading(text, i, round);
+    if (c == '#' && i == before) return false;
+    taken.add(before, i - before);
+  }
+}
+
+}  // namespace
+
+// One object returned on every path, so that it is built in place.
+MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names) {
+  ExtendedRound round{&names};
+  MarkerOperands taken;
+  bool matched = single_reading_operands(pattern, text, round, taken);
+  if (!round.saw_expression) {
+    if (!matched) taken.clear();
+    return taken;
+  }
+  for (bool later_fits_byte : {false, true}) {
+    round.later_fits_byte = later_fits_byte;
+    EndsScanner scanner(text, round);
+    taken.clear();
+    if (match_readings(pattern, 0, text, 0, scanner, &taken) > 0) return taken;
+  }
+  taken.clear();
+  return taken;
 }
 
 }  // namespace tolvar

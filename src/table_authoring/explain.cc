@@ -8,6 +8,8 @@
 #include "base/spaces.h"
 #include "codegen/encoder.h"
 #include "codegen/operands.h"
+#include "edition.h"
+#include "operand/operand_value.h"
 #include "symbols/fixups.h"
 #include "table/hints.h"
 #include "table/instruction_table.h"
@@ -39,16 +41,18 @@ class Explainer {
   // report that ends the explanation.
   std::optional<std::string_view> instruction_of(std::string_view line);
   // The matching entries in search order, and which the choice takes.
-  void list_matches(std::string_view text);
+  void list_matches(std::string_view text, bool second_round);
   int explain_failure(std::string_view text);
   int explain_chosen(const TableEntry& entry, std::string_view text);
-  void list_operands(std::string_view text);
+  void list_operands(const TableEntry& entry, std::string_view text);
   // Lines for every field of the template; the bytes are known when the
   // template interpreter ran through.
   void list_fields(const TableEntry& entry, std::string_view text, const RunBase* placed, const FixupList& fixups);
   std::string place(const TableEntry& entry) const { return entry_place(table_, entry); }
-  std::optional<std::string_view> operand_of(std::string_view text, int n) const {
-    return run_.settings.extended ? extract_extended_operand(text, n) : extract_operand(text, n);
+  // In the extended dialect the operands that the entry's markers took.
+  std::optional<std::string_view> operand_of(const TableEntry& entry, std::string_view text, int n) const {
+    if (!run_.settings.extended) return extract_operand(text, n);
+    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}), n);
   }
   // The EQU, data and INCLUDE lines of the extended dialect.
   bool extended_builtin(std::string_view line, std::string_view instruction);
@@ -95,7 +99,9 @@ int Explainer::explain(std::string_view given) {
     return 0;
   }
   if (run_.settings.extended && extended_builtin(line, *instruction)) return 0;
-  list_matches(*instruction);
+  // A later name fills a byte field only where no entry matched without.
+  bool second_round = run_.settings.extended && find_extended_choice(table_, *instruction, NoNames{}).second_round;
+  list_matches(*instruction, second_round);
   // No program is read, so no name is known yet.
   const TableEntry* chosen = run_.settings.extended ? find_best_entry(table_, *instruction, NoNames{})
                                                     : find_best_entry(table_, *instruction);
@@ -137,7 +143,7 @@ std::optional<std::string_view> Explainer::instruction_of(std::string_view line)
   return rest;
 }
 
-void Explainer::list_matches(std::string_view text) {
+void Explainer::list_matches(std::string_view text, bool second_round) {
   std::string lines;
   std::size_t shown = 0;
   std::size_t more = 0;
@@ -146,7 +152,8 @@ void Explainer::list_matches(std::string_view text) {
   int first_score = 0;
   for (std::size_t rank = 0; rank < table_.size(); ++rank) {
     const TableEntry& entry = table_.in_search_order(rank);
-    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}) : match_pattern(entry.pattern, text);
+    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round)
+                                       : match_pattern(entry.pattern, text);
     if (score == 0) continue;
     std::string role;
     if (decided) {
@@ -175,6 +182,15 @@ void Explainer::list_matches(std::string_view text) {
 }
 
 int Explainer::explain_failure(std::string_view text) {
+  if constexpr (!edition::has_expressions) {
+    std::string_view op = run_.settings.extended ? expression_operator_in(text) : std::string_view();
+    if (!op.empty()) {
+      auto at = static_cast<std::size_t>(op.data() - text.data());
+      out_ += "  " + quoted(op) + " (" + column_of(at) + ") makes an operand expression, which only the full build "
+              "reads (Operand expressions need the full build, tolvar)\n";
+      return 1;
+    }
+  }
   out_ += "  no entry matches (Illegal opcode)\n";
   NearEntries near = nearest_entries(table_, text, most_entries_shown);
   if (near.nearest.empty()) {
@@ -194,7 +210,7 @@ int Explainer::explain_failure(std::string_view text) {
 
 int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   out_ += "  chosen: " + place(entry) + " " + quoted(entry.pattern + "|" + entry.encoding) + "\n";
-  list_operands(text);
+  list_operands(entry, text);
   if (table_.is_directive(&entry)) {
     out_ += "  a built-in directive, performed with operand 1; it has no template\n";
     return 0;
@@ -232,10 +248,10 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   return 0;
 }
 
-void Explainer::list_operands(std::string_view text) {
+void Explainer::list_operands(const TableEntry& entry, std::string_view text) {
   std::string list;
   for (int n = 1;; ++n) {
-    std::optional<std::string_view> operand = operand_of(text, n);
+    std::optional<std::string_view> operand = operand_of(entry, text, n);
     if (!operand) break;
     auto at = static_cast<std::size_t>(operand->data() - text.data());
     list += (n > 1 ? ", " : " ") + std::to_string(n) + " " + quoted(*operand) + " (" + column_of(at) + ")";
@@ -273,7 +289,7 @@ void Explainer::list_fields(const TableEntry& entry, std::string_view text, cons
       line += " is skipped";
     } else if (field.takes_operand()) {
       ++operand_number;
-      std::optional<std::string_view> operand = operand_of(text, operand_number);
+      std::optional<std::string_view> operand = operand_of(entry, text, operand_number);
       line += " takes operand " + std::to_string(operand_number) +
               (operand ? " " + quoted(*operand) : std::string(", which the line does not hold"));
       if (bytes == 0) line += " and places nothing";

@@ -250,7 +250,7 @@ TEST(ExtendedScreen, HelpExtensionsListsTheDialect) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("\n  --extended, --no-extended: the extended dialect: EQU, strings, DB/DW/DS, <X and "
-                              ">X, INCLUDE, tabs as spaces\n"),
+                              ">X, INCLUDE, MACRO, IF, REPT, tabs as spaces\n"),
               std::string::npos)
         << result.out;
   }

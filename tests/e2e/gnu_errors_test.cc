@@ -154,9 +154,7 @@ std::vector<E2ECase> slip_notes() {
                "prog.asm:2:6: error: Bad data item\nDB 1,0FFH\n     ^~~~\n"
                "prog.asm:2:6: note: a hexadecimal number is written with $ and capital digits: write $FF\n",
                std::nullopt, {"--extended"}),
-      gnu_case("character_in_db", "NOP\nDB 'A'\n",
-               "prog.asm:2:4: error: Bad data item\nDB 'A'\n   ^~~\n"
-               "prog.asm:2:4: note: a character is written as its code: write 65\n",
+      gnu_case("two_characters_in_db", "NOP\nDB 'AB'\n", "prog.asm:2:4: error: Bad data item\nDB 'AB'\n   ^~~~\n",
                std::nullopt, {"--extended"}),
       gnu_case("word_in_db", "NOP\nDB FOO BAR\n", "prog.asm:2:4: error: Bad data item\nDB FOO BAR\n   ^~~~~~~\n",
                std::nullopt, {"--extended"}),

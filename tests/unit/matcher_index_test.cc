@@ -20,7 +20,9 @@ namespace {
 
 class CaseMaker {
  public:
-  explicit CaseMaker(std::uint32_t seed) : random_(seed) {}
+  // `expressions`: operands are often operand expressions, and patterns
+  // hold operator characters after their markers.
+  explicit CaseMaker(std::uint32_t seed, bool expressions = false) : random_(seed), expressions_(expressions) {}
 
   std::string pattern() {
     switch (below(8)) {
@@ -31,7 +33,7 @@ class CaseMaker {
       case 2:
         return pattern_from_line(line_text());
       default:
-        return text_over("AB ,(\n\x80\xff#$1-", below(7));
+        return text_over(expressions_ ? "AB,()#$1-+*" : "AB ,(\n\x80\xff#$1-", below(7));
     }
   }
 
@@ -75,6 +77,10 @@ class CaseMaker {
 
   std::string operand() {
     static constexpr std::string_view operands[] = {"", "5", "255", "300", "$FF", "-1", "-", "@L", "@", "$(1)", "$(@X)", "$(", "1A"};
+    static constexpr std::string_view expressions[] = {
+        "@L+1", "1+2*3", "'A'", "%101", "*", "-(1+2)", "@Q-@L", "~5", "2*(1+1)", "1<<2", "@X>>1", "<@L+1",
+        "1+", "(1)", "@Q+1", "300-299", "1/0", "@L+@X", "-@L", "*-2", "1,2", "@L+1)", "!@Q"};
+    if (expressions_ && below(2) == 0) return std::string(expressions[below(std::size(expressions))]);
     return std::string(operands[below(std::size(operands))]);
   }
 
@@ -86,6 +92,7 @@ class CaseMaker {
   }
 
   std::mt19937 random_;
+  bool expressions_;
 };
 
 TEST(MatcherIndex, ChoosesWhatThePlainWalkChooses) {
@@ -173,6 +180,43 @@ TEST(MatcherIndex, ChoosesWhatThePlainWalkChoosesWithKnownNames) {
   }
   // The known names must change choices, not only agree.
   EXPECT_GT(differs_from_classic, 100);
+}
+
+// Operand expressions: an operand may end at several places, and the walk
+// through the index tries each, as the plain rule does; a later name may
+// fill a byte field in a second round.
+TEST(MatcherIndex, ChoosesWhatThePlainWalkChoosesWithExpressions) {
+  CaseMaker make(20270101, true);
+  SomeNames names;
+  int matched = 0;
+  for (int table_case = 0; table_case < 500; ++table_case) {
+    InstructionTable table;
+    if (table_case % 3 == 0) table.add_builtin_directives();
+    std::vector<std::string> patterns;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(table_case % 40); ++k) {
+      patterns.push_back(k > 0 && k % 3 == 0 ? make.sibling(patterns[k - 1]) : make.pattern());
+      table.add_table_entry(patterns.back(), std::to_string(k));
+    }
+    for (int line_case = 0; line_case < 40; ++line_case) {
+      std::string line = make.line(patterns);
+      const TableEntry* walked = find_best_entry_linear(table, line, names);
+      ASSERT_EQ(find_best_entry(table, line, names), walked)
+          << "table case " << table_case << ", line " << testing::PrintToString(line);
+      if (!walked) continue;
+      ++matched;
+      // The operands the chosen pattern's markers take spell the line with it.
+      MarkerOperands taken = marker_operands(walked->pattern, line, names);
+      std::string spelled;
+      std::size_t marker = 0;
+      for (char c : walked->pattern) {
+        bool marks = c == '#' || c == '$';
+        spelled += marks ? std::string(taken.operand(line, marker++)) : std::string(1, c);
+      }
+      ASSERT_EQ(marker, taken.count()) << line;
+      ASSERT_EQ(spelled, line) << walked->pattern;
+    }
+  }
+  EXPECT_GT(matched, 2000);
 }
 
 TEST(MatcherIndex, KnownNamesAndByteSelectsScanAsTheirValues) {

@@ -5,11 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tolvar {
 struct RunBase;
 class LabelTable;
+struct Evaluation;
+class KnownNames;
 using ExpressionEvaluator = std::int32_t (*)(RunBase&, const LabelTable&, std::string_view);
+using OperandExpressionEvaluator = Evaluation (*)(std::string_view, const KnownNames&);
+using OperandExpressionEnds = void (*)(std::string_view, std::size_t, std::vector<std::size_t>&, bool);
 }  // namespace tolvar
 
 namespace tolvar::edition {
@@ -17,6 +22,9 @@ namespace tolvar::edition {
 // "$(" is an ordinary "$" literal followed by ordinary characters.
 inline constexpr bool has_expressions = false;
 inline constexpr ExpressionEvaluator expression_evaluator = nullptr;
+// Operands of the extended dialect are single literals, names, "*" or "<X".
+inline constexpr OperandExpressionEvaluator operand_expression_evaluator = nullptr;
+inline constexpr OperandExpressionEnds operand_expression_ends = nullptr;
 
 using Literal = std::int16_t;
 using Origin = std::int16_t;
@@ -30,6 +38,7 @@ inline constexpr bool sixteen_bit_addresses = true;
 
 inline constexpr std::size_t operand_buffer_chars = 24;
 inline constexpr std::size_t fixup_operand_chars = 25;
+inline constexpr std::size_t extended_operand_chars = 1024;
 
 // Label characters: every character from 0x21 to 0x7F except ()[],:+-
 inline constexpr bool wide_label_class = true;

@@ -6,11 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tolvar {
 struct RunBase;
 class LabelTable;
+struct Evaluation;
+class KnownNames;
 std::int32_t eval_expression(RunBase& run, const LabelTable& labels, std::string_view text);
+Evaluation evaluate_expression(std::string_view text, const KnownNames& names);
+void expression_ends(std::string_view text, std::size_t at, std::vector<std::size_t>& ends, bool leading_parenthesis);
 }  // namespace tolvar
 
 namespace tolvar::edition {
@@ -18,6 +23,10 @@ namespace tolvar::edition {
 // "$(" ... ")" operands are constant expressions, resolved after the pass.
 inline constexpr bool has_expressions = true;
 inline constexpr auto expression_evaluator = &eval_expression;
+
+// Operands of the extended dialect are expressions ("@TABLE+1", "*-2").
+inline constexpr auto operand_expression_evaluator = &evaluate_expression;
+inline constexpr auto operand_expression_ends = &expression_ends;
 
 // Integer widths of the values that the compact edition keeps in 16 bits.
 using Literal = std::int32_t;            // result of parse_literal
@@ -33,6 +42,8 @@ inline constexpr bool sixteen_bit_addresses = false;
 // Text limits.
 inline constexpr std::size_t operand_buffer_chars = 31;
 inline constexpr std::size_t fixup_operand_chars = 70;
+// An operand of the extended dialect may be as long as its line.
+inline constexpr std::size_t extended_operand_chars = 1024;
 
 // Label characters: the narrow class (digits, letters and #?@_~ DEL).
 inline constexpr bool wide_label_class = false;

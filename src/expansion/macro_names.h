@@ -1,0 +1,19 @@
+// What may name a macro or a parameter: a letter or "_", then letters,
+// digits and "_"; and the names that may not, because a line would mean
+// something else by them.
+#pragma once
+
+#include <string_view>
+
+namespace tolvar {
+
+class InstructionTable;
+
+bool is_macro_name(std::string_view name);
+
+// Why `name` cannot name a macro ("Macro name is a directive", ...), or
+// empty when it can. The table's mnemonics are compared as the matcher
+// reads them, regardless of case.
+std::string_view macro_name_problem(std::string_view name, const InstructionTable& table);
+
+}  // namespace tolvar

@@ -10,9 +10,6 @@ What follows the block, up to the next example, says what the run gives:
     ```text FILE             a file the run writes (`--listing FILE`)
 An example with no `gives` line ends with status 1 and prints no image
 when a stderr block follows it; with neither, it must succeed.
-An HTML comment `<!-- pending -->` on the line before the block marks an
-example of a feature not built yet: it is run, and a failure is reported
-but does not fail the test.
     examples_test.py SOURCE_DIR TOLVAR TOLVAR16"""
 import pathlib
 import re
@@ -29,8 +26,8 @@ gives = re.compile(r'\bgives\s+`([0-9A-F ]*)`')
 
 
 class Example:
-    def __init__(self, page, line, program, pending):
-        self.page, self.line, self.program, self.pending = page, line, program, pending
+    def __init__(self, page, line, program):
+        self.page, self.line, self.program = page, line, program
         self.stdout = None
         self.files = {}
 
@@ -53,8 +50,7 @@ def read_examples(page):
         body = lines[at + 1:end]
         language, name = opened.groups()
         if language == 'asm' and body and run_line.match(body[0]):
-            pending = at > 0 and lines[at - 1].strip() == '<!-- pending -->'
-            current = Example(page, at + 1, body, pending)
+            current = Example(page, at + 1, body)
             examples.append(current)
         elif language == 'text' and name and current:
             current.files[name] = '\n'.join(body) + '\n'
@@ -101,21 +97,14 @@ def check(example, work):
 
 
 pages = [root / 'README.md'] + sorted((root / 'doc').glob('*.md'))
-failures, pending_failures, count = 0, 0, 0
+failures, count = 0, 0
 for page in pages:
     for example in read_examples(page):
         count += 1
         with tempfile.TemporaryDirectory() as work:
             faults = check(example, pathlib.Path(work))
-        if not faults:
-            if example.pending:
-                print(f'NOTE: {example.where()}: a pending example gives what its page shows; remove its marker')
-            continue
-        label = 'PENDING' if example.pending else 'FAIL'
-        print(f'{label}: {example.where()}: ' + '\n'.join(faults))
-        if example.pending:
-            pending_failures += 1
-        else:
+        if faults:
+            print(f'FAIL: {example.where()}: ' + '\n'.join(faults))
             failures += 1
-print(f'examples: {count} run, {failures} failed, {pending_failures} pending')
+print(f'examples: {count} run, {failures} failed')
 sys.exit(1 if failures else 0)

@@ -19,6 +19,11 @@ would pick instead, and how its cost grows.
             executable with the same table on an empty standard input
             (process start and table loading): a run of the program at most
             1.5 times that.
+  expansion tolvar --extended alone: a Z80 program whose 20,000 placed
+            lines come from macros (40 macros of 10 lines, called with a
+            byte argument) and REPT (10 rounds of 10-line bodies), against
+            the same lines written out: the images must be equal, the
+            expanded program at most 1.5 times the written-out one.
   scaling   tolvar alone: the Z80 program with 1x, 10x and 100x its lines
             (the extra lines are comments, or label definitions, which place
             no bytes, so the image stays the same), and generated tables of
@@ -428,6 +433,64 @@ def compare(args, work):
     return correct, met_all
 
 
+# A program whose lines come from macros and REPT at most 1.5 times the
+# same lines written out.
+EXPANSION_GOAL = 1.5
+
+
+def expansion_sources(program, count, seed):
+    """(the source with macros and REPT, the same lines written out): `count`
+    placed lines, the first half from calls of 40 macros of 10 lines with a
+    byte argument \\V, the rest from REPT 10 of 10-line bodies; the
+    instructions are those of the random program that name no label."""
+    rng, speller = random.Random(seed), TolvarSpelling()
+    plain = [item[1] for item in program.items if item[0] == "insn"
+             and not any(isinstance(p, tuple) and p[0] == "label" for p in item[1])]
+
+    def line(parts, argument):
+        return "        " + "".join(p if isinstance(p, str) else argument if p[0] == "byte" else speller.operand(p)
+                                    for p in parts)
+
+    bodies = [[line(rng.choice(plain), "\\V") for _ in range(10)] for _ in range(40)]
+    expanded, written = [], []
+    for k, body in enumerate(bodies):
+        expanded += [f"        MACRO BLOCK{k} V"] + body + ["        ENDM"]
+    while len(written) < count // 2:
+        k, value = rng.randrange(len(bodies)), str(rng.randint(0, 127))
+        expanded.append(f"        BLOCK{k} {value}")
+        written += [text.replace("\\V", value) for text in bodies[k]]
+    while len(written) < count:
+        body = [line(rng.choice(plain), str(rng.randint(0, 127))) for _ in range(10)]
+        expanded += ["        REPT 10"] + body + ["        ENDR"]
+        written += body * 10
+    return expanded, written
+
+
+def expansion(args, work):
+    """Returns (the images agree, the goal is met)."""
+    table = os.path.join(args.tables, "z80.dat")
+    program = make_program(read_table(table), args.instructions, args.seed, "z80")
+    expanded, written = expansion_sources(program, args.instructions, args.seed)
+    tools = [tolvar_tool(args.tolvar, work, "written-out", [table], written, "written out", EXTENDED),
+             tolvar_tool(args.tolvar, work, "expanded", [table], expanded, "expanded", EXTENDED)]
+    results = measure(tools, args.runs)
+    print(f"\nexpansion (Z80, --extended): {len(written)} placed lines, written out or from "
+          f"{len(expanded)} lines of macros and REPT, median of {args.runs} runs")
+    correct = tools[1].image() == tools[0].image()
+    if not correct:
+        print(f"  FAIL: the expanded program gives another image than the written-out one ({tools[1].source})")
+    base_wall = results[tools[0].name][0]
+    for t in tools:
+        wall, peak = results[t.name]
+        ratio = f"{wall / base_wall:6.2f}x written out" if t is not tools[0] else ""
+        print(f"  {t.name:<12} {ms(wall)}  {mb(peak)}  {ratio}")
+    ratio = results[tools[1].name][0] / base_wall
+    met = ratio <= EXPANSION_GOAL
+    print(f"  goal: from macros and REPT at most {EXPANSION_GOAL:g} x written out: {ratio:.2f} x, "
+          f"{'met' if met else 'NOT MET'}")
+    return correct, met
+
+
 def spread(lines, factor, extra_line):
     """The program with (factor - 1) extra lines after each of its lines."""
     out, n = [], 0
@@ -514,12 +577,12 @@ def main():
     ap.add_argument("--instructions", type=int, default=20000)
     ap.add_argument("--runs", type=int, default=21)
     ap.add_argument("--seed", type=int, default=2026)
-    ap.add_argument("--part", choices=("compare", "scaling", "all"), default="all")
+    ap.add_argument("--part", choices=("compare", "expansion", "scaling", "all"), default="all")
     ap.add_argument("--keep", help="leave the generated files in this folder")
     args = ap.parse_args()
 
     needed = ["z80-unknown-coff-as", "z80-unknown-coff-ld", "ca65", "ld65", "dasm"]
-    missing = [t for t in needed if shutil.which(t) is None] if args.part != "scaling" else []
+    missing = [t for t in needed if shutil.which(t) is None] if args.part in ("compare", "all") else []
     if missing:
         print("missing tools: " + ", ".join(missing) + " (apt-get install binutils-z80 cc65 dasm)")
         return 2
@@ -529,7 +592,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     correct, met_all = True, True
     try:
-        for part, run in (("compare", compare), ("scaling", scaling)):
+        for part, run in (("compare", compare), ("expansion", expansion), ("scaling", scaling)):
             if args.part in (part, "all"):
                 agree, met = run(args, work)
                 correct, met_all = correct and agree, met_all and met

@@ -185,13 +185,9 @@ std::string lower_case_with_semicolons(const std::string& program) {
   return spelled;
 }
 
-void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {
-  MemoryOpener opener;
-  opener.files["t.dat"] = table_text(cpu);
-  std::string program = program_for(opener.files["t.dat"], 20000);
-  std::vector<std::string> arguments = {"-f", "t.dat"};
-  if (spelling != Spelling::classic) arguments.insert(arguments.begin(), "--extended");
-  if (spelling == Spelling::extended_lower_case) program = lower_case_with_semicolons(program);
+// Whole runs of a program that places 20,000 lines, until the time is up.
+void run_whole(benchmark::State& state, MemoryOpener& opener, const std::string& program,
+               const std::vector<std::string>& arguments) {
   for (auto _ : state) {
     StringSource input(program);
     RunOutput result = run_tolvar(arguments, opener, input);
@@ -202,6 +198,16 @@ void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = S
     benchmark::DoNotOptimize(result.out.data());
   }
   state.SetItemsProcessed(state.iterations() * 20000);
+}
+
+void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = Spelling::classic) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  std::string program = program_for(opener.files["t.dat"], 20000);
+  std::vector<std::string> arguments = {"-f", "t.dat"};
+  if (spelling != Spelling::classic) arguments.insert(arguments.begin(), "--extended");
+  if (spelling == Spelling::extended_lower_case) program = lower_case_with_semicolons(program);
+  run_whole(state, opener, program, arguments);
   state.SetLabel("items: source lines");
 }
 BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
@@ -229,6 +235,53 @@ void BM_CheckTable(benchmark::State& state, const char* cpu) {
 }
 BENCHMARK_CAPTURE(BM_CheckTable, z80_index_bits, "z80-index-bits")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckTable, z80, "z80")->Unit(benchmark::kMillisecond);
+
+// 20,000 Z80 lines in the extended dialect: half of them from calls of ten
+// 10-line macros with a byte argument, half from REPT 10 of 10-line bodies;
+// or the same lines written out (a run from macros and REPT costs at most
+// 1.5 times one of the lines written out). The lines are the entries' own,
+// without branches: a REPT body or a macro called again holds no label.
+std::string expansion_program(const std::string& table, bool expanded) {
+  std::vector<std::string> lines;
+  for (std::string& line : lines_for_entries(table))
+    if (!line.starts_with('J') && !line.starts_with("DJNZ") && !line.starts_with("DB") && !line.starts_with("DW"))
+      lines.push_back(line);
+  auto body = [&](std::size_t first, const std::string& argument) {
+    std::string text;
+    for (std::size_t k = 0; k < 10; ++k) {
+      std::string line = lines[(first + k) % lines.size()];
+      if (std::size_t five = line.find(",5"); five != std::string::npos) line.replace(five + 1, 1, argument);
+      text += "        " + line + "\n";
+    }
+    return text;
+  };
+  std::string program;
+  for (std::size_t m = 0; expanded && m < 10; ++m)
+    program += "        MACRO BLOCK" + std::to_string(m) + " V\n" + body(m * 10, "\\V") + "        ENDM\n";
+  for (std::size_t k = 0; k < 1000; ++k) {
+    std::string value = std::to_string(k % 128);
+    program += expanded ? "        BLOCK" + std::to_string(k % 10) + " " + value + "\n" : body(k % 10 * 10, value);
+  }
+  for (std::size_t k = 0; k < 100; ++k) {
+    std::string lines_of_body = body(100 + k * 10, "7");
+    if (expanded) {
+      program += "        REPT 10\n" + lines_of_body + "        ENDR\n";
+    } else {
+      for (int round = 0; round < 10; ++round) program += lines_of_body;
+    }
+  }
+  return program;
+}
+
+void BM_Expansion(benchmark::State& state, bool expanded) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text("z80");
+  const std::string program = expansion_program(opener.files["t.dat"], expanded);
+  run_whole(state, opener, program, {"--extended", "-f", "t.dat"});
+  state.SetLabel("items: placed lines");
+}
+BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Expansion, z80_from_macros_and_rept, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvar

@@ -7,3 +7,7 @@ foreach(case z80-altairz80 z80-sz80 8080-altairz80 sm83-sz80)
            COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/run_z80_family.py
                    --tolvar $<TARGET_FILE:tolvar> --case ${case})
 endforeach()
+# A Z80 program in the extended dialect (macros, REPT, IF, local labels,
+# expressions): the bytes of its GNU as reference, and its text on altairz80.
+add_test(NAME simulator.z80-extended-altairz80
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/extended_programs.py --tolvar $<TARGET_FILE:tolvar> --case z80)

@@ -4,6 +4,7 @@
 
 #include "base/shown_names.h"
 #include "driver/data_file_search.h"
+#include "driver/disassembly_options.h"
 #include "driver/screens.h"
 #include "driver/table_tools.h"
 #include "output/image_formats.h"
@@ -186,11 +187,17 @@ const ActionOption* find_action_option(const std::string& argument) {
   for (const ActionOption& option : action_option_rows) {
     if (argument == option.name) return &option;
   }
+  for (const ActionOption& option : disassembly_action_options()) {
+    if (argument == option.name) return &option;
+  }
   return nullptr;
 }
 
 const ValueOption* find_value_option(const std::string& argument) {
   for (const ValueOption& option : value_option_rows) {
+    if (argument == option.name) return &option;
+  }
+  for (const ValueOption& option : disassembly_value_options()) {
     if (argument == option.name) return &option;
   }
   return nullptr;

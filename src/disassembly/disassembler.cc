@@ -1,0 +1,312 @@
+#include "disassembly/disassembler.h"
+
+#include <algorithm>
+#include <set>
+#include <span>
+
+#include "base/streams.h"
+#include "disassembly/instruction_choice.h"
+#include "disassembly/line_prover.h"
+#include "disassembly/template_decoder.h"
+#include "output/hex_digits.h"
+#include "source/assembly.h"
+#include "source/known_labels.h"
+#include "source/pass.h"
+#include "table/matcher.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::size_t data_line_bytes = 8;
+constexpr std::size_t gap_line_bytes = 32767;  // a DS count the compact build reads too
+
+ProgramLine gap_line(std::int32_t address, std::size_t length) {
+  ProgramLine line;
+  line.kind = ProgramLine::Kind::gap;
+  line.address = address;
+  line.length = length;
+  line.line.pieces.push_back(TextPiece{"DS " + std::to_string(length), std::nullopt});
+  return line;
+}
+
+// The stretch of present bytes from `from`, up to the next gap.
+std::size_t present_run(const ImageBytes& image, std::size_t from) {
+  std::size_t end = from;
+  while (end < image.bytes.size() && image.present[end]) ++end;
+  return end - from;
+}
+
+void add_gap(std::vector<ProgramLine>& lines, const ImageBytes& image, std::size_t& at) {
+  std::size_t end = at;
+  while (end < image.bytes.size() && !image.present[end]) ++end;
+  while (at < end) {
+    std::size_t length = std::min(end - at, gap_line_bytes);
+    lines.push_back(gap_line(image.start + static_cast<std::int32_t>(at), length));
+    at += length;
+  }
+}
+
+// Instructions where one is proved, a one-byte data line (with its reason)
+// where none is.
+void decode_run(std::vector<ProgramLine>& lines, const CandidateIndex& index, LineProver& prover,
+                const ImageBytes& image, std::size_t from, std::size_t length, bool big_endian) {
+  std::span<const std::uint8_t> run = std::span(image.bytes).subspan(from, length);
+  for (std::size_t at = 0; at < run.size();) {
+    auto address = image.start + static_cast<std::int32_t>(from + at);
+    ChosenInstruction chosen = choose_instruction(index, prover, run.subspan(at), address, big_endian);
+    ProgramLine line;
+    line.address = address;
+    if (chosen.length > 0) {
+      line.length = chosen.length;
+      line.line = std::move(chosen.line);
+      line.entry = chosen.entry;
+    } else {
+      line.kind = ProgramLine::Kind::data;
+      line.length = 1;
+      line.reason = std::move(chosen.reason);
+      line.nothing_begins = chosen.nothing_begins;
+    }
+    at += line.length;
+    lines.push_back(std::move(line));
+  }
+}
+
+// The addresses that address operands hold, and the names given.
+std::set<std::int32_t> wanted_labels(const std::vector<ProgramLine>& lines, const DisassemblyOptions& options) {
+  std::set<std::int32_t> wanted;
+  for (const ProgramLine& line : lines) {
+    for (const TextPiece& piece : line.line.pieces) {
+      if (piece.address) wanted.insert(*piece.address);
+    }
+  }
+  for (const auto& [address, name] : options.names) wanted.insert(address);
+  return wanted;
+}
+
+bool joins(const ProgramLine& run, const ProgramLine& next, const std::set<std::int32_t>& label_places) {
+  return run.kind == ProgramLine::Kind::data && next.kind == ProgramLine::Kind::data && run.nothing_begins &&
+         next.nothing_begins && next.reason.empty() && run.address + static_cast<std::int32_t>(run.length) == next.address &&
+         run.length < data_line_bytes && !label_places.contains(next.address);
+}
+
+// Bytes no entry begins with go together, up to 8 a line, a line ending
+// where a label is wanted; the reason is shown once for a run.
+std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const std::set<std::int32_t>& label_places) {
+  std::vector<ProgramLine> merged;
+  std::size_t run_first = 0;   // the line holding the reason of the run being merged
+  std::size_t run_bytes = 0;
+  for (ProgramLine& line : lines) {
+    bool continues_run = !merged.empty() && merged.back().kind == ProgramLine::Kind::data &&
+                         merged.back().nothing_begins && line.kind == ProgramLine::Kind::data && line.nothing_begins &&
+                         merged.back().address + static_cast<std::int32_t>(merged.back().length) == line.address;
+    if (continues_run) {
+      line.reason.clear();
+      ++run_bytes;
+      merged[run_first].reason = run_bytes == 1 ? merged[run_first].reason
+                                                : "no entry begins with any of these " + std::to_string(run_bytes) + " bytes";
+      if (joins(merged.back(), line, label_places)) {
+        ++merged.back().length;
+        continue;
+      }
+      merged.push_back(std::move(line));
+      continue;
+    }
+    run_first = merged.size();
+    run_bytes = 1;
+    merged.push_back(std::move(line));
+  }
+  return merged;
+}
+
+std::string db_text(std::span<const std::uint8_t> bytes, ByteSpelling spelling) {
+  std::string text = "DB ";
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (k > 0) text += ',';
+    bool negative = spelling == ByteSpelling::negative_above_127 && bytes[k] >= 0x80;
+    text += negative ? "-" + std::to_string(0x100 - bytes[k]) : hex_literal(bytes[k], 2);
+  }
+  return text;
+}
+
+// A proved DB text for the bytes; nothing when neither spelling proves.
+std::optional<std::string> proved_data(LineProver& prover, std::span<const std::uint8_t> bytes, std::int32_t address) {
+  for (ByteSpelling spelling : {ByteSpelling::hex, ByteSpelling::negative_above_127}) {
+    std::string text = db_text(bytes, spelling);
+    if (prover.prove(text, address, bytes).proved) return text;
+  }
+  return std::nullopt;
+}
+
+// Spells each data line; a line its DB text does not prove is split into
+// lines of one byte.
+std::vector<ProgramLine> spell_data(Assembly& a, LineProver& prover, std::vector<ProgramLine> lines,
+                                    const ImageBytes& image) {
+  std::vector<ProgramLine> spelt;
+  for (ProgramLine& line : lines) {
+    if (line.kind != ProgramLine::Kind::data) {
+      spelt.push_back(std::move(line));
+      continue;
+    }
+    auto from = static_cast<std::size_t>(line.address - image.start);
+    std::span<const std::uint8_t> bytes = std::span(image.bytes).subspan(from, line.length);
+    if (std::optional<std::string> text = proved_data(prover, bytes, line.address)) {
+      line.line.pieces = {TextPiece{*text, std::nullopt}};
+      spelt.push_back(std::move(line));
+      continue;
+    }
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      std::int32_t address = line.address + static_cast<std::int32_t>(k);
+      std::optional<std::string> text = proved_data(prover, bytes.subspan(k, 1), address);
+      if (!text) {
+        a.diag.fatal("No line of the tables places the byte " + hex_literal(bytes[k], 2) + " at " +
+                     dollar_hex(address) + ": DB is taken by an entry that places other bytes");
+      }
+      ProgramLine one = line;
+      one.address = address;
+      one.length = 1;
+      if (k > 0) one.reason.clear();
+      one.line.pieces = {TextPiece{*text, std::nullopt}};
+      spelt.push_back(std::move(one));
+    }
+  }
+  return spelt;
+}
+
+bool in_image(const ImageBytes& image, std::int32_t address) {
+  std::int64_t offset = std::int64_t{address} - image.start;
+  return offset >= 0 && offset < static_cast<std::int64_t>(image.bytes.size()) &&
+         image.present[static_cast<std::size_t>(offset)];
+}
+
+// The labels: a given name where a line starts, else "@L" and the address
+// where an address operand points at a line's start.
+std::map<std::int32_t, std::string> place_labels(const std::vector<ProgramLine>& lines, const ImageBytes& image,
+                                                 const DisassemblyOptions& options) {
+  std::set<std::int32_t> starts;
+  for (const ProgramLine& line : lines) {
+    if (line.kind != ProgramLine::Kind::gap) starts.insert(line.address);
+  }
+  std::map<std::int32_t, std::string> labels;
+  std::set<std::string> taken;
+  for (const auto& [address, name] : options.names) {
+    if (starts.contains(address) && taken.insert(name).second) labels[address] = name;
+  }
+  for (std::int32_t address : wanted_labels(lines, {})) {
+    if (!in_image(image, address) || !starts.contains(address) || labels.contains(address)) continue;
+    std::string name = "@L";
+    append_hex(name, static_cast<std::uint32_t>(address), 4);
+    if (taken.insert(name).second) labels[address] = name;
+  }
+  return labels;
+}
+
+bool has_label(const ProgramLine& line, const std::map<std::int32_t, std::string>& labels) {
+  return std::any_of(line.line.pieces.begin(), line.line.pieces.end(),
+                     [&](const TextPiece& piece) { return piece.address && labels.contains(*piece.address); });
+}
+
+// A line keeps its labels when the assembler chooses the same entry for it
+// with the labels defined on the lines before it: the entry decides the
+// bytes, and a label's value is the number it replaces.
+void check_labelled_lines(Assembly& a, std::vector<ProgramLine>& lines,
+                          const std::map<std::int32_t, std::string>& labels, std::int32_t start) {
+  LabelTable defined;
+  // A label's value is its position plus the origin, as the pass sees it
+  // (the compact build's origin is 16 bits).
+  std::int32_t origin = static_cast<edition::Origin>(start);
+  for (ProgramLine& line : lines) {
+    auto label = labels.find(line.address);
+    if (label != labels.end() && line.kind != ProgramLine::Kind::gap && !defined.find_label(label->second)) {
+      defined.define_label(a.diag, label->second, line.address - start + origin);
+    }
+    if (line.kind != ProgramLine::Kind::instruction || !has_label(line, labels)) continue;
+    KnownLabels known(defined);
+    line.labels_allowed = find_best_entry(a.table, line_text(line, labels), known) == line.entry;
+  }
+}
+
+// Assembles the whole program; the line that fails or places other bytes
+// first, `all` when that cannot be told, nothing when the image comes back.
+constexpr std::size_t all_lines = static_cast<std::size_t>(-2);
+std::optional<std::size_t> program_fault(Assembly& a, const RenderedProgram& program, const std::vector<ProgramLine>& lines,
+                                         const ImageBytes& image) {
+  a.image = CodeImage();
+  a.labels.release_labels();
+  a.fixups.release_fixups();
+  a.settings.origin = 0x100;
+  std::size_t err_before = a.diag.err.size();
+  StringSource source(program.text);
+  try {
+    assemble_source(a, source, 0);
+    resolve_fixups(a, a.fixups, a.labels);
+  } catch (const FatalError&) {
+    a.diag.err.resize(err_before);
+    std::uint32_t line = a.sources.current().line;
+    if (line == 0 || line > program.owner.size() || program.owner[line - 1] == RenderedProgram::no_line) return all_lines;
+    return program.owner[line - 1];
+  }
+  a.diag.err.resize(err_before);
+  std::span<const std::uint8_t> made = a.image.printed();
+  if (made.size() == image.bytes.size() && std::equal(made.begin(), made.end(), image.bytes.begin())) return std::nullopt;
+  std::size_t differs = 0;
+  while (differs < made.size() && differs < image.bytes.size() && made[differs] == image.bytes[differs]) ++differs;
+  auto address = image.start + static_cast<std::int32_t>(differs);
+  auto line = std::upper_bound(lines.begin(), lines.end(), address,
+                               [](std::int32_t at, const ProgramLine& l) { return at < l.address; });
+  if (line == lines.begin()) return all_lines;
+  return static_cast<std::size_t>(line - lines.begin() - 1);
+}
+
+}  // namespace
+
+std::vector<ProgramLine> decode_lines(Assembly& a, const ImageBytes& image) {
+  LineProver prover(a);
+  CandidateIndex index(a.table);
+  std::vector<ProgramLine> lines;
+  bool big_endian = a.settings.big_endian;
+  for (std::size_t at = 0; at < image.bytes.size();) {
+    if (!image.present[at]) {
+      add_gap(lines, image, at);
+      continue;
+    }
+    std::size_t length = present_run(image, at);
+    decode_run(lines, index, prover, image, at, length, big_endian);
+    at += length;
+  }
+  return lines;
+}
+
+Disassembly disassemble(Assembly& a, const ImageBytes& image, const DisassemblyOptions& options) {
+  Disassembly result;
+  std::vector<ProgramLine> decoded = decode_lines(a, image);
+  LineProver prover(a);
+  std::set<std::int32_t> label_places = wanted_labels(decoded, options);
+  result.lines = spell_data(a, prover, merge_data(std::move(decoded), label_places), image);
+  result.labels = place_labels(result.lines, image, options);
+  check_labelled_lines(a, result.lines, result.labels, image.start);
+  RenderOptions render{a.settings.comment_delimiter, options.addresses, options.header};
+  for (std::size_t attempt = 0;; ++attempt) {
+    result.program = render_program(result.lines, result.labels, image.start, image.bytes, render);
+    std::optional<std::size_t> fault = program_fault(a, result.program, result.lines, image);
+    if (!fault) break;
+    bool refused = false;
+    for (std::size_t k = 0; k < result.lines.size(); ++k) {
+      ProgramLine& line = result.lines[k];
+      if ((*fault == all_lines || *fault == k) && line.labels_allowed && has_label(line, result.labels)) {
+        line.labels_allowed = false;
+        refused = true;
+      }
+    }
+    if (!refused || attempt > result.lines.size()) {
+      a.diag.fatal("The disassembly does not assemble back to the image (at line " +
+                   std::to_string(a.sources.current().line) + ")");
+    }
+  }
+  for (const ProgramLine& line : result.lines) {
+    if (line.kind == ProgramLine::Kind::instruction) result.code_bytes += line.length;
+    if (line.labels_allowed && has_label(line, result.labels)) ++result.labelled_targets;
+  }
+  return result;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,42 @@
+// Writing decoded field values into a pattern's operand places. The
+// operands of a line are counted over its whole text (a digit fixed in the
+// pattern starts one too), and the template's operand-taking fields take
+// them in order: field k fills the pattern's k-th operand place when that
+// place is a marker, and a fixed place keeps its text. A "-" just before a
+// marker belongs to the operand, which then needs a value of at most 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disassembly/template_decoder.h"
+
+namespace tolvar {
+
+// A piece of a printed line: text as it stands, or an operand whose value
+// is an address (a word or relative field) and may become a label.
+struct TextPiece {
+  std::string text;
+  std::optional<std::int32_t> address;  // set: the text may be replaced by a label of this address
+};
+
+struct SpelledLine {
+  std::vector<TextPiece> pieces;
+  std::string text() const;
+};
+
+// How byte values are written: "$C8", or for 128..255 in a byte field
+// "-56" (the compact build's byte fields take -128..127 only).
+enum class ByteSpelling { hex, negative_above_127 };
+
+// The line for `pattern` holding the fields' values; nothing when a value
+// cannot stand in its place (a positive value after a fixed "-").
+std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, ByteSpelling bytes);
+
+// "$0F", "$1234": `digits` upper-case hex digits after "$".
+std::string hex_literal(std::uint32_t value, int digits);
+
+}  // namespace tolvar

@@ -1,0 +1,219 @@
+#include "driver/disassembly_options.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/shown_names.h"
+#include "base/streams.h"
+#include "disassembly/disassembler.h"
+#include "disassembly/identify.h"
+#include "disassembly/label_file.h"
+#include "driver/data_file_search.h"
+#include "output/hex_digits.h"
+#include "output/run_outputs.h"
+#include "source/assembly.h"
+#include "table/data_file.h"
+
+namespace tolvar {
+namespace {
+
+constexpr int status_bad_argument = 1;
+
+std::optional<int> refuse(ValueOptionContext& c, const std::string& problem) {
+  c.assembly.diag.err += shown_name(problem) + "\n\"tolvar -?\" for help\n";
+  return status_bad_argument;
+}
+
+// "$1234", "0x1234" or "4660", from 0 to $FFFF.
+std::optional<std::int32_t> address_value(const std::string& text) {
+  int base = 10;
+  std::string_view digits = text;
+  if (digits.starts_with('$')) {
+    base = 16;
+    digits.remove_prefix(1);
+  } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+    if (digit >= base) return std::nullopt;
+    value = value * base + digit;
+  }
+  if (value > 0xFFFF) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<int> set_image(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.disassembly.image_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_origin(ValueOptionContext& c, const std::string& text) {
+  std::optional<std::int32_t> origin = address_value(text);
+  if (!origin) return refuse(c, "--origin takes an address from 0 to $FFFF, not " + text);
+  c.assembly.settings.disassembly.origin = origin;
+  return std::nullopt;
+}
+
+std::optional<int> set_input_format(ValueOptionContext& c, const std::string& name) {
+  if (!image_input_format_named(name)) return refuse(c, "Unknown input format: " + name);
+  c.assembly.settings.disassembly.input_format = name;
+  return std::nullopt;
+}
+
+std::optional<int> set_labels(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.disassembly.labels_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> leave_out_addresses(ValueOptionContext& c) {
+  c.assembly.settings.disassembly.addresses = false;
+  return std::nullopt;
+}
+
+std::string read_whole(Assembly& a, DataFileOpener& files, const std::string& path, const std::string& role) {
+  std::unique_ptr<ByteSource> source = files.open(path);
+  if (!source) {
+    a.diag.locate_file(path);
+    a.diag.fatal("Cannot open " + role + " " + path);
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (std::size_t got = source->read_some(buffer, sizeof buffer)) bytes.append(buffer, got);
+  if (source->failed()) {
+    a.diag.locate_file(path);
+    a.diag.fatal("Cannot read " + role + " " + path);
+  }
+  return bytes;
+}
+
+ImageBytes read_requested_image(Assembly& a, DataFileOpener& files, const std::string& path) {
+  const DisassemblyRequest& request = a.settings.disassembly;
+  std::string bytes = read_whole(a, files, path, "image file");
+  std::optional<ImageInputFormat> format = image_input_format_named(request.input_format);
+  ImageInputFormat chosen = format ? *format : recognised_format(bytes);
+  if (chosen != ImageInputFormat::binary && request.origin) {
+    a.diag.fatal("--origin places a binary image; the records of " + path + " carry their addresses");
+  }
+  return read_image(a.diag, bytes, chosen, request.origin.value_or(0), path);
+}
+
+// The .dat files of a directory, by name.
+std::vector<std::string> tables_in(const std::string& dir) {
+  std::vector<std::string> paths;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
+    if (entry.path().extension() == ".dat") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+struct Ranked {
+  std::string table;
+  double score;
+};
+
+// The score of one table; nothing when the table cannot be loaded.
+std::optional<double> score_table(const Assembly& a, DataFileOpener& files, const std::string& path,
+                                  const ImageBytes& image) {
+  auto trial = std::make_unique<Assembly>();
+  trial->settings.comment_delimiter = a.settings.comment_delimiter;
+  trial->settings.big_endian = a.settings.big_endian;
+  try {
+    DataFileDeclaration declared = load_data_file(trial->table, trial->diag, files, path);
+    if (declared.big_endian) trial->settings.big_endian = true;
+    double score = identify_score(*trial, image);
+    release_all(*trial);
+    return score;
+  } catch (const FatalError&) {
+    release_all(*trial);
+    return std::nullopt;
+  }
+}
+
+std::optional<int> identify(ValueOptionContext& c, const std::string& path) {
+  Assembly& a = c.assembly;
+  ImageBytes image = read_requested_image(a, c.opener, path);
+  std::vector<Ranked> ranked;
+  for (const std::string& dir : c.opener.all_directories()) {
+    for (const std::string& table : tables_in(dir)) {
+      if (std::optional<double> score = score_table(a, c.opener, table, image)) ranked.push_back({table, *score});
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.score > y.score; });
+  for (const Ranked& row : ranked) a.diag.out += row.table + " " + shown_score(row.score) + "\n";
+  c.status_after_arguments = std::max(c.status_after_arguments.value_or(0), 0);
+  return std::nullopt;
+}
+
+constexpr ValueOption value_rows[] = {
+    {"--disassemble", "image file name",
+     "--disassemble FILE: print a program that the tables loaded assemble to the image in FILE (--extended)",
+     set_image, true},
+    {"--origin", "address", "--origin ADDR: where a binary image starts for --disassemble (default 0)", set_origin},
+    {"--input-format", "format name",
+     "--input-format NAME: the image as bin, ihex or srec (default: recognised by its content)", set_input_format},
+    {"--labels", "label file name",
+     "--labels FILE: names for the disassembly's addresses, from a plain, vice, sym or mlb symbol file", set_labels,
+     true},
+    {"--identify", "image file name",
+     "--identify FILE: rank the tables of -I, TOLVAR_PATH and the installed directory by how well they read FILE",
+     identify, true},
+};
+
+constexpr ActionOption action_rows[] = {
+    {"--no-addresses", "--no-addresses: --disassemble leaves out the address and bytes comment of each line",
+     leave_out_addresses},
+};
+
+// The command that assembles the program again, as comment lines of at
+// most 79 characters.
+std::vector<std::string> header_lines(const Assembly& a) {
+  std::vector<std::string> words = {"tolvar", "--extended"};
+  for (std::size_t k = 0; k < a.table.data_file_count(); ++k) words.push_back("-f " + a.table.data_file_name(k));
+  if (a.settings.big_endian) words.push_back("--big-endian");
+  if (a.settings.comment_delimiter != "//") words.push_back("-C " + a.settings.comment_delimiter);
+  constexpr std::size_t most = 70;
+  std::vector<std::string> lines = {"Assembles with:"};
+  std::string line = " ";
+  for (const std::string& word : words) {
+    if (line.size() + 1 + word.size() > most && line.size() > 1) {
+      lines.push_back(line);
+      line = "  ";
+    }
+    line += " " + word.substr(0, most);
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::span<const ValueOption> disassembly_value_options() { return value_rows; }
+std::span<const ActionOption> disassembly_action_options() { return action_rows; }
+
+bool disassembly_requested(const Assembly& a) { return !a.settings.disassembly.image_path.empty(); }
+
+void run_disassembly(Assembly& a, NotingOpener& files, FileSink& sink) {
+  const DisassemblyRequest request = a.settings.disassembly;
+  files.role = "image file";
+  ImageBytes image = read_requested_image(a, files, request.image_path);
+  DisassemblyOptions options;
+  options.addresses = request.addresses;
+  options.header = header_lines(a);
+  if (!request.labels_path.empty()) {
+    files.role = "label file";
+    options.names = read_label_file(a.diag, read_whole(a, files, request.labels_path, "label file"), request.labels_path);
+  }
+  std::string output_path = a.settings.output_path;
+  Disassembly result = disassemble(a, image, options);
+  a.settings.output_path = output_path;
+  write_text_output(a, sink, files.opened, "source file", result.program.text);
+}
+
+}  // namespace tolvar

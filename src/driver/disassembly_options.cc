@@ -47,34 +47,6 @@ std::optional<std::int32_t> address_value(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::optional<int> set_image(ValueOptionContext& c, const std::string& path) {
-  c.assembly.settings.disassembly.image_path = path;
-  return std::nullopt;
-}
-
-std::optional<int> set_origin(ValueOptionContext& c, const std::string& text) {
-  std::optional<std::int32_t> origin = address_value(text);
-  if (!origin) return refuse(c, "--origin takes an address from 0 to $FFFF, not " + text);
-  c.assembly.settings.disassembly.origin = origin;
-  return std::nullopt;
-}
-
-std::optional<int> set_input_format(ValueOptionContext& c, const std::string& name) {
-  if (!image_input_format_named(name)) return refuse(c, "Unknown input format: " + name);
-  c.assembly.settings.disassembly.input_format = name;
-  return std::nullopt;
-}
-
-std::optional<int> set_labels(ValueOptionContext& c, const std::string& path) {
-  c.assembly.settings.disassembly.labels_path = path;
-  return std::nullopt;
-}
-
-std::optional<int> leave_out_addresses(ValueOptionContext& c) {
-  c.assembly.settings.disassembly.addresses = false;
-  return std::nullopt;
-}
-
 std::string read_whole(Assembly& a, DataFileOpener& files, const std::string& path, const std::string& role) {
   std::unique_ptr<ByteSource> source = files.open(path);
   if (!source) {
@@ -136,41 +108,6 @@ std::optional<double> score_table(const Assembly& a, DataFileOpener& files, cons
   }
 }
 
-std::optional<int> identify(ValueOptionContext& c, const std::string& path) {
-  Assembly& a = c.assembly;
-  ImageBytes image = read_requested_image(a, c.opener, path);
-  std::vector<Ranked> ranked;
-  for (const std::string& dir : c.opener.all_directories()) {
-    for (const std::string& table : tables_in(dir)) {
-      if (std::optional<double> score = score_table(a, c.opener, table, image)) ranked.push_back({table, *score});
-    }
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.score > y.score; });
-  for (const Ranked& row : ranked) a.diag.out += row.table + " " + shown_score(row.score) + "\n";
-  c.status_after_arguments = std::max(c.status_after_arguments.value_or(0), 0);
-  return std::nullopt;
-}
-
-constexpr ValueOption value_rows[] = {
-    {"--disassemble", "image file name",
-     "--disassemble FILE: print a program that the tables loaded assemble to the image in FILE (--extended)",
-     set_image, true},
-    {"--origin", "address", "--origin ADDR: where a binary image starts for --disassemble (default 0)", set_origin},
-    {"--input-format", "format name",
-     "--input-format NAME: the image as bin, ihex or srec (default: recognised by its content)", set_input_format},
-    {"--labels", "label file name",
-     "--labels FILE: names for the disassembly's addresses, from a plain, vice, sym or mlb symbol file", set_labels,
-     true},
-    {"--identify", "image file name",
-     "--identify FILE: rank the tables of -I, TOLVAR_PATH and the installed directory by how well they read FILE",
-     identify, true},
-};
-
-constexpr ActionOption action_rows[] = {
-    {"--no-addresses", "--no-addresses: --disassemble leaves out the address and bytes comment of each line",
-     leave_out_addresses},
-};
-
 // The command that assembles the program again, as comment lines of at
 // most 79 characters.
 std::vector<std::string> header_lines(const Assembly& a) {
@@ -194,8 +131,49 @@ std::vector<std::string> header_lines(const Assembly& a) {
 
 }  // namespace
 
-std::span<const ValueOption> disassembly_value_options() { return value_rows; }
-std::span<const ActionOption> disassembly_action_options() { return action_rows; }
+std::optional<int> set_disassembly_image(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.disassembly.image_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> set_disassembly_origin(ValueOptionContext& c, const std::string& text) {
+  std::optional<std::int32_t> origin = address_value(text);
+  if (!origin) return refuse(c, "--origin takes an address from 0 to $FFFF, not " + text);
+  c.assembly.settings.disassembly.origin = origin;
+  return std::nullopt;
+}
+
+std::optional<int> set_disassembly_input_format(ValueOptionContext& c, const std::string& name) {
+  if (!image_input_format_named(name)) return refuse(c, "Unknown input format: " + name);
+  c.assembly.settings.disassembly.input_format = name;
+  return std::nullopt;
+}
+
+std::optional<int> set_disassembly_labels(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.disassembly.labels_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> leave_out_disassembly_addresses(ValueOptionContext& c) {
+  c.assembly.settings.disassembly.addresses = false;
+  return std::nullopt;
+}
+
+// Ranks the tables at once; the run ends after the arguments.
+std::optional<int> identify_tables(ValueOptionContext& c, const std::string& path) {
+  Assembly& a = c.assembly;
+  ImageBytes image = read_requested_image(a, c.opener, path);
+  std::vector<Ranked> ranked;
+  for (const std::string& dir : c.opener.all_directories()) {
+    for (const std::string& table : tables_in(dir)) {
+      if (std::optional<double> score = score_table(a, c.opener, table, image)) ranked.push_back({table, *score});
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.score > y.score; });
+  for (const Ranked& row : ranked) a.diag.out += row.table + " " + shown_score(row.score) + "\n";
+  c.status_after_arguments = c.status_after_arguments.value_or(0);
+  return std::nullopt;
+}
 
 bool disassembly_requested(const Assembly& a) { return !a.settings.disassembly.image_path.empty(); }
 

@@ -5,7 +5,8 @@
 // the run ends after the arguments.
 #pragma once
 
-#include <span>
+#include <optional>
+#include <string>
 
 #include "driver/options.h"
 
@@ -15,8 +16,13 @@ struct Assembly;
 class FileSink;
 class NotingOpener;
 
-std::span<const ValueOption> disassembly_value_options();
-std::span<const ActionOption> disassembly_action_options();
+// The rows of the option tables (options.cc).
+std::optional<int> set_disassembly_image(ValueOptionContext& context, const std::string& path);
+std::optional<int> set_disassembly_origin(ValueOptionContext& context, const std::string& address);
+std::optional<int> set_disassembly_input_format(ValueOptionContext& context, const std::string& name);
+std::optional<int> set_disassembly_labels(ValueOptionContext& context, const std::string& path);
+std::optional<int> leave_out_disassembly_addresses(ValueOptionContext& context);
+std::optional<int> identify_tables(ValueOptionContext& context, const std::string& path);
 
 bool disassembly_requested(const Assembly& assembly);
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/disassembly_options.h"
 #include "driver/options.h"
 #include "source/assembly.h"
 #include "edition.h"
@@ -62,8 +61,6 @@ void print_extensions_screen(Assembly& a) {
     if (option.help && *option.help) out += std::string("  ") + option.help + "\n";
   }
   for (const ActionOption& option : action_options()) out += std::string("  ") + option.help + "\n";
-  for (const ValueOption& option : disassembly_value_options()) out += std::string("  ") + option.help + "\n";
-  for (const ActionOption& option : disassembly_action_options()) out += std::string("  ") + option.help + "\n";
   for (const ExtensionFlag& flag : extension_flags()) {
     if (*flag.help) out += std::string("  ") + flag.help + "\n";
   }

@@ -76,11 +76,12 @@ std::map<std::int32_t, std::string> read_label_file(Diagnostics& diag, std::stri
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     std::string where = " on line " + std::to_string(number) + " of " + file_name;
+    std::string line_of = "line " + std::to_string(number) + " of " + file_name;
     std::optional<NamedAddress> named = plain_line(line);
     if (!named) named = vice_line(line);
     if (!named) named = sym_line(line);
     if (!named) named = mlb_line(line);
-    if (!named) diag.fatal("No symbol format reads the line" + where);
+    if (!named) diag.fatal("No symbol format reads " + line_of);
     if (!is_label_name(named->name)) diag.fatal("Not a label name: " + named->name + where);
     if (named->address < 0 || named->address > 0xFFFF) continue;
     names.emplace(static_cast<std::int32_t>(named->address), named->name);

@@ -56,7 +56,7 @@ std::string on_line(std::uint32_t line, const std::string& file_name) {
 }
 
 [[noreturn]] void fail_record(Diagnostics& diag, std::string_view kind, std::uint32_t line, const std::string& file) {
-  diag.fatal("Bad " + std::string(kind) + " record" + on_line(line, file));
+  diag.fatal("Bad " + std::string(kind) + on_line(line, file));
 }
 
 [[noreturn]] void fail_checksum(Diagnostics& diag, std::uint32_t line, const std::string& file) {
@@ -78,7 +78,7 @@ void place(std::vector<PlacedByte>& placed, std::uint64_t address, std::uint8_t 
 }  // namespace
 
 std::vector<PlacedByte> read_intel_hex(Diagnostics& diag, std::string_view text, const std::string& file_name) {
-  constexpr std::string_view kind = "Intel HEX";
+  constexpr std::string_view kind = "Intel HEX record";
   std::vector<PlacedByte> placed;
   std::uint64_t base = 0;
   bool ended = false;

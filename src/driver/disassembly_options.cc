@@ -10,6 +10,7 @@
 #include "disassembly/identify.h"
 #include "disassembly/label_file.h"
 #include "driver/data_file_search.h"
+#include "edition.h"
 #include "output/hex_digits.h"
 #include "output/run_outputs.h"
 #include "source/assembly.h"
@@ -111,7 +112,7 @@ std::optional<double> score_table(const Assembly& a, DataFileOpener& files, cons
 // The command that assembles the program again, as comment lines of at
 // most 79 characters.
 std::vector<std::string> header_lines(const Assembly& a) {
-  std::vector<std::string> words = {"tolvar", "--extended"};
+  std::vector<std::string> words = {std::string(edition::program_name), "--extended"};
   for (std::size_t k = 0; k < a.table.data_file_count(); ++k) words.push_back("-f " + a.table.data_file_name(k));
   if (a.settings.big_endian) words.push_back("--big-endian");
   if (a.settings.comment_delimiter != "//") words.push_back("-C " + a.settings.comment_delimiter);

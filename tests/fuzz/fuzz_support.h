@@ -182,6 +182,21 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Cannot write output file ",
       "Image addresses ",
       "--word-bytes 2 applies to the memh, mif and logisim formats, not to ",
+      // The disassembler's image and label files.
+      "Cannot open image file ",
+      "Cannot read image file ",
+      "Cannot open label file ",
+      "Cannot read label file ",
+      "Bad checksum on line ",
+      "Bad Intel HEX record on line ",
+      "Bad S-record on line ",
+      "Address $",
+      "Image of ",
+      "--origin places a binary image; ",
+      "No symbol format reads line ",
+      "Not a label name: ",
+      "No line of the tables places the byte ",
+      "The disassembly does not assemble back to the image",
   };
   for (std::string_view known : messages)
     if (message == known) return true;
@@ -192,7 +207,7 @@ inline bool is_known_fatal_message(std::string_view message) {
     return true;
   // An output refused on another output or an input: "The listing file X
   // is also the image file Y".
-  for (std::string_view output : {"The image file ", "The symbol file ", "The listing file "}) {
+  for (std::string_view output : {"The image file ", "The symbol file ", "The listing file ", "The source file "}) {
     if (message.starts_with(output) && message.find(" is also ") != std::string_view::npos) return true;
   }
   return message.starts_with("Origin ") && message.find(" is not the address of a 16-bit word (") != std::string_view::npos;
@@ -277,7 +292,8 @@ inline bool is_report_of_failure(std::string_view err, std::optional<bool> debug
            // A value that an option does not take ("Unknown output format: X",
            // "Unknown check kind: X", ...).
            (((problem.starts_with("Unknown ") && problem.find(": ") != std::string_view::npos) ||
-             problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
+             problem.starts_with("--word-bytes takes 1 or 2, not ") ||
+             problem.starts_with("--origin takes an address from 0 to $FFFF, not ")) &&
             problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;

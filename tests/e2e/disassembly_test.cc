@@ -1,0 +1,207 @@
+// --disassemble end to end: an image in each input format read back into a
+// program with its columns, labels and reasons; the options that shape it;
+// and the images and arguments it refuses, each with its message.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/case_helpers.h"
+#include "e2e/e2e_runner.h"
+
+namespace tolvar::e2e {
+namespace {
+
+// A byte and a word operand, both signed spellings of an index, a
+// relative jump and a table DB (which places no fixed byte: never code).
+const char* const disasm_dat =
+    "*tolvar: extended\n"
+    "NOP|00\n"
+    "LD A,#|3E #\n"
+    "LD A,(IX+#)|DD 7E +\n"
+    "LD A,(IX-#)|DD 7E +\n"
+    "JP $|C3 $\n"
+    "JR $|18 ^\n"
+    "DB #|#\n";
+
+// LD A,5; JR back; JP back; both index signs; a byte nothing begins with;
+// an index load cut short by the end.
+const std::string sample_image("\x3E\x05\x18\xFC\xC3\x00\x01\xDD\x7E\xFB\xDD\x7E\x05\xFF\xDD", 15);
+
+const std::string header = "// Assembles with:\n//   tolvar --extended -f t.dat\n";
+const std::string header16 = "// Assembles with:\n//   tolvar16 --extended -f t.dat\n";
+
+const std::string sample_body =
+    "        ORG $0100\n"
+    "@L0100:\n"
+    "        LD A,$05                // 0100: 3E 05\n"
+    "        JR @L0100               // 0102: 18 FC\n"
+    "        JP @L0100               // 0104: C3 00 01\n"
+    "        LD A,(IX-5)             // 0107: DD 7E FB\n"
+    "        LD A,(IX+$05)           // 010A: DD 7E 05\n"
+    "        // no entry begins with FF\n"
+    "        DB $FF                  // 010D: FF\n"
+    "        // the bytes end inside an instruction that begins DD\n"
+    "        DB $DD                  // 010E: DD\n";
+
+E2ECase disassembly(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, Expected expected,
+                    std::optional<Expected> compact = std::nullopt) {
+  files.insert(files.begin(), CaseFile{"t.dat", disasm_dat});
+  std::vector<std::string> all = {"-f", "t.dat"};
+  all.insert(all.end(), args.begin(), args.end());
+  return with_files(std::move(name), std::move(files), std::move(all), "", std::move(expected), std::move(compact));
+}
+
+Expected program(const std::string& body) { return Expected{header + body, "", 0}; }
+Expected program16(const std::string& body) { return Expected{header16 + body, "", 0}; }
+
+std::vector<E2ECase> printed_programs() {
+  const std::string gap_hex = ":040100003E0518FCA4\n:03011000C3000128\n:00000001FF\n";
+  const std::string gap_body =
+      "        ORG $0100\n"
+      "@L0100:\n"
+      "        LD A,$05                // 0100: 3E 05\n"
+      "        JR @L0100               // 0102: 18 FC\n"
+      "        DS 12                   // 0104: 12 bytes not in the image\n"
+      "        JP @L0100               // 0110: C3 00 01\n";
+  const std::string srec = "S10A02003EC800000018F9DC\nS9030200FA\n";
+  const std::string srec_body =
+      "        ORG $0200\n"
+      "@L0200:\n"
+      "        LD A,$C8                // 0200: 3E C8\n"
+      "        NOP                     // 0202: 00\n"
+      "        NOP                     // 0203: 00\n"
+      "        NOP                     // 0204: 00\n"
+      "        JR @L0200               // 0205: 18 F9\n";
+  std::string srec_body16 = srec_body;
+  srec_body16.replace(srec_body16.find("LD A,$C8  "), 10, "LD A,-56  ");
+  return {
+      disassembly("binary_with_origin", {{"img.bin", sample_image}}, {"--disassemble", "img.bin", "--origin", "$100"},
+                  program(sample_body), program16(sample_body)),
+      disassembly("no_addresses", {{"img.bin", sample_image}},
+                  {"--no-addresses", "--disassemble", "img.bin", "--origin", "0x100"},
+                  program("        ORG $0100\n@L0100:\n        LD A,$05\n        JR @L0100\n        JP @L0100\n"
+                          "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                          "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                          "        DB $DD\n"),
+                  program16("        ORG $0100\n@L0100:\n        LD A,$05\n        JR @L0100\n        JP @L0100\n"
+                            "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                            "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                            "        DB $DD\n")),
+      // The gap between the records is a DS; the first record gives the origin.
+      disassembly("intel_hex_with_a_gap", {{"img.hex", gap_hex}}, {"--disassemble", "img.hex"}, program(gap_body),
+                  program16(gap_body)),
+      // A byte above 127 in a byte field: the compact build writes it negative.
+      disassembly("srec_recognised", {{"img.s19", srec}}, {"--disassemble", "img.s19"}, program(srec_body),
+                  program16(srec_body16)),
+      disassembly("srec_chosen", {{"img.txt", srec}}, {"--input-format", "srec", "--disassemble", "img.txt"},
+                  program(srec_body), program16(srec_body16)),
+      // Record text read as a binary image when told so: its bytes are data.
+      disassembly("records_read_as_binary", {{"img.txt", "S9"}}, {"--input-format", "bin", "--disassemble", "img.txt"},
+                  program("        ORG $0000\n        // no entry begins with any of these 2 bytes\n"
+                          "        DB $53,$39              // 0000: 53 39\n"),
+                  program16("        ORG $0000\n        // no entry begins with any of these 2 bytes\n"
+                            "        DB $53,$39              // 0000: 53 39\n")),
+      disassembly("empty_image", {{"img.bin", ""}}, {"--disassemble", "img.bin"}, program("        ORG $0000\n"),
+                  program16("        ORG $0000\n")),
+      // Names from a symbol file; a name inside an instruction is not placed.
+      disassembly("labels_from_a_vice_file", {{"img.bin", sample_image}, {"names.vice", "al C:0100 .START\nal C:0101 .MID\n"}},
+                  {"--labels", "names.vice", "--disassemble", "img.bin", "--origin", "$100", "--no-addresses"},
+                  program("        ORG $0100\n@START:\n        LD A,$05\n        JR @START\n        JP @START\n"
+                          "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                          "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                          "        DB $DD\n"),
+                  program16("        ORG $0100\n@START:\n        LD A,$05\n        JR @START\n        JP @START\n"
+                            "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                            "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                            "        DB $DD\n")),
+  };
+}
+
+std::vector<E2ECase> refused_inputs() {
+  const std::string bad_sum = ":040100003E0518FCA4\n:03011000C3000129\n";
+  return {
+      disassembly("bad_checksum_names_the_line", {{"img.hex", bad_sum}}, {"--disassemble", "img.hex"},
+                  fails("Bad checksum on line 2 of img.hex")),
+      disassembly("bad_checksum_gnu", {{"img.hex", bad_sum}}, {"--gnu-errors", "--disassemble", "img.hex"},
+                  Expected{"", "tolvar: error: Bad checksum on line 2 of img.hex\n", 1}),
+      disassembly("bad_intel_hex_record", {{"img.hex", ":0401\n"}}, {"--disassemble", "img.hex"},
+                  fails("Bad Intel HEX record on line 1 of img.hex")),
+      disassembly("bad_srec_checksum", {{"img.s19", "S10A02003EC800000018F9DD\n"}}, {"--disassemble", "img.s19"},
+                  fails("Bad checksum on line 1 of img.s19")),
+      disassembly("bad_srec_record", {{"img.txt", "S1FF\n"}}, {"--input-format", "srec", "--disassemble", "img.txt"},
+                  fails("Bad S-record on line 1 of img.txt")),
+      disassembly("address_written_twice", {{"img.hex", ":040100003E0518FCA4\n:040100003E0518FCA4\n"}},
+                  {"--disassemble", "img.hex"}, fails("Address $0100 written twice, on line 2 of img.hex")),
+      disassembly("intel_hex_past_64k", {{"img.hex", ":020000040001F9\n:040100003E0518FCA4\n"}},
+                  {"--disassemble", "img.hex"}, fails("Address $00010103 past $FFFF on line 2 of img.hex")),
+      disassembly("zeros_larger_than_the_image", {{"img.bin", std::string(60000, '\0')}}, {"--disassemble", "img.bin"},
+                  fails("Image of 60000 bytes is larger than the 59999 bytes tolvar assembles")),
+      disassembly("ff_larger_than_the_image", {{"img.bin", std::string(60000, '\xFF')}}, {"--disassemble", "img.bin"},
+                  fails("Image of 60000 bytes is larger than the 59999 bytes tolvar assembles")),
+      disassembly("binary_past_64k", {{"img.bin", std::string(100, '\0')}},
+                  {"--origin", "$FFA0", "--disassemble", "img.bin"},
+                  fails("Image of 100 bytes from $FFA0 reaches past $FFFF")),
+      disassembly("origin_for_records", {{"img.hex", ":00000001FF\n"}}, {"--origin", "0", "--disassemble", "img.hex"},
+                  fails("--origin places a binary image; the records of img.hex carry their addresses")),
+      disassembly("missing_image", {}, {"--disassemble", "nosuch.bin"}, fails("Cannot open image file nosuch.bin")),
+      disassembly("program_over_its_image", {{"img.bin", sample_image}}, {"--disassemble", "img.bin", "-o", "img.bin"},
+                  fails("The source file img.bin is also the image file img.bin")),
+      disassembly("label_file_line_unread", {{"img.bin", std::string(1, '\0')}, {"n.sym", "START = $100\n"}},
+                  {"--labels", "n.sym", "--disassemble", "img.bin"}, fails("No symbol format reads line 1 of n.sym")),
+      disassembly("label_file_bad_name", {{"img.bin", std::string(1, '\0')}, {"n.plain", "@A:B $0100\n"}},
+                  {"--labels", "n.plain", "--disassemble", "img.bin"}, fails("Not a label name: @A:B on line 1 of n.plain")),
+      disassembly("origin_not_an_address", {}, {"--origin", "$10000"},
+                  rejects_argument("--origin takes an address from 0 to $FFFF, not $10000")),
+      disassembly("unknown_input_format", {}, {"--input-format", "elf"}, rejects_argument("Unknown input format: elf")),
+      disassembly("disassemble_without_a_file", {}, {"--disassemble"},
+                  rejects_argument("Missing image file name after --disassemble")),
+      disassembly("identify_without_a_file", {}, {"--identify"},
+                  rejects_argument("Missing image file name after --identify")),
+  };
+}
+
+// -o FILE: the program goes to the file, whole; standard output stays empty.
+TEST(Disassembly, OutputFileHoldsTheProgram) {
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation run;
+    run.executable = executable;
+    run.files = {{"t.dat", disasm_dat}, {"img.bin", sample_image}};
+    run.args = {"-f", "t.dat", "--disassemble", "img.bin", "--origin", "$100", "-o", "out.asm"};
+    run.collect = {"out.asm"};
+    ProcessResult result = run_process(run);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    ASSERT_TRUE(result.collected[0].has_value());
+    bool compact = std::string(executable) == compact_binary();
+    EXPECT_EQ(*result.collected[0], (compact ? header16 : header) + sample_body);
+  }
+}
+
+// --identify: the table the image was made for ranks first (13 of 15
+// bytes code, both jumps landing: 93.3; the other reads one byte, with no
+// jumps: 53.3); a table that cannot be loaded is left out.
+TEST(Disassembly, IdentifyRanksTheRightTableFirst) {
+  const std::string other_dat = "NOP|76\nHALT|3E\n";
+  for (const char* executable : {full_binary(), compact_binary()}) {
+    Invocation run;
+    run.executable = executable;
+    run.files = {{"tabs", "", true}, {"tabs/a.dat", other_dat}, {"tabs/b.dat", disasm_dat},
+                 {"tabs/broken.dat", "*tolvar: extended nonsense\n"}, {"img.bin", sample_image}};
+    run.args = {"-I", "tabs", "--origin", "$100", "--identify", "img.bin"};
+    ProcessResult result = run_process(run);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "tabs/b.dat 93.3\ntabs/a.dat 53.3\n");
+  }
+}
+
+class DisassemblyCases : public ::testing::TestWithParam<E2ECase> {};
+
+TEST_P(DisassemblyCases, ReportsAsExpected) { check_case_on_both(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Disassembly, DisassemblyCases, ::testing::ValuesIn(joined({printed_programs(), refused_inputs()})),
+                         CaseName());
+
+}  // namespace
+}  // namespace tolvar::e2e

@@ -118,11 +118,11 @@ std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const std::s
   return merged;
 }
 
-std::string db_text(std::span<const std::uint8_t> bytes, ByteSpelling spelling) {
+std::string db_text(std::span<const std::uint8_t> bytes, bool negative_bytes) {
   std::string text = "DB ";
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     if (k > 0) text += ',';
-    bool negative = spelling == ByteSpelling::negative_above_127 && bytes[k] >= 0x80;
+    bool negative = negative_bytes && bytes[k] >= 0x80;
     text += negative ? "-" + std::to_string(0x100 - bytes[k]) : hex_literal(bytes[k], 2);
   }
   return text;
@@ -130,8 +130,8 @@ std::string db_text(std::span<const std::uint8_t> bytes, ByteSpelling spelling) 
 
 // A proved DB text for the bytes; nothing when neither spelling proves.
 std::optional<std::string> proved_data(LineProver& prover, std::span<const std::uint8_t> bytes, std::int32_t address) {
-  for (ByteSpelling spelling : {ByteSpelling::hex, ByteSpelling::negative_above_127}) {
-    std::string text = db_text(bytes, spelling);
+  for (bool negative_bytes : {false, true}) {
+    std::string text = db_text(bytes, negative_bytes);
     if (prover.prove(text, address, bytes).proved) return text;
   }
   return std::nullopt;

@@ -28,7 +28,8 @@ bool better(bool by_assembler, std::size_t length, const Best& best) {
 // Proves the candidate's line in each spelling until one holds.
 void try_candidate(const TableEntry& entry, const DecodedEntry& decoded, LineProver& prover,
                    std::span<const std::uint8_t> bytes, std::int32_t address, Best& best) {
-  for (ByteSpelling spelling : {ByteSpelling::hex, ByteSpelling::negative_above_127}) {
+  for (const Spelling& spelling : spellings) {
+    if (&spelling != &spellings[0] && !spelling_matters(decoded, spelling)) continue;
     std::optional<SpelledLine> line = spell_line(entry.pattern, decoded, spelling);
     if (!line) return;
     LineProver::Proof proof = prover.prove(line->text(), address, bytes.first(decoded.length));

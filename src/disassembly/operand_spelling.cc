@@ -41,15 +41,17 @@ std::vector<Place> operand_places(std::string_view pattern) {
 std::string decimal_negative(std::uint32_t magnitude) { return "-" + std::to_string(magnitude); }
 
 // A value in a place without a "-" before it.
-std::string plain_spelling(const FieldValue& field, ByteSpelling bytes) {
+std::string plain_spelling(const FieldValue& field, Spelling spelling) {
   if (!field.known) return "0";
   auto bits = static_cast<std::uint32_t>(field.value);
   switch (field.marker) {
     case '#':
-      if (bytes == ByteSpelling::negative_above_127 && bits >= 0x80) return decimal_negative(0x100 - bits);
+      if (spelling.negative_bytes && bits >= 0x80) return decimal_negative(0x100 - bits);
       return hex_literal(bits, 2);
     case '+':
       return field.value < 0 ? decimal_negative(0u - bits) : hex_literal(bits, 2);
+    case '$':
+      return spelling.forward_words ? forward_name(bits) : hex_literal(bits, 4);
     default:
       return hex_literal(bits, 4);
   }
@@ -79,6 +81,34 @@ std::optional<std::string> minus_spelling(const FieldValue& field) {
 
 }  // namespace
 
+std::string forward_name(std::uint32_t value) {
+  std::string name = "@W";
+  append_hex(name, value, 4);
+  return name;
+}
+
+std::optional<std::int32_t> forward_name_value(std::string_view name) {
+  if (name.size() != 6 || !name.starts_with("@W")) return std::nullopt;
+  std::int32_t value = 0;
+  for (char c : name.substr(2)) {
+    int digit = operand_chars::digits[static_cast<unsigned char>(c)];
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+bool spelling_matters(const DecodedEntry& decoded, Spelling spelling) {
+  bool high_byte = false;
+  bool word = false;
+  for (const FieldValue& field : decoded.fields) {
+    high_byte = high_byte || (field.known && field.marker == '#' && field.value >= 0x80);
+    word = word || (field.known && field.marker == '$');
+  }
+  bool any = spelling.negative_bytes || spelling.forward_words;
+  return any && (!spelling.negative_bytes || high_byte) && (!spelling.forward_words || word);
+}
+
 std::string hex_literal(std::uint32_t value, int digits) {
   std::string text = "$";
   append_hex(text, value, digits);
@@ -91,7 +121,7 @@ std::string SpelledLine::text() const {
   return line;
 }
 
-std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, ByteSpelling bytes) {
+std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, Spelling spelling) {
   SpelledLine line;
   std::size_t from = 0;
   std::vector<Place> places = operand_places(pattern);
@@ -108,7 +138,9 @@ std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEnt
       continue;
     }
     bool address = field.known && (field.marker == '$' || field.marker == '^' || field.marker == '%');
-    line.pieces.push_back(TextPiece{plain_spelling(field, bytes), address ? std::optional(field.value) : std::nullopt});
+    bool forward = spelling.forward_words && field.known && field.marker == '$';
+    line.pieces.push_back(
+        TextPiece{plain_spelling(field, spelling), address ? std::optional(field.value) : std::nullopt, forward});
   }
   line.pieces.push_back(TextPiece{std::string(pattern.substr(from)), std::nullopt});
   return line;

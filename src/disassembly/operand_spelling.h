@@ -21,6 +21,7 @@ namespace tolvar {
 struct TextPiece {
   std::string text;
   std::optional<std::int32_t> address;  // set: the text may be replaced by a label of this address
+  bool forward_name = false;  // the text names the address by a name defined after every line
 };
 
 struct SpelledLine {
@@ -28,13 +29,28 @@ struct SpelledLine {
   std::string text() const;
 };
 
-// How byte values are written: "$C8", or for 128..255 in a byte field
-// "-56" (the compact build's byte fields take -128..127 only).
-enum class ByteSpelling { hex, negative_above_127 };
+// How values are written. A byte field's 128..255 is "$C8" or "-56" (the
+// compact build's byte fields take -128..127 only). A word field's value is
+// "$0012", or a name defined by an EQU line after every other line
+// ("@W0012"): a name the pass meets before its definition takes a word
+// form, where the number would pick a byte form ("zero page").
+struct Spelling {
+  bool negative_bytes = false;
+  bool forward_words = false;
+};
+inline constexpr Spelling spellings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+// The name of a word value spelt forward, and the value a name of that
+// form stands for.
+std::string forward_name(std::uint32_t value);
+std::optional<std::int32_t> forward_name_value(std::string_view name);
 
 // The line for `pattern` holding the fields' values; nothing when a value
 // cannot stand in its place (a positive value after a fixed "-").
-std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, ByteSpelling bytes);
+std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, Spelling spelling);
+
+// Whether a spelling writes anything of the line otherwise than the first.
+bool spelling_matters(const DecodedEntry& decoded, Spelling spelling);
 
 // "$0F", "$1234": `digits` upper-case hex digits after "$".
 std::string hex_literal(std::uint32_t value, int digits);

@@ -1,5 +1,6 @@
 #include "disassembly/program_lines.h"
 
+#include <set>
 #include <span>
 
 #include "disassembly/instruction_choice.h"
@@ -49,11 +50,42 @@ void write_line(Writer& out, std::size_t number, const std::string& text, const 
 
 }  // namespace
 
+namespace {
+
+// The label that stands for the piece, or null.
+const std::string* label_of(const ProgramLine& line, const TextPiece& piece,
+                            const std::map<std::int32_t, std::string>& labels) {
+  if (!piece.address || !line.labels_allowed) return nullptr;
+  auto named = labels.find(*piece.address);
+  return named == labels.end() ? nullptr : &named->second;
+}
+
+// The EQU lines of the names spelt forward that the lines print, after
+// every other line.
+void write_forward_names(Writer& out, const std::vector<ProgramLine>& lines,
+                         const std::map<std::int32_t, std::string>& labels, const std::string& comment) {
+  std::set<std::string> names;
+  for (const ProgramLine& line : lines) {
+    for (const TextPiece& piece : line.line.pieces) {
+      if (piece.forward_name && !label_of(line, piece, labels)) names.insert(piece.text);
+    }
+  }
+  if (names.empty()) return;
+  out.line(comment + " Word values named here, after their uses, so that each takes a word form",
+           RenderedProgram::no_line);
+  for (const std::string& name : names) {
+    auto value = static_cast<std::uint32_t>(forward_name_value(name).value_or(0));
+    out.line(name + ": EQU " + hex_literal(value, 4), RenderedProgram::no_line);
+  }
+}
+
+}  // namespace
+
 std::string line_text(const ProgramLine& line, const std::map<std::int32_t, std::string>& labels) {
   std::string text;
   for (const TextPiece& piece : line.line.pieces) {
-    auto named = piece.address && line.labels_allowed ? labels.find(*piece.address) : labels.end();
-    text += named != labels.end() ? named->second : piece.text;
+    const std::string* label = label_of(line, piece, labels);
+    text += label ? *label : piece.text;
   }
   return text;
 }
@@ -76,6 +108,7 @@ RenderedProgram render_program(const std::vector<ProgramLine>& lines, const std:
     std::string comment = options.addresses ? options.comment + " " + address_comment(line, bytes, start) : "";
     write_line(out, k, line_text(line, labels), comment);
   }
+  write_forward_names(out, lines, labels, options.comment);
   return program;
 }
 

@@ -12,9 +12,12 @@ namespace tolvar {
 
 struct Assembly;
 
-// From 0 to 100: the mean of the share of bytes read as instructions and
-// the share of in-image address operands that land on an instruction's
-// first byte (100 when there are none).
+// From 0 to 100, the mean of three shares: the bytes read as
+// instructions; the in-image address operands that land on an
+// instruction's first byte (one landing counted in advance, so that an
+// image with none scores 100 here); and the landings against one every 16
+// bytes, at most all. A table that reads everything as instructions whose
+// operands point nowhere in the image does not win.
 double identify_score(Assembly& run, const ImageBytes& image);
 
 // "87.5": the score as --identify prints it.

@@ -1,6 +1,7 @@
 #include "driver/disassembly_options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -88,11 +89,22 @@ std::vector<std::string> tables_in(const std::string& dir) {
 
 struct Ranked {
   std::string table;
-  double score;
+  long tenths;          // the score as shown, in tenths
+  std::size_t entries;
 };
 
+// By the score to the nearest whole point; at the same point the table
+// with fewer entries first: a superset that reads a few more bytes of data
+// as instructions explains the image no better.
+bool ranks_before(const Ranked& x, const Ranked& y) {
+  long x_points = (x.tenths + 5) / 10;
+  long y_points = (y.tenths + 5) / 10;
+  if (x_points != y_points) return x_points > y_points;
+  return x.entries < y.entries;
+}
+
 // The score of one table; nothing when the table cannot be loaded.
-std::optional<double> score_table(const Assembly& a, DataFileOpener& files, const std::string& path,
+std::optional<Ranked> score_table(const Assembly& a, DataFileOpener& files, const std::string& path,
                                   const ImageBytes& image) {
   auto trial = std::make_unique<Assembly>();
   trial->settings.comment_delimiter = a.settings.comment_delimiter;
@@ -100,9 +112,9 @@ std::optional<double> score_table(const Assembly& a, DataFileOpener& files, cons
   try {
     DataFileDeclaration declared = load_data_file(trial->table, trial->diag, files, path);
     if (declared.big_endian) trial->settings.big_endian = true;
-    double score = identify_score(*trial, image);
+    Ranked ranked{path, std::lround(identify_score(*trial, image) * 10), trial->table.size()};
     release_all(*trial);
-    return score;
+    return ranked;
   } catch (const FatalError&) {
     release_all(*trial);
     return std::nullopt;
@@ -167,11 +179,11 @@ std::optional<int> identify_tables(ValueOptionContext& c, const std::string& pat
   std::vector<Ranked> ranked;
   for (const std::string& dir : c.opener.all_directories()) {
     for (const std::string& table : tables_in(dir)) {
-      if (std::optional<double> score = score_table(a, c.opener, table, image)) ranked.push_back({table, *score});
+      if (std::optional<Ranked> row = score_table(a, c.opener, table, image)) ranked.push_back(*row);
     }
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.score > y.score; });
-  for (const Ranked& row : ranked) a.diag.out += row.table + " " + shown_score(row.score) + "\n";
+  std::stable_sort(ranked.begin(), ranked.end(), ranks_before);
+  for (const Ranked& row : ranked) a.diag.out += row.table + " " + shown_score(static_cast<double>(row.tenths) / 10) + "\n";
   c.status_after_arguments = c.status_after_arguments.value_or(0);
   return std::nullopt;
 }

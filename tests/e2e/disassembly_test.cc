@@ -179,8 +179,9 @@ TEST(Disassembly, OutputFileHoldsTheProgram) {
 }
 
 // --identify: the table the image was made for ranks first (13 of 15
-// bytes code, both jumps landing: 93.3; the other reads one byte, with no
-// jumps: 53.3); a table that cannot be loaded is left out.
+// bytes code, both jumps landing, landings enough for 15 bytes: 95.6; the
+// other reads one byte and has no jumps: 35.6); a table that cannot be
+// loaded is left out.
 TEST(Disassembly, IdentifyRanksTheRightTableFirst) {
   const std::string other_dat = "NOP|76\nHALT|3E\n";
   for (const char* executable : {full_binary(), compact_binary()}) {
@@ -192,7 +193,7 @@ TEST(Disassembly, IdentifyRanksTheRightTableFirst) {
     ProcessResult result = run_process(run);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "tabs/b.dat 93.3\ntabs/a.dat 53.3\n");
+    EXPECT_EQ(result.out, "tabs/b.dat 95.6\ntabs/a.dat 35.6\n");
   }
 }
 

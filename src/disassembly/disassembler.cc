@@ -71,27 +71,51 @@ void decode_run(std::vector<ProgramLine>& lines, const CandidateIndex& index, Li
   }
 }
 
-// The addresses that address operands hold, and the names given.
-std::set<std::int32_t> wanted_labels(const std::vector<ProgramLine>& lines, const DisassemblyOptions& options) {
-  std::set<std::int32_t> wanted;
+// A set of addresses of the image's stretch; those outside it are never in.
+class AddressMarks {
+ public:
+  explicit AddressMarks(const ImageBytes& image) : start_(image.start), marks_(image.bytes.size()) {}
+  void mark(std::int32_t address) {
+    if (std::optional<std::size_t> at = offset(address)) marks_[*at] = true;
+  }
+  bool marked(std::int32_t address) const {
+    std::optional<std::size_t> at = offset(address);
+    return at && marks_[*at];
+  }
+
+ private:
+  std::optional<std::size_t> offset(std::int32_t address) const {
+    std::int64_t at = std::int64_t{address} - start_;
+    if (at < 0 || at >= static_cast<std::int64_t>(marks_.size())) return std::nullopt;
+    return static_cast<std::size_t>(at);
+  }
+  std::int32_t start_;
+  std::vector<bool> marks_;
+};
+
+// The addresses of the image that address operands hold, and those given
+// names.
+AddressMarks wanted_labels(const std::vector<ProgramLine>& lines, const ImageBytes& image,
+                           const DisassemblyOptions& options) {
+  AddressMarks wanted(image);
   for (const ProgramLine& line : lines) {
     for (const TextPiece& piece : line.line.pieces) {
-      if (piece.address) wanted.insert(*piece.address);
+      if (piece.address) wanted.mark(*piece.address);
     }
   }
-  for (const auto& [address, name] : options.names) wanted.insert(address);
+  for (const auto& [address, name] : options.names) wanted.mark(address);
   return wanted;
 }
 
-bool joins(const ProgramLine& run, const ProgramLine& next, const std::set<std::int32_t>& label_places) {
+bool joins(const ProgramLine& run, const ProgramLine& next, const AddressMarks& label_places) {
   return run.kind == ProgramLine::Kind::data && next.kind == ProgramLine::Kind::data && run.nothing_begins &&
          next.nothing_begins && next.reason.empty() && run.address + static_cast<std::int32_t>(run.length) == next.address &&
-         run.length < data_line_bytes && !label_places.contains(next.address);
+         run.length < data_line_bytes && !label_places.marked(next.address);
 }
 
 // Bytes no entry begins with go together, up to 8 a line, a line ending
 // where a label is wanted; the reason is shown once for a run.
-std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const std::set<std::int32_t>& label_places) {
+std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const AddressMarks& label_places) {
   std::vector<ProgramLine> merged;
   std::size_t run_first = 0;   // the line holding the reason of the run being merged
   std::size_t run_bytes = 0;
@@ -182,20 +206,25 @@ bool in_image(const ImageBytes& image, std::int32_t address) {
 // where an address operand points at a line's start.
 std::map<std::int32_t, std::string> place_labels(const std::vector<ProgramLine>& lines, const ImageBytes& image,
                                                  const DisassemblyOptions& options) {
-  std::set<std::int32_t> starts;
+  AddressMarks starts(image);
   for (const ProgramLine& line : lines) {
-    if (line.kind != ProgramLine::Kind::gap) starts.insert(line.address);
+    if (line.kind != ProgramLine::Kind::gap) starts.mark(line.address);
   }
   std::map<std::int32_t, std::string> labels;
   std::set<std::string> taken;
   for (const auto& [address, name] : options.names) {
-    if (starts.contains(address) && taken.insert(name).second) labels[address] = name;
+    // A name of the form that words spelt forward take would be defined twice.
+    if (forward_name_value(name)) continue;
+    if (starts.marked(address) && taken.insert(name).second) labels[address] = name;
   }
-  for (std::int32_t address : wanted_labels(lines, {})) {
-    if (!in_image(image, address) || !starts.contains(address) || labels.contains(address)) continue;
-    std::string name = "@L";
-    append_hex(name, static_cast<std::uint32_t>(address), 4);
-    if (taken.insert(name).second) labels[address] = name;
+  for (const ProgramLine& line : lines) {
+    for (const TextPiece& piece : line.line.pieces) {
+      if (!piece.address || !in_image(image, *piece.address) || !starts.marked(*piece.address)) continue;
+      if (labels.contains(*piece.address)) continue;
+      std::string name = "@L";
+      append_hex(name, static_cast<std::uint32_t>(*piece.address), 4);
+      if (taken.insert(name).second) labels[*piece.address] = name;
+    }
   }
   return labels;
 }
@@ -263,6 +292,7 @@ std::vector<ProgramLine> decode_lines(Assembly& a, const ImageBytes& image) {
   LineProver prover(a);
   CandidateIndex index(a.table);
   std::vector<ProgramLine> lines;
+  lines.reserve(image.bytes.size() / 2);
   bool big_endian = a.settings.big_endian;
   for (std::size_t at = 0; at < image.bytes.size();) {
     if (!image.present[at]) {
@@ -280,7 +310,7 @@ Disassembly disassemble(Assembly& a, const ImageBytes& image, const DisassemblyO
   Disassembly result;
   std::vector<ProgramLine> decoded = decode_lines(a, image);
   LineProver prover(a);
-  std::set<std::int32_t> label_places = wanted_labels(decoded, options);
+  AddressMarks label_places = wanted_labels(decoded, image, options);
   result.lines = spell_data(a, prover, merge_data(std::move(decoded), label_places), image);
   result.labels = place_labels(result.lines, image, options);
   check_labelled_lines(a, result.lines, result.labels, image.start);

@@ -75,8 +75,8 @@ ChosenInstruction choose_instruction(const CandidateIndex& candidates, LineProve
                                      std::span<const std::uint8_t> bytes, std::int32_t address, bool big_endian) {
   Best best;
   Tally tally;
-  try_all(candidates.beginning_with(bytes[0]), prover, bytes, address, big_endian, best, tally);
-  try_all(candidates.beginning_with_field(), prover, bytes, address, big_endian, best, tally);
+  try_all(candidates.candidates(bytes), prover, bytes, address, big_endian, best, tally);
+  tally.cut_short = tally.cut_short || candidates.cut_short();
   if (best.chosen.length > 0) return std::move(best.chosen);
   ChosenInstruction none;
   if (tally.longest_decoded > 0) {

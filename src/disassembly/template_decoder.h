@@ -5,7 +5,7 @@
 // nothing about code and is never a candidate.
 #pragma once
 
-#include <array>
+#include <utility>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,20 +35,39 @@ enum class DecodeResult { mismatch, cut_short, decoded };
 DecodeResult decode_entry(const TableEntry& entry, std::span<const std::uint8_t> bytes, std::int32_t address,
                           bool big_endian, DecodedEntry& decoded);
 
-// The entries that place fixed bytes, by the first byte they place when
-// the template begins with one; the others (a field first) apart. Each list
-// is in search order.
+// The entries that place fixed bytes, found by them: a tree whose edges
+// are a template's bytes in order, each a fixed byte or a field of 1 or 2
+// bytes whatever they hold, an entry at the node of its last fixed byte.
+// Walking the tree over the image finds exactly the entries whose fixed
+// bytes are all there.
 class CandidateIndex {
  public:
   explicit CandidateIndex(const InstructionTable& table);
-  // The entries worth decoding at a place whose first byte is `first`:
-  // those beginning with it, then those beginning with a field.
-  std::span<const TableEntry* const> beginning_with(std::uint8_t first) const { return by_first_[first]; }
-  std::span<const TableEntry* const> beginning_with_field() const { return field_first_; }
+  // The entries whose fixed bytes are all at the start of `bytes`, in
+  // search order; valid until the next call.
+  std::span<const TableEntry* const> candidates(std::span<const std::uint8_t> bytes) const;
+  // After candidates(): some entry's fixed bytes matched as far as the
+  // bytes went, and it needs more.
+  bool cut_short() const { return cut_short_; }
 
  private:
-  std::array<std::vector<const TableEntry*>, 256> by_first_;
-  std::vector<const TableEntry*> field_first_;
+  struct Ranked {
+    std::size_t rank;  // place in search order
+    const TableEntry* entry;
+  };
+  // An edge's label: a fixed byte 0..255, or field_edge + its width.
+  static constexpr std::uint16_t field_edge = 256;
+  struct Node {
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> children;  // by label
+    std::vector<Ranked> entries;  // whose last fixed byte is the edge leading here
+  };
+  std::uint32_t child(std::uint32_t node, std::uint16_t label);
+  void walk(std::uint32_t node, std::span<const std::uint8_t> bytes, std::size_t at) const;
+
+  std::vector<Node> nodes_;  // node 0 is the root
+  mutable std::vector<Ranked> scratch_;  // the candidates being gathered
+  mutable std::vector<const TableEntry*> found_;
+  mutable bool cut_short_ = false;
 };
 
 }  // namespace tolvar

@@ -142,6 +142,20 @@ TEST(DisassemblyRoundTrip, RecordFilesWithGapsComeBack) {
   }
 }
 
+// The largest image of one byte value: 00 is an instruction on the Z80
+// and the 6502, FF one on the Z80 and data on the 6502.
+TEST(DisassemblyRoundTrip, LargestImagesOfZerosAndFFComeBack) {
+  Scratch scratch;
+  for (const std::vector<std::string>& set : {table_sets[0], table_sets[8]}) {
+    for (char fill : {'\0', '\xFF'}) {
+      SCOPED_TRACE(set_name(set) + (fill ? " FF" : " 00"));
+      std::string image(59999, fill);
+      std::string path = scratch.write("image.bin", image);
+      EXPECT_TRUE(round_trip(set, path, {}) == image);
+    }
+  }
+}
+
 struct Example {
   std::string source;
   std::vector<std::string> set;

@@ -201,9 +201,19 @@ void run_disassembly(Assembly& a, NotingOpener& files, FileSink& sink) {
     files.role = "label file";
     options.names = read_label_file(a.diag, read_whole(a, files, request.labels_path, "label file"), request.labels_path);
   }
-  std::string output_path = a.settings.output_path;
-  Disassembly result = disassemble(a, image, options);
-  a.settings.output_path = output_path;
+  // Proving sets the run up for the extended dialect; a failure is reported
+  // as the command line asked. The listing, symbols and image format are
+  // the assembler's and write nothing here.
+  a.listing_reached = false;
+  const Settings asked = a.settings;
+  Disassembly result;
+  try {
+    result = disassemble(a, image, options);
+  } catch (const FatalError&) {
+    a.settings = asked;
+    throw;
+  }
+  a.settings = asked;
   write_text_output(a, sink, files.opened, "source file", result.program.text);
 }
 

@@ -8,6 +8,7 @@ starts at the same address and holds the same number of bytes."""
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -124,7 +125,9 @@ def compare_boundaries(name, ours, theirs):
 
 def check_target(tolvar, tolvar16, tables, target, work):
     name, compiler, image_name, table, origin = target
-    run(compiler + [os.path.join(HERE, "sieve.c"), "-o", image_name], work)
+    # The compilers leave their object files beside the source: compile a copy.
+    shutil.copy(os.path.join(HERE, "sieve.c"), work)
+    run(compiler + ["sieve.c", "-o", image_name], work)
     image_path = os.path.join(work, image_name)
     image, start, held = flat_image(image_path, origin)
     table_args = ["-f", os.path.join(tables, table)]

@@ -332,7 +332,22 @@ struct Expectation {
   // (the end-to-end tables pin them down), so only the status and the
   // sameness of repeated runs are checked.
   bool table_tools = false;
+  // The arguments hold --disassemble or --identify: a complete run prints
+  // a program or a ranking of tables, lines of text, not an image.
+  bool disassembly = false;
 };
+
+// A disassembly's program or --identify's ranking: lines of at most 79
+// characters, each ended.
+inline bool is_disassembly_text(std::string_view out) {
+  if (!out.empty() && !out.ends_with('\n')) return false;
+  for (std::size_t start = 0; start < out.size();) {
+    std::size_t end = out.find('\n', start);
+    if (end - start > 79) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 // The help, version and extensions screens, and the version number alone.
 inline bool is_screen(std::string_view out) {
@@ -375,6 +390,10 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     if (expect.screens_possible && is_screen(run.out)) return first;
     // "--check" of tables with notes only.
     if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
+    if (expect.disassembly && !(expect.screens_possible && is_screen(run.out))) {
+      require(is_disassembly_text(run.out), "a disassembly prints lines of at most 79 characters", run);
+      return first;
+    }
     require(warnings_length(run.err) == run.err.size(), "a complete run writes at most warnings on standard error",
             run);
     long bytes = expect.spaces ? image_bytes(run.out, *expect.spaces)
@@ -391,6 +410,10 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     }
     // "--check" of tables with a warning.
     if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
+    if (expect.disassembly && !(expect.screens_possible && is_screen(run.out))) {
+      require(is_disassembly_text(run.out), "a disassembly prints lines of at most 79 characters", run);
+      return first;
+    }
     require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
             "a failed run leaves at most the debugger script on standard output", run);
     require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);

@@ -115,6 +115,15 @@ std::vector<E2ECase> printed_programs() {
                             "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
                             "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
                             "        DB $DD\n")),
+      // The byte order in force reads the words and is named for the reassembly.
+      with_files("big_endian_named_in_the_command", {{"w.dat", "LD HL,$|21 $\n"}, {"w.bin", "\x21\x34\x12"}},
+                 {"-b", "-f", "w.dat", "--disassemble", "w.bin"}, "",
+                 Expected{"// Assembles with:\n//   tolvar --extended -f w.dat --big-endian\n        ORG $0000\n"
+                          "        LD HL,$3412             // 0000: 21 34 12\n",
+                          "", 0},
+                 Expected{"// Assembles with:\n//   tolvar16 --extended -f w.dat --big-endian\n        ORG $0000\n"
+                          "        LD HL,$3412             // 0000: 21 34 12\n",
+                          "", 0}),
   };
 }
 
@@ -151,6 +160,16 @@ std::vector<E2ECase> refused_inputs() {
                   {"--labels", "n.sym", "--disassemble", "img.bin"}, fails("No symbol format reads line 1 of n.sym")),
       disassembly("label_file_bad_name", {{"img.bin", std::string(1, '\0')}, {"n.plain", "@A:B $0100\n"}},
                   {"--labels", "n.plain", "--disassemble", "img.bin"}, fails("Not a label name: @A:B on line 1 of n.plain")),
+      // A table whose own DB places other bytes leaves no line for the byte;
+      // in the compact build $FF is too big for its "#", and the built-in DB
+      // takes the line.
+      with_files("no_line_places_the_byte", {{"w.dat", "NOP|00\nDB #|01 #\n"}, {"ff.bin", "\xFF"}},
+                 {"-f", "w.dat", "--disassemble", "ff.bin"}, "",
+                 fails("No line of the tables places the byte $FF at $0000: DB is taken by an entry that places other "
+                       "bytes"),
+                 Expected{"// Assembles with:\n//   tolvar16 --extended -f w.dat\n        ORG $0000\n"
+                          "        // no entry begins with FF\n        DB $FF                  // 0000: FF\n",
+                          "", 0}),
       disassembly("origin_not_an_address", {}, {"--origin", "$10000"},
                   rejects_argument("--origin takes an address from 0 to $FFFF, not $10000")),
       disassembly("unknown_input_format", {}, {"--input-format", "elf"}, rejects_argument("Unknown input format: elf")),

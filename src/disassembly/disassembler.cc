@@ -117,6 +117,7 @@ bool joins(const ProgramLine& run, const ProgramLine& next, const AddressMarks& 
 // where a label is wanted; the reason is shown once for a run.
 std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const AddressMarks& label_places) {
   std::vector<ProgramLine> merged;
+  merged.reserve(lines.size());
   std::size_t run_first = 0;   // the line holding the reason of the run being merged
   std::size_t run_bytes = 0;
   for (ProgramLine& line : lines) {
@@ -166,6 +167,7 @@ std::optional<std::string> proved_data(LineProver& prover, std::span<const std::
 std::vector<ProgramLine> spell_data(Assembly& a, LineProver& prover, std::vector<ProgramLine> lines,
                                     const ImageBytes& image) {
   std::vector<ProgramLine> spelt;
+  spelt.reserve(lines.size());
   for (ProgramLine& line : lines) {
     if (line.kind != ProgramLine::Kind::data) {
       spelt.push_back(std::move(line));

@@ -26,26 +26,37 @@ class Writer {
   RenderedProgram& program_;
 };
 
-std::string address_comment(const ProgramLine& line, const std::vector<std::uint8_t>& bytes, std::int32_t start) {
-  std::string text;
+// Appends "ADDR: BYTES" (or the size of a gap) to `text`.
+void append_address_comment(std::string& text, const ProgramLine& line, const std::vector<std::uint8_t>& bytes,
+                            std::int32_t start) {
   append_hex(text, static_cast<std::uint32_t>(line.address), 4);
   text += ':';
-  if (line.kind == ProgramLine::Kind::gap) return text + " " + std::to_string(line.length) + " bytes not in the image";
+  if (line.kind == ProgramLine::Kind::gap) {
+    text += ' ';
+    text += std::to_string(line.length);
+    text += " bytes not in the image";
+    return;
+  }
   auto from = static_cast<std::size_t>(line.address - start);
-  return text + " " + shown_bytes(std::span(bytes).subspan(from, line.length));
+  for (std::size_t k = 0; k < line.length; ++k) {
+    text += ' ';
+    append_hex(text, bytes[from + k], 2);
+  }
 }
 
-void write_line(Writer& out, std::size_t number, const std::string& text, const std::string& comment) {
-  std::string row(indent, ' ');
-  row += text;
+// The line indented, and its comment at the comment column (or on a line
+// of its own above it when both do not fit).
+void write_line(Writer& out, std::size_t number, std::string& row, std::string_view comment) {
+  row.insert(0, indent, ' ');
   if (comment.empty()) return out.line(row, number);
   std::size_t column = row.size() < comment_column ? comment_column : row.size() + 1;
   if (column + comment.size() > most_chars) {
-    out.line(std::string(indent, ' ') + comment, number);
+    out.line(std::string(indent, ' ') + std::string(comment), number);
     return out.line(row, number);
   }
   row.resize(column, ' ');
-  out.line(row + comment, number);
+  row += comment;
+  out.line(row, number);
 }
 
 }  // namespace
@@ -81,12 +92,16 @@ void write_forward_names(Writer& out, const std::vector<ProgramLine>& lines,
 
 }  // namespace
 
-std::string line_text(const ProgramLine& line, const std::map<std::int32_t, std::string>& labels) {
-  std::string text;
+void append_line_text(std::string& text, const ProgramLine& line, const std::map<std::int32_t, std::string>& labels) {
   for (const TextPiece& piece : line.line.pieces) {
     const std::string* label = label_of(line, piece, labels);
     text += label ? *label : piece.text;
   }
+}
+
+std::string line_text(const ProgramLine& line, const std::map<std::int32_t, std::string>& labels) {
+  std::string text;
+  append_line_text(text, line, labels);
   return text;
 }
 
@@ -94,10 +109,14 @@ RenderedProgram render_program(const std::vector<ProgramLine>& lines, const std:
                                std::int32_t start, const std::vector<std::uint8_t>& bytes,
                                const RenderOptions& options) {
   RenderedProgram program;
+  program.text.reserve(lines.size() * 48);
+  program.owner.reserve(lines.size() + options.header.size() + 1);
   Writer out(program);
   for (const std::string& header : options.header) out.line(options.comment + " " + header, RenderedProgram::no_line);
   out.line(std::string(indent, ' ') + "ORG " + hex_literal(static_cast<std::uint32_t>(start), 4),
            RenderedProgram::no_line);
+  std::string row;
+  std::string comment;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const ProgramLine& line = lines[k];
     if (!line.reason.empty()) out.line(std::string(indent, ' ') + options.comment + " " + line.reason, k);
@@ -105,8 +124,15 @@ RenderedProgram render_program(const std::vector<ProgramLine>& lines, const std:
       auto label = labels.find(line.address);
       if (label != labels.end()) out.line(label->second + ":", k);
     }
-    std::string comment = options.addresses ? options.comment + " " + address_comment(line, bytes, start) : "";
-    write_line(out, k, line_text(line, labels), comment);
+    comment.clear();
+    if (options.addresses) {
+      comment += options.comment;
+      comment += ' ';
+      append_address_comment(comment, line, bytes, start);
+    }
+    row.clear();
+    append_line_text(row, line, labels);
+    write_line(out, k, row, comment);
   }
   write_forward_names(out, lines, labels, options.comment);
   return program;

@@ -51,5 +51,6 @@ RenderedProgram render_program(const std::vector<ProgramLine>& lines, const std:
 // The text of a line with the labels of its address operands, when it may
 // have them.
 std::string line_text(const ProgramLine& line, const std::map<std::int32_t, std::string>& labels);
+void append_line_text(std::string& text, const ProgramLine& line, const std::map<std::int32_t, std::string>& labels);
 
 }  // namespace tolvar

@@ -115,6 +115,19 @@ std::vector<E2ECase> printed_programs() {
                             "        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
                             "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
                             "        DB $DD\n")),
+      // sym and mlb lines side by side, each read by its shape; an mlb "P:"
+      // address is $8000 on; the first name an address is given wins.
+      disassembly("labels_from_sym_and_mlb_lines", {{"img.bin", sample_image},
+                   {"names.txt", "00:0100 START\nR:0107:IDX\nG:0107:LATER\nP:0000:HIGH\n"}},
+                  {"--labels", "names.txt", "--disassemble", "img.bin", "--origin", "$100", "--no-addresses"},
+                  program("        ORG $0100\n@START:\n        LD A,$05\n        JR @START\n        JP @START\n"
+                          "@IDX:\n        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                          "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                          "        DB $DD\n"),
+                  program16("        ORG $0100\n@START:\n        LD A,$05\n        JR @START\n        JP @START\n"
+                            "@IDX:\n        LD A,(IX-5)\n        LD A,(IX+$05)\n        // no entry begins with FF\n"
+                            "        DB $FF\n        // the bytes end inside an instruction that begins DD\n"
+                            "        DB $DD\n")),
       // The byte order in force reads the words and is named for the reassembly.
       with_files("big_endian_named_in_the_command", {{"w.dat", "LD HL,$|21 $\n"}, {"w.bin", "\x21\x34\x12"}},
                  {"-b", "-f", "w.dat", "--disassemble", "w.bin"}, "",

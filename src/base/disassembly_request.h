@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvar {
 
@@ -13,6 +14,8 @@ struct DisassemblyRequest {
   std::string input_format;          // "--input-format": bin, ihex or srec; empty to recognise it
   std::optional<std::int32_t> origin;  // "--origin": where a binary image starts (default 0)
   std::string labels_path;           // "--labels": names for addresses
+  std::string ranges_path;           // "--ranges": what the bytes are
+  std::vector<std::int32_t> entries;  // "--entry": where the flow starts, in order given
   bool addresses = true;             // "--no-addresses" clears it
 };
 

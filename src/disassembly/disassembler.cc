@@ -5,6 +5,8 @@
 #include <span>
 
 #include "base/streams.h"
+#include "disassembly/data_lines.h"
+#include "disassembly/flow_discovery.h"
 #include "disassembly/instruction_choice.h"
 #include "disassembly/line_prover.h"
 #include "disassembly/template_decoder.h"
@@ -36,13 +38,59 @@ std::size_t present_run(const ImageBytes& image, std::size_t from) {
   return end - from;
 }
 
-void add_gap(std::vector<ProgramLine>& lines, const ImageBytes& image, std::size_t& at) {
+ByteRole role_at(const std::vector<ByteRole>& roles, std::size_t at) {
+  return roles.empty() ? ByteRole::code : roles[at];
+}
+
+// DS lines for the stretch of absent bytes from `at`; a stretch a ranges
+// file skips is told apart from one no record wrote.
+void add_gap(std::vector<ProgramLine>& lines, const ImageBytes& image, const std::vector<ByteRole>& roles,
+             std::size_t& at) {
+  bool skipped = role_at(roles, at) == ByteRole::skip;
   std::size_t end = at;
-  while (end < image.bytes.size() && !image.present[end]) ++end;
+  while (end < image.bytes.size() && !image.present[end] && (role_at(roles, end) == ByteRole::skip) == skipped) ++end;
   while (at < end) {
     std::size_t length = std::min(end - at, gap_line_bytes);
     lines.push_back(gap_line(image.start + static_cast<std::int32_t>(at), length));
+    if (skipped) lines.back().declared = ByteRole::skip;
     at += length;
+  }
+}
+
+// The stretch of present bytes of one role from `from`.
+std::size_t role_run(const ImageBytes& image, const std::vector<ByteRole>& roles, std::size_t from) {
+  std::size_t end = from;
+  while (end < image.bytes.size() && image.present[end] && role_at(roles, end) == role_at(roles, from)) ++end;
+  return end - from;
+}
+
+ProgramLine instruction_line(std::int32_t address, ChosenInstruction chosen) {
+  ProgramLine line;
+  line.address = address;
+  line.length = chosen.length;
+  line.line = std::move(chosen.line);
+  line.entry = chosen.entry;
+  return line;
+}
+
+// The instructions the flow reached, and byte lines for the rest, the
+// first of each run saying why.
+void flow_run(std::vector<ProgramLine>& lines, std::map<std::int32_t, ChosenInstruction>& reached,
+              const ImageBytes& image, std::size_t from, std::size_t length) {
+  bool in_data = false;
+  for (std::size_t at = from; at < from + length;) {
+    auto address = image.start + static_cast<std::int32_t>(at);
+    auto found = reached.find(address);
+    if (found != reached.end()) {
+      lines.push_back(instruction_line(address, std::move(found->second)));
+      at += lines.back().length;
+      in_data = false;
+      continue;
+    }
+    add_data_lines(lines, image, at, 1, ByteRole::bytes, false);
+    if (!in_data) lines.back().reason = "not reached from an entry point";
+    in_data = true;
+    ++at;
   }
 }
 
@@ -57,9 +105,7 @@ void decode_run(std::vector<ProgramLine>& lines, const CandidateIndex& index, Li
     ProgramLine line;
     line.address = address;
     if (chosen.length > 0) {
-      line.length = chosen.length;
-      line.line = std::move(chosen.line);
-      line.entry = chosen.entry;
+      line = instruction_line(address, std::move(chosen));
     } else {
       line.kind = ProgramLine::Kind::data;
       line.length = 1;
@@ -113,6 +159,18 @@ bool joins(const ProgramLine& run, const ProgramLine& next, const AddressMarks& 
          run.length < data_line_bytes && !label_places.marked(next.address);
 }
 
+// A byte a ranges file or the flow made data joins the byte line before
+// it, up to 8 a line, where no label is wanted.
+bool joins_declared(const std::vector<ProgramLine>& merged, const ProgramLine& line, const AddressMarks& label_places) {
+  if (merged.empty() || line.kind != ProgramLine::Kind::data || line.declared != ByteRole::bytes || !line.reason.empty()) {
+    return false;
+  }
+  const ProgramLine& run = merged.back();
+  return run.kind == ProgramLine::Kind::data && run.declared == ByteRole::bytes &&
+         run.address + static_cast<std::int32_t>(run.length) == line.address && run.length < data_line_bytes &&
+         !label_places.marked(line.address);
+}
+
 // Bytes no entry begins with go together, up to 8 a line, a line ending
 // where a label is wanted; the reason is shown once for a run.
 std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const AddressMarks& label_places) {
@@ -121,6 +179,10 @@ std::vector<ProgramLine> merge_data(std::vector<ProgramLine> lines, const Addres
   std::size_t run_first = 0;   // the line holding the reason of the run being merged
   std::size_t run_bytes = 0;
   for (ProgramLine& line : lines) {
+    if (joins_declared(merged, line, label_places)) {
+      ++merged.back().length;
+      continue;
+    }
     bool continues_run = !merged.empty() && merged.back().kind == ProgramLine::Kind::data &&
                          merged.back().nothing_begins && line.kind == ProgramLine::Kind::data && line.nothing_begins &&
                          merged.back().address + static_cast<std::int32_t>(merged.back().length) == line.address;
@@ -175,6 +237,13 @@ std::vector<ProgramLine> spell_data(Assembly& a, LineProver& prover, std::vector
     }
     auto from = static_cast<std::size_t>(line.address - image.start);
     std::span<const std::uint8_t> bytes = std::span(image.bytes).subspan(from, line.length);
+    if (!line.line.pieces.empty()) {  // words and text, spelt already
+      if (prover.prove(line.line.text(), line.address, bytes).proved) {
+        spelt.push_back(std::move(line));
+        continue;
+      }
+      line.line.pieces.clear();
+    }
     if (std::optional<std::string> text = proved_data(prover, bytes, line.address)) {
       line.line.pieces = {TextPiece{*text, std::nullopt}};
       spelt.push_back(std::move(line));
@@ -288,29 +357,73 @@ std::optional<std::size_t> program_fault(Assembly& a, const RenderedProgram& pro
   return static_cast<std::size_t>(line - lines.begin() - 1);
 }
 
+// The role of each byte: the ranges' roles where they say, elsewhere code,
+// or what the flow reaches when entry points are given and the tables
+// mark the flow (a table without marks is read linearly).
+std::vector<ByteRole> byte_roles(const Assembly& a, const ImageBytes& image, const DisassemblyOptions& options) {
+  if (options.ranges.empty() && options.entries.empty()) return {};
+  bool follow = !options.entries.empty() && table_marks_flow(a.table);
+  std::vector<ByteRole> roles(image.bytes.size(), follow ? ByteRole::flow : ByteRole::code);
+  for (const ByteRange& range : options.ranges) {
+    std::int64_t first = std::max<std::int64_t>(std::int64_t{range.first} - image.start, 0);
+    std::int64_t last = std::min<std::int64_t>(std::int64_t{range.last} - image.start,
+                                               static_cast<std::int64_t>(roles.size()) - 1);
+    for (std::int64_t at = first; at <= last; ++at) roles[static_cast<std::size_t>(at)] = range.role;
+  }
+  return roles;
+}
+
+// The image as the program gives it back: skipped bytes are absent, DS
+// lines of zeros.
+ImageBytes without_skipped(const ImageBytes& read, const std::vector<ByteRole>& roles) {
+  ImageBytes image = read;
+  for (std::size_t at = 0; at < roles.size(); ++at) {
+    if (roles[at] != ByteRole::skip) continue;
+    image.present[at] = false;
+    image.bytes[at] = 0;
+  }
+  return image;
+}
+
 }  // namespace
 
-std::vector<ProgramLine> decode_lines(Assembly& a, const ImageBytes& image) {
+std::vector<ProgramLine> decode_lines(Assembly& a, const ImageBytes& image, const std::vector<ByteRole>& roles,
+                                      const std::vector<std::int32_t>& entries) {
   LineProver prover(a);
   CandidateIndex index(a.table);
   std::vector<ProgramLine> lines;
   lines.reserve(image.bytes.size() / 2);
   bool big_endian = a.settings.big_endian;
+  std::map<std::int32_t, ChosenInstruction> reached;
+  if (std::find(roles.begin(), roles.end(), ByteRole::flow) != roles.end()) {
+    reached = discover_code(index, prover, image, roles, entries, big_endian);
+  }
   for (std::size_t at = 0; at < image.bytes.size();) {
     if (!image.present[at]) {
-      add_gap(lines, image, at);
+      add_gap(lines, image, roles, at);
       continue;
     }
-    std::size_t length = present_run(image, at);
-    decode_run(lines, index, prover, image, at, length, big_endian);
+    std::size_t length = role_run(image, roles, at);
+    ByteRole role = role_at(roles, at);
+    if (role == ByteRole::code) {
+      decode_run(lines, index, prover, image, at, length, big_endian);
+    } else if (role == ByteRole::flow) {
+      flow_run(lines, reached, image, at, length);
+    } else {
+      add_data_lines(lines, image, at, length, role, big_endian);
+    }
     at += length;
   }
   return lines;
 }
 
-Disassembly disassemble(Assembly& a, const ImageBytes& image, const DisassemblyOptions& options) {
+std::vector<ProgramLine> decode_lines(Assembly& a, const ImageBytes& image) { return decode_lines(a, image, {}, {}); }
+
+Disassembly disassemble(Assembly& a, const ImageBytes& read, const DisassemblyOptions& options) {
   Disassembly result;
-  std::vector<ProgramLine> decoded = decode_lines(a, image);
+  std::vector<ByteRole> roles = byte_roles(a, read, options);
+  ImageBytes image = without_skipped(read, roles);
+  std::vector<ProgramLine> decoded = decode_lines(a, image, roles, options.entries);
   LineProver prover(a);
   AddressMarks label_places = wanted_labels(decoded, image, options);
   result.lines = spell_data(a, prover, merge_data(std::move(decoded), label_places), image);

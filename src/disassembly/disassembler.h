@@ -12,6 +12,7 @@
 
 #include "disassembly/image_input.h"
 #include "disassembly/program_lines.h"
+#include "disassembly/range_file.h"
 
 namespace tolvar {
 
@@ -21,6 +22,8 @@ struct DisassemblyOptions {
   bool addresses = true;
   std::map<std::int32_t, std::string> names;  // --labels: names for addresses
   std::vector<std::string> header;             // comment lines that open the program
+  std::vector<ByteRange> ranges;               // --ranges: what the bytes are
+  std::vector<std::int32_t> entries;           // --entry: where the flow starts
 };
 
 struct Disassembly {

@@ -34,7 +34,7 @@ void append_address_comment(std::string& text, const ProgramLine& line, const st
   if (line.kind == ProgramLine::Kind::gap) {
     text += ' ';
     text += std::to_string(line.length);
-    text += " bytes not in the image";
+    text += line.declared == ByteRole::skip ? " bytes skipped" : " bytes not in the image";
     return;
   }
   auto from = static_cast<std::size_t>(line.address - start);

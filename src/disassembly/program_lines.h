@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disassembly/operand_spelling.h"
+#include "disassembly/range_file.h"
 
 namespace tolvar {
 
@@ -26,6 +27,10 @@ struct ProgramLine {
   bool labels_allowed = true;  // false once a proof has refused its labels
   bool nothing_begins = false; // data: no entry begins with its bytes
   const TableEntry* entry = nullptr;  // instruction: the entry the assembler chooses for it
+  // data: the role a ranges file or the flow gave the bytes (code: none,
+  // the bytes are data because no line of the tables proves them); gap:
+  // skip where the bytes are in the image but left out.
+  ByteRole declared = ByteRole::code;
 };
 
 struct RenderOptions {

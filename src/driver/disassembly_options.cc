@@ -7,9 +7,11 @@
 
 #include "base/shown_names.h"
 #include "base/streams.h"
+#include "disassembly/address_text.h"
 #include "disassembly/disassembler.h"
 #include "disassembly/identify.h"
 #include "disassembly/label_file.h"
+#include "disassembly/range_file.h"
 #include "driver/data_file_search.h"
 #include "edition.h"
 #include "output/hex_digits.h"
@@ -25,28 +27,6 @@ constexpr int status_bad_argument = 1;
 std::optional<int> refuse(ValueOptionContext& c, const std::string& problem) {
   c.assembly.diag.err += shown_name(problem) + "\n\"tolvar -?\" for help\n";
   return status_bad_argument;
-}
-
-// "$1234", "0x1234" or "4660", from 0 to $FFFF.
-std::optional<std::int32_t> address_value(const std::string& text) {
-  int base = 10;
-  std::string_view digits = text;
-  if (digits.starts_with('$')) {
-    base = 16;
-    digits.remove_prefix(1);
-  } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
-    base = 16;
-    digits.remove_prefix(2);
-  }
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : digits) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
-    if (digit >= base) return std::nullopt;
-    value = value * base + digit;
-  }
-  if (value > 0xFFFF) return std::nullopt;
-  return static_cast<std::int32_t>(value);
 }
 
 std::string read_whole(Assembly& a, DataFileOpener& files, const std::string& path, const std::string& role) {
@@ -167,6 +147,18 @@ std::optional<int> set_disassembly_labels(ValueOptionContext& c, const std::stri
   return std::nullopt;
 }
 
+std::optional<int> set_disassembly_ranges(ValueOptionContext& c, const std::string& path) {
+  c.assembly.settings.disassembly.ranges_path = path;
+  return std::nullopt;
+}
+
+std::optional<int> add_disassembly_entry(ValueOptionContext& c, const std::string& text) {
+  std::optional<std::int32_t> entry = address_value(text);
+  if (!entry) return refuse(c, "--entry takes an address from 0 to $FFFF, not " + text);
+  c.assembly.settings.disassembly.entries.push_back(*entry);
+  return std::nullopt;
+}
+
 std::optional<int> leave_out_disassembly_addresses(ValueOptionContext& c) {
   c.assembly.settings.disassembly.addresses = false;
   return std::nullopt;
@@ -201,6 +193,11 @@ void run_disassembly(Assembly& a, NotingOpener& files, FileSink& sink) {
     files.role = "label file";
     options.names = read_label_file(a.diag, read_whole(a, files, request.labels_path, "label file"), request.labels_path);
   }
+  if (!request.ranges_path.empty()) {
+    files.role = "range file";
+    options.ranges = read_range_file(a.diag, read_whole(a, files, request.ranges_path, "range file"), request.ranges_path);
+  }
+  options.entries = request.entries;
   // Proving sets the run up for the extended dialect; a failure is reported
   // as the command line asked. The listing, symbols and image format are
   // the assembler's and write nothing here.

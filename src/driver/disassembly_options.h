@@ -1,6 +1,6 @@
 // The disassembler's options: --disassemble FILE, --origin ADDR,
-// --input-format NAME, --labels FILE, --no-addresses and --identify FILE.
-// The first five only note what is asked; the disassembly runs after the
+// --input-format NAME, --labels FILE, --ranges FILE, --entry ADDR,
+// --no-addresses and --identify FILE. All but the last only note what is asked; the disassembly runs after the
 // arguments, in place of the pass. --identify ranks the tables at once and
 // the run ends after the arguments.
 #pragma once
@@ -21,6 +21,8 @@ std::optional<int> set_disassembly_image(ValueOptionContext& context, const std:
 std::optional<int> set_disassembly_origin(ValueOptionContext& context, const std::string& address);
 std::optional<int> set_disassembly_input_format(ValueOptionContext& context, const std::string& name);
 std::optional<int> set_disassembly_labels(ValueOptionContext& context, const std::string& path);
+std::optional<int> set_disassembly_ranges(ValueOptionContext& context, const std::string& path);
+std::optional<int> add_disassembly_entry(ValueOptionContext& context, const std::string& address);
 std::optional<int> leave_out_disassembly_addresses(ValueOptionContext& context);
 std::optional<int> identify_tables(ValueOptionContext& context, const std::string& path);
 

@@ -121,7 +121,7 @@ class DataFileReader {
     std::optional<FlowMark> mark = flow_mark_named(word);
     if (!mark) {
       diag_.locate_file(name_);
-      diag_.fatal("Unknown flow mark on line " + std::to_string(last_line_) + ": " + std::string(word) +
+      diag_.fatal("Unknown flow mark " + std::string(word) + " on line " + std::to_string(last_line_) + " of " + name_ +
                   " (jump, branch, call, return or indirect)");
     }
     return *mark;

@@ -193,6 +193,123 @@ std::vector<E2ECase> refused_inputs() {
   };
 }
 
+// A table that marks the flow: a call, a conditional branch, a return
+// and a jump through a register.
+const char* const flow_dat =
+    "*tolvar: extended\n"
+    "NOP|00\n"
+    "LD A,#|3E #\n"
+    "CALL $|CD $|call\n"
+    "JR NZ,$|20 ^| branch \n"
+    "RET|C9|return\n"
+    "JP (HL)|E9|indirect\n";
+
+// CALL $0108; JR NZ,$0106; RET; JP (HL); a byte the flow never reaches
+// (read on, it would be LD A,$3E); LD A,$41; RET; "HI" and a zero.
+const std::string flow_image("\xCD\x08\x01\x20\x01\xC9\xE9\x3E\x3E\x41\xC9HI\x00", 14);
+
+E2ECase flow_case(std::string name, std::vector<CaseFile> files, std::vector<std::string> args, const std::string& body,
+                  const std::string& table = flow_dat) {
+  files.insert(files.begin(), CaseFile{"f.dat", table});
+  files.push_back(CaseFile{"img.bin", flow_image});
+  std::vector<std::string> all = {"-f", "f.dat", "--disassemble", "img.bin", "--origin", "$100"};
+  all.insert(all.end(), args.begin(), args.end());
+  const std::string opening = "// Assembles with:\n//   ";
+  return with_files(std::move(name), std::move(files), std::move(all), "",
+                    Expected{opening + "tolvar --extended -f f.dat\n" + body, "", 0},
+                    Expected{opening + "tolvar16 --extended -f f.dat\n" + body, "", 0});
+}
+
+E2ECase ranges_fail(std::string name, const std::string& ranges, const std::string& message) {
+  return disassembly(std::move(name), {{"img.bin", sample_image}, {"r.txt", ranges}},
+                     {"--ranges", "r.txt", "--disassemble", "img.bin"}, fails(message));
+}
+
+std::vector<E2ECase> ranges_and_flow() {
+  const std::string reached =
+      "        ORG $0100\n"
+      "        CALL @L0108             // 0100: CD 08 01\n"
+      "        JR NZ,@L0106            // 0103: 20 01\n"
+      "        RET                     // 0105: C9\n"
+      "@L0106:\n"
+      "        JP (HL)                 // 0106: E9\n"
+      "        // not reached from an entry point\n"
+      "        DB $3E                  // 0107: 3E\n"
+      "@L0108:\n"
+      "        LD A,$41                // 0108: 3E 41\n"
+      "        RET                     // 010A: C9\n"
+      "        // not reached from an entry point\n"
+      "        DB $48,$49,$00          // 010B: 48 49 00\n";
+  // $0108 is inside an instruction read linearly: no label.
+  const std::string linear =
+      "        ORG $0100\n"
+      "        CALL $0108              // 0100: CD 08 01\n"
+      "        JR NZ,@L0106            // 0103: 20 01\n"
+      "        RET                     // 0105: C9\n"
+      "@L0106:\n"
+      "        JP (HL)                 // 0106: E9\n"
+      "        LD A,$3E                // 0107: 3E 3E\n"
+      "        // no entry begins with 41\n"
+      "        DB $41                  // 0109: 41\n"
+      "        RET                     // 010A: C9\n"
+      "        // no entry begins with any of these 2 bytes\n"
+      "        DB $48,$49              // 010B: 48 49\n"
+      "        NOP                     // 010D: 00\n";
+  const std::string ranged =
+      "        ORG $0100\n"
+      "        CALL @L0108             // 0100: CD 08 01\n"
+      "        JR NZ,@L0106            // 0103: 20 01\n"
+      "        RET                     // 0105: C9\n"
+      "@L0106:\n"
+      "        JP (HL)                 // 0106: E9\n"
+      "        DB $3E                  // 0107: 3E\n"
+      "@L0108:\n"
+      "        LD A,$41                // 0108: 3E 41\n"
+      "        RET                     // 010A: C9\n"
+      "        DB \"HI\",$00             // 010B: 48 49 00\n";
+  std::string unmarked = flow_dat;
+  for (const char* mark : {"|call", "| branch ", "|return", "|indirect"}) unmarked.erase(unmarked.find(mark), std::string(mark).size());
+  const std::string words_image("\x34\x12\x00\x01\xAA\xBB\x00", 7);
+  const std::string words_body =
+      "        ORG $0100\n"
+      "@L0100:\n"
+      "        DW $1234,@L0100         // 0100: 34 12 00 01\n"
+      "        DS 2                    // 0104: 2 bytes skipped\n"
+      "        NOP                     // 0106: 00\n";
+  return {
+      flow_case("flow_from_an_entry", {}, {"--entry", "$100"}, reached),
+      flow_case("flow_entries_repeat", {}, {"--entry", "$108", "--entry", "256"}, reached),
+      // The same table without its marks: --entry reads the image linearly.
+      flow_case("flow_unmarked_reads_linearly", {}, {"--entry", "$100"}, linear, unmarked),
+      flow_case("ranges_text_and_bytes", {{"r.txt", "# the message\n$10B $10D text\n  0x107 0x107   bytes # one byte\r\n\n"}},
+                {"--ranges", "r.txt"}, ranged),
+      // An explicit range wins over the flow; the flow does not enter it.
+      flow_case("ranges_with_an_entry", {{"r.txt", "$10B $10D text\n"}}, {"--ranges", "r.txt", "--entry", "$100"},
+                ranged.substr(0, ranged.find("        DB $3E")) +
+                    "        // not reached from an entry point\n        DB $3E                  // 0107: 3E\n" +
+                    ranged.substr(ranged.find("@L0108:"))),
+      with_files("ranges_words_and_skip", {{"f.dat", flow_dat}, {"w.bin", words_image}, {"r.txt", "$100 $103 words\n$104 $105 skip\n"}},
+                 {"-f", "f.dat", "--ranges", "r.txt", "--disassemble", "w.bin", "--origin", "$100"}, "",
+                 Expected{"// Assembles with:\n//   tolvar --extended -f f.dat\n" + words_body, "", 0},
+                 Expected{"// Assembles with:\n//   tolvar16 --extended -f f.dat\n" + words_body, "", 0}),
+      ranges_fail("range_of_two_words", "$100 $101\n", "A range is START END ROLE on line 1 of r.txt"),
+      ranges_fail("range_role_unknown", "# data\n$100 $101 data\n",
+                  "Unknown range role data on line 2 of r.txt (code, bytes, words, text or skip)"),
+      ranges_fail("range_address_bad", "$100 $10000 bytes\n", "Not an address from 0 to $FFFF: $10000 on line 1 of r.txt"),
+      ranges_fail("range_backwards", "$101 $100 bytes\n", "The range ends before it starts on line 1 of r.txt"),
+      ranges_fail("range_overlaps", "$100 $10F bytes\n$110 $120 text\n$120 $130 code\n",
+                  "The range overlaps the range $0110 $0120 on line 3 of r.txt"),
+      disassembly("range_file_missing", {{"img.bin", sample_image}}, {"--ranges", "no.txt", "--disassemble", "img.bin"},
+                  fails("Cannot open range file no.txt")),
+      disassembly("entry_not_an_address", {}, {"--entry", "start"},
+                  rejects_argument("--entry takes an address from 0 to $FFFF, not start")),
+      disassembly("ranges_without_a_file", {}, {"--ranges"}, rejects_argument("Missing range file name after --ranges")),
+      with_files("flow_mark_unknown", {{"m.dat", "*tolvar: extended\nNOP|00\nJP $|C3 $|leap\n"}, {"img.bin", "\x00"}},
+                 {"-f", "m.dat", "--disassemble", "img.bin"}, "",
+                 fails("Unknown flow mark leap on line 3 of m.dat (jump, branch, call, return or indirect)")),
+  };
+}
+
 // -o FILE: the program goes to the file, whole; standard output stays empty.
 TEST(Disassembly, OutputFileHoldsTheProgram) {
   for (const char* executable : {full_binary(), compact_binary()}) {
@@ -233,7 +350,7 @@ class DisassemblyCases : public ::testing::TestWithParam<E2ECase> {};
 
 TEST_P(DisassemblyCases, ReportsAsExpected) { check_case_on_both(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Disassembly, DisassemblyCases, ::testing::ValuesIn(joined({printed_programs(), refused_inputs()})),
+INSTANTIATE_TEST_SUITE_P(Disassembly, DisassemblyCases, ::testing::ValuesIn(joined({printed_programs(), refused_inputs(), ranges_and_flow()})),
                          CaseName());
 
 }  // namespace

@@ -423,13 +423,17 @@ Disassembly disassemble(Assembly& a, const ImageBytes& read, const DisassemblyOp
   Disassembly result;
   std::vector<ByteRole> roles = byte_roles(a, read, options);
   ImageBytes image = without_skipped(read, roles);
+  // A table entry that takes the ORG line leaves the program none: it then
+  // stands where the pass starts.
+  bool origin_line = find_best_entry(a.table, "ORG $0100") == a.table.org_entry;
+  if (!origin_line) image.start = Settings().origin;
   std::vector<ProgramLine> decoded = decode_lines(a, image, roles, options.entries);
   LineProver prover(a);
   AddressMarks label_places = wanted_labels(decoded, image, options);
   result.lines = spell_data(a, prover, merge_data(std::move(decoded), label_places), image);
   result.labels = place_labels(result.lines, image, options);
   check_labelled_lines(a, result.lines, result.labels, image.start);
-  RenderOptions render{a.settings.comment_delimiter, options.addresses, options.header};
+  RenderOptions render{a.settings.comment_delimiter, options.addresses, options.header, origin_line};
   for (std::size_t attempt = 0;; ++attempt) {
     result.program = render_program(result.lines, result.labels, image.start, image.bytes, render);
     std::optional<std::size_t> fault = program_fault(a, result.program, result.lines, image);

@@ -113,8 +113,10 @@ RenderedProgram render_program(const std::vector<ProgramLine>& lines, const std:
   program.owner.reserve(lines.size() + options.header.size() + 1);
   Writer out(program);
   for (const std::string& header : options.header) out.line(options.comment + " " + header, RenderedProgram::no_line);
-  out.line(std::string(indent, ' ') + "ORG " + hex_literal(static_cast<std::uint32_t>(start), 4),
-           RenderedProgram::no_line);
+  if (options.origin_line) {
+    out.line(std::string(indent, ' ') + "ORG " + hex_literal(static_cast<std::uint32_t>(start), 4),
+             RenderedProgram::no_line);
+  }
   std::string row;
   std::string comment;
   for (std::size_t k = 0; k < lines.size(); ++k) {

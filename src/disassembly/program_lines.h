@@ -37,6 +37,7 @@ struct RenderOptions {
   std::string comment;       // the comment delimiter
   bool addresses = true;     // the address and bytes as a trailing comment
   std::vector<std::string> header;  // comment lines that open the program
+  bool origin_line = true;   // false where a table entry takes "ORG $"
 };
 
 struct RenderedProgram {

@@ -197,6 +197,15 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Not a label name: ",
       "No line of the tables places the byte ",
       "The disassembly does not assemble back to the image",
+      // The disassembler's range file and the data files' flow marks.
+      "Cannot open range file ",
+      "Cannot read range file ",
+      "A range is START END ROLE on line ",
+      "Unknown range role ",
+      "Not an address from 0 to $FFFF: ",
+      "The range ends before it starts on line ",
+      "The range overlaps the range ",
+      "Unknown flow mark ",
   };
   for (std::string_view known : messages)
     if (message == known) return true;
@@ -293,7 +302,8 @@ inline bool is_report_of_failure(std::string_view err, std::optional<bool> debug
            // "Unknown check kind: X", ...).
            (((problem.starts_with("Unknown ") && problem.find(": ") != std::string_view::npos) ||
              problem.starts_with("--word-bytes takes 1 or 2, not ") ||
-             problem.starts_with("--origin takes an address from 0 to $FFFF, not ")) &&
+             problem.starts_with("--origin takes an address from 0 to $FFFF, not ") ||
+             problem.starts_with("--entry takes an address from 0 to $FFFF, not ")) &&
             problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;

@@ -6,7 +6,9 @@
 // in-process, on this test's edition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -161,25 +163,77 @@ struct Example {
   std::vector<std::string> set;
 };
 
-TEST(DisassemblyRoundTrip, ExampleImagesComeBackWithLabels) {
-  const std::vector<Example> examples = {
+// The examples, which the simulator tests also run.
+const std::vector<Example>& examples() {
+  static const std::vector<Example> all = {
       {"z80/hello.asm", {"z80.dat"}},          {"z80/primes.asm", {"z80.dat"}},
       {"8080/primes.asm", {"8080.dat"}},       {"6502/primes.asm", {"6502.dat"}},
       {"65c02/sort.asm", {"6502.dat", "65c02.dat"}}, {"8051/hello.asm", {"8051.dat"}},
       {"stm8/hello.asm", {"stm8.dat"}},        {"sm83/hello.asm", {"sm83.dat"}},
       {"4510/hello.asm", {"4510.dat"}},        {"huc6280/hello.asm", {"huc6280.dat"}},
   };
+  return all;
+}
+
+// Each example's image, or nothing where this edition cannot assemble it
+// (the compact build, bytes above 127).
+std::optional<std::string> example_image(const Example& example) {
+  std::ifstream stream(std::string(TOLVAR_SOURCE_DIR) + "/examples/" + example.source, std::ios::binary);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  RunOutput image = run(with_tables({"--format", "bin"}, example.set), text.str());
+  if (image.status != 0) return std::nullopt;
+  return image.out;
+}
+
+TEST(DisassemblyRoundTrip, ExampleImagesComeBackWithLabels) {
   Scratch scratch;
-  for (const Example& example : examples) {
+  for (const Example& example : examples()) {
     SCOPED_TRACE(example.source);
-    std::ifstream stream(std::string(TOLVAR_SOURCE_DIR) + "/examples/" + example.source, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    RunOutput image = run(with_tables({"--format", "bin"}, example.set), text.str());
-    // The compact build cannot assemble every example (bytes above 127).
-    if (image.status != 0) continue;
-    std::string path = scratch.write("example.bin", image.out);
-    EXPECT_EQ(round_trip(example.set, path, {"--origin", "$100"}), image.out);
+    std::optional<std::string> image = example_image(example);
+    if (!image) continue;
+    std::string path = scratch.write("example.bin", *image);
+    EXPECT_EQ(round_trip(example.set, path, {"--origin", "$100"}), *image);
+  }
+}
+
+// Following the flow from the first byte (the tables that mark the flow
+// read code and data apart; the others read linearly), and random images
+// of the marked tables from their first byte and from one in the middle:
+// the image comes back all the same.
+TEST(DisassemblyRoundTrip, ImagesComeBackFollowingTheFlow) {
+  Scratch scratch;
+  for (const Example& example : examples()) {
+    SCOPED_TRACE(example.source);
+    std::optional<std::string> image = example_image(example);
+    if (!image) continue;
+    std::string path = scratch.write("example.bin", *image);
+    EXPECT_EQ(round_trip(example.set, path, {"--origin", "$100", "--entry", "$100"}), *image);
+  }
+  std::mt19937 engine(26);
+  for (const std::vector<std::string>& set : {table_sets[0], table_sets[1], table_sets[8], table_sets[9]}) {
+    SCOPED_TRACE(set_name(set));
+    std::string image = random_image(engine, 3000);
+    std::string path = scratch.write("image.bin", image);
+    EXPECT_TRUE(round_trip(set, path, {"--origin", "$1000", "--entry", "$1000", "--entry", "$1600"}) == image);
+  }
+}
+
+// Every role of a ranges file over a random image: the skipped stretch
+// comes back as zeros, everything else as it was.
+TEST(DisassemblyRoundTrip, RangesOfEveryRoleComeBack) {
+  Scratch scratch;
+  std::mt19937 engine(62);
+  for (const std::vector<std::string>& set : {table_sets[0], table_sets[8], table_sets[14]}) {
+    SCOPED_TRACE(set_name(set));
+    std::string image = random_image(engine, 2000);
+    for (std::size_t k = 600; k < 900; ++k) image[k] = static_cast<char>(' ' + engine() % 95);
+    std::string ranges = scratch.write("ranges.txt", "# roles\n$0100 $01FF bytes\n$0200 $02FF words\n"
+                                                    "$0358 $0383 text\n$0400 $040F skip\n$0500 $05FF code\n");
+    std::string path = scratch.write("image.bin", image);
+    std::string expected = image;
+    std::fill(expected.begin() + 0x400, expected.begin() + 0x410, '\0');
+    EXPECT_TRUE(round_trip(set, path, {"--ranges", ranges}) == expected);
   }
 }
 

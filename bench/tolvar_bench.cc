@@ -1,7 +1,7 @@
 // Microbenchmarks: entry choice through the index and by the plain walk,
 // operand scanning, literals, operand extraction, loading a table, a whole
-// run of a 20,000-line program and --check of a table, all against the real
-// tables.
+// run of a 20,000-line program, --check of a table, and disassembling an
+// image against assembling the program printed, all against the real tables.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -282,6 +282,61 @@ void BM_Expansion(benchmark::State& state, bool expanded) {
 }
 BENCHMARK_CAPTURE(BM_Expansion, z80_written_out, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Expansion, z80_from_macros_and_rept, true)->Unit(benchmark::kMillisecond);
+
+// The disassembler over an image of 59,999 bytes (the most an image holds)
+// of the table's own code, and assembling the program it prints: the two
+// times are to be of the same order.
+struct DisassemblyBench {
+  explicit DisassemblyBench(const char* cpu) {
+    opener.files["t.dat"] = table_text(cpu);
+    std::string code;
+    const std::string source = program_for(opener.files["t.dat"], 20000);
+    while (code.size() < 59999) {
+      StringSource input(source);
+      code += run_tolvar(std::vector<std::string>{"-f", "t.dat", "--format", "bin"}, opener, input).out;
+    }
+    code.resize(59999);
+    opener.files["image.bin"] = code;
+    StringSource none("");
+    program = run_tolvar(std::vector<std::string>{"-f", "t.dat", "--disassemble", "image.bin"}, opener, none).out;
+  }
+  MemoryOpener opener;
+  std::string program;
+};
+
+void BM_Disassemble(benchmark::State& state, const char* cpu) {
+  DisassemblyBench bench(cpu);
+  const std::vector<std::string> arguments = {"-f", "t.dat", "--disassemble", "image.bin"};
+  for (auto _ : state) {
+    StringSource input("");
+    RunOutput result = run_tolvar(arguments, bench.opener, input);
+    if (result.status != 0) {
+      state.SkipWithError(result.err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result.out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 59999);
+}
+BENCHMARK_CAPTURE(BM_Disassemble, z80, "z80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Disassemble, 6502, "6502")->Unit(benchmark::kMillisecond);
+
+void BM_AssembleDisassembly(benchmark::State& state, const char* cpu) {
+  DisassemblyBench bench(cpu);
+  const std::vector<std::string> arguments = {"-f", "t.dat", "--extended", "--format", "bin"};
+  for (auto _ : state) {
+    StringSource input(bench.program);
+    RunOutput result = run_tolvar(arguments, bench.opener, input);
+    if (result.status != 0 || result.out != bench.opener.files["image.bin"]) {
+      state.SkipWithError("the program does not assemble to the image");
+      break;
+    }
+    benchmark::DoNotOptimize(result.out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 59999);
+}
+BENCHMARK_CAPTURE(BM_AssembleDisassembly, z80, "z80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssembleDisassembly, 6502, "6502")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/disassembly_request.h"
 #include "edition.h"
 
 namespace tolvar {
@@ -28,6 +29,7 @@ struct Settings {
   std::string symbols_path;           // "--symbols": the symbol file; empty for none
   std::string symbol_format = "plain";  // "--symbol-format"
   edition::Origin origin = 0x100;
+  DisassemblyRequest disassembly;     // "--disassemble" and the options that go with it
 
   // The gnu form is the extended dialect's default; either option given
   // decides instead.

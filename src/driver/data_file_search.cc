@@ -11,6 +11,12 @@ DataFileSearch::DataFileSearch(DataFileOpener& files, std::span<const std::strin
 
 void DataFileSearch::add_directory(const std::string& dir) { include_dirs_.push_back(dir); }
 
+std::vector<std::string> DataFileSearch::all_directories() const {
+  std::vector<std::string> dirs = include_dirs_;
+  dirs.insert(dirs.end(), table_dirs_.begin(), table_dirs_.end());
+  return dirs;
+}
+
 std::unique_ptr<ByteSource> DataFileSearch::try_path(const std::string& path) {
   tried_.push_back(path);
   return files_.open(path);

@@ -32,6 +32,10 @@ class DataFileSearch : public DataFileOpener {
 
   std::unique_ptr<ByteSource> open(const std::string& name) override;
 
+  // The "-I" directories met so far, then the table directories, whether
+  // or not they are searched for "-f" (--identify tries them all).
+  std::vector<std::string> all_directories() const;
+
   // Every path the last open() tried, in order.
   const std::vector<std::string>& places_tried() const { return tried_; }
 

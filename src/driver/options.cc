@@ -4,6 +4,7 @@
 
 #include "base/shown_names.h"
 #include "driver/data_file_search.h"
+#include "driver/disassembly_options.h"
 #include "driver/screens.h"
 #include "driver/table_tools.h"
 #include "output/image_formats.h"
@@ -135,6 +136,26 @@ constexpr ValueOption value_option_rows[] = {
     {"--symbols", "symbol file name", "--symbols FILE: write the labels and their values to FILE", set_symbols, true},
     {"--symbol-format", "format name", "--symbol-format NAME: the symbol file as plain (default), vice, sym or mlb",
      set_symbol_format},
+    {"--disassemble", "image file name",
+     "--disassemble FILE: print a program that the tables loaded assemble to the image in FILE (--extended)",
+     set_disassembly_image, true},
+    {"--origin", "address", "--origin ADDR: where a binary image starts for --disassemble (default 0)",
+     set_disassembly_origin},
+    {"--input-format", "format name",
+     "--input-format NAME: the image as bin, ihex or srec (default: recognised by its content)",
+     set_disassembly_input_format},
+    {"--labels", "label file name",
+     "--labels FILE: names for the disassembly's addresses, from a plain, vice, sym or mlb symbol file",
+     set_disassembly_labels, true},
+    {"--ranges", "range file name",
+     "--ranges FILE: what the disassembled bytes are, one range a line: START END code|bytes|words|text|skip",
+     set_disassembly_ranges, true},
+    {"--entry", "address",
+     "--entry ADDR: --disassemble follows the flow from ADDR (repeatable); what is reached is code, the rest data",
+     add_disassembly_entry},
+    {"--identify", "image file name",
+     "--identify FILE: rank the tables of -I, TOLVAR_PATH and the installed directory by how well they read FILE",
+     identify_tables, true},
     {"-I", "directory",
      "-I DIR: look for the data files of later -f options in DIR too (before TOLVAR_PATH and the installed tables)",
      add_search_directory},
@@ -147,6 +168,8 @@ constexpr ValueOption value_option_rows[] = {
 constexpr ActionOption action_option_rows[] = {
     {"--check", "--check: report the traps in the data files loaded so far, then stop (status 1 on a warning)",
      check_tables},
+    {"--no-addresses", "--no-addresses: --disassemble leaves out the address and bytes comment of each line",
+     leave_out_disassembly_addresses},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "source/assembly.h"
+#include "driver/disassembly_options.h"
 #include "driver/options.h"
 #include "base/shown_names.h"
 #include "base/streams.h"
@@ -31,6 +32,10 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
   files.role = "data file";
   if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
+  if (disassembly_requested(a)) {
+    run_disassembly(a, files, sink);
+    return 0;
+  }
   check_output_settings(a, sink);
   // Reports after the pass and the listing need the lines again.
   a.sources.keep_text = a.settings.gnu_form() || !a.settings.listing_path.empty();

@@ -168,6 +168,18 @@ void write_outputs(Assembly& a, FileSink& sink, std::span<const InputFile> input
   if (std::optional<Problem> problem = write_files(sink, outputs)) fail_outputs(a, *problem);
 }
 
+void write_text_output(Assembly& a, FileSink& sink, std::span<const InputFile> inputs, const char* role,
+                       const std::string& text) {
+  const std::string& path = a.settings.output_path;
+  if (path.empty()) {
+    a.diag.out += text;
+    return;
+  }
+  const Output output{role, path, [&](TextOut& out) { out += text; }};
+  if (std::optional<Problem> refused = shared_path(sink, std::span(&output, 1), inputs)) fail_outputs(a, *refused);
+  if (std::optional<Problem> problem = write_files(sink, std::span(&output, 1))) fail_outputs(a, *problem);
+}
+
 std::optional<std::string> write_failed_listing(Assembly& a, FileSink& sink, std::span<const InputFile> inputs,
                                                 std::string_view message) {
   if (a.settings.listing_path.empty()) return std::nullopt;

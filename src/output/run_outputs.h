@@ -30,6 +30,12 @@ void check_output_settings(Assembly& assembly, const FileSink& sink);
 // cannot be written ends the run without a listing of the failure.
 void write_outputs(Assembly& assembly, FileSink& sink, std::span<const InputFile> inputs);
 
+// A text made in place of the image (the disassembler's program): on
+// standard output without -o, else the -o file, written whole and put in
+// place as the image is. `role` names it in messages ("source file").
+void write_text_output(Assembly& assembly, FileSink& sink, std::span<const InputFile> inputs, const char* role,
+                       const std::string& text);
+
 // After a failed run: the listing, when one was asked for. Returns the
 // problem when it cannot be written.
 std::optional<std::string> write_failed_listing(Assembly& assembly, FileSink& sink, std::span<const InputFile> inputs,

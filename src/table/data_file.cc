@@ -50,13 +50,16 @@ class FieldText {
   bool ended_ = false;
 };
 
-enum class Reading { entry_start, comment, pattern, encoding };
+constexpr std::size_t flow_mark_chars = 32;
+
+enum class Reading { entry_start, comment, pattern, encoding, flow_mark };
 
 class DataFileReader {
  public:
   // Without a table, the entries are only measured for their layouts.
-  DataFileReader(InstructionTable* table, EntryOrigin origin, std::vector<EntryLayout>* layouts)
-      : table_(table), origin_(origin), layouts_(layouts) {}
+  DataFileReader(InstructionTable* table, EntryOrigin origin, std::vector<EntryLayout>* layouts, Diagnostics& diag,
+                 const std::string& name)
+      : table_(table), origin_(origin), layouts_(layouts), diag_(diag), name_(name) {}
 
   void take(char c) {
     last_line_ = line_;
@@ -79,9 +82,14 @@ class DataFileReader {
         pattern_.push(c);
         return;
       case Reading::encoding:
+      case Reading::flow_mark:
         if (c == '\n') {
           ++line_;
           finish_entry();
+        } else if (state_ == Reading::flow_mark) {
+          flow_text_.push(c);
+        } else if (c == '|' && origin_.extended) {
+          state_ = Reading::flow_mark;  // in an extended file a second "|" starts the entry's flow mark
         } else {
           encoding_.push(c);
         }
@@ -96,24 +104,42 @@ class DataFileReader {
   }
 
   void end_of_file() {
-    if (state_ == Reading::pattern || state_ == Reading::encoding) finish_entry();
+    if (state_ == Reading::pattern || state_ == Reading::encoding || state_ == Reading::flow_mark) finish_entry();
   }
 
   void set_extended(bool extended) { origin_.extended = extended; }
 
  private:
 
+  // The word after the second "|", spaces and a carriage return around it
+  // left out; none is no mark.
+  FlowMark flow_mark() {
+    std::string_view word = flow_text_.trimmed();
+    while (word.starts_with(' ')) word.remove_prefix(1);
+    while (word.ends_with(' ') || word.ends_with('\r')) word.remove_suffix(1);
+    if (word.empty()) return FlowMark::none;
+    std::optional<FlowMark> mark = flow_mark_named(word);
+    if (!mark) {
+      diag_.locate_file(name_);
+      diag_.fatal("Unknown flow mark " + std::string(word) + " on line " + std::to_string(last_line_) + " of " + name_ +
+                  " (jump, branch, call, return or indirect)");
+    }
+    return *mark;
+  }
+
   void finish_entry() {
-    if (table_) table_->add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_);
+    FlowMark flow = flow_mark();
+    if (table_) table_->add_table_entry(pattern_.trimmed(), encoding_.trimmed(), origin_, flow);
     if (layouts_) record_layout();
     pattern_.clear();
     encoding_.clear();
+    flow_text_.clear();
     state_ = Reading::entry_start;
   }
 
   void record_layout() {
     checked_alloc([&] {
-      layouts_->push_back(EntryLayout{origin_.line, state_ == Reading::encoding ? bar_line_ : 0, last_line_,
+      layouts_->push_back(EntryLayout{origin_.line, state_ != Reading::pattern ? bar_line_ : 0, last_line_,
                                       pattern_.full_length(), encoding_.full_length(), pattern_.ended_by_nul(),
                                       encoding_.ended_by_nul()});
     });
@@ -128,6 +154,9 @@ class DataFileReader {
   Reading state_ = Reading::entry_start;
   FieldText pattern_{TableEntry::pattern_chars};
   FieldText encoding_{TableEntry::encoding_chars};
+  FieldText flow_text_{flow_mark_chars};
+  Diagnostics& diag_;
+  const std::string& name_;
 };
 
 }  // namespace
@@ -200,14 +229,14 @@ DataFileDeclaration load_data_file(InstructionTable& table, Diagnostics& diag, D
                                    const std::string& name) {
   std::unique_ptr<ByteSource> file = open_data_file(diag, opener, name);
   if (table.table_is_empty()) table.add_builtin_directives();
-  DataFileReader reader(&table, EntryOrigin{table.add_data_file(name), false, 0}, nullptr);
+  DataFileReader reader(&table, EntryOrigin{table.add_data_file(name), false, 0}, nullptr, diag, name);
   return read_data_file(reader, *file, diag, name);
 }
 
 std::vector<EntryLayout> read_entry_layouts(Diagnostics& diag, DataFileOpener& opener, const std::string& name) {
   std::unique_ptr<ByteSource> file = open_data_file(diag, opener, name);
   std::vector<EntryLayout> layouts;
-  DataFileReader reader(nullptr, EntryOrigin{}, &layouts);
+  DataFileReader reader(nullptr, EntryOrigin{}, &layouts, diag, name);
   read_data_file(reader, *file, diag, name);
   return layouts;
 }

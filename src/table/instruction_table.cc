@@ -16,11 +16,11 @@ const EntryIndex& InstructionTable::built_index() const {
 }
 
 const TableEntry& InstructionTable::add_table_entry(std::string_view pattern, std::string_view encoding,
-                                                    EntryOrigin origin) {
+                                                    EntryOrigin origin, FlowMark flow) {
   index_.reset();
   return checked_alloc([&]() -> const TableEntry& {
     return entries_.emplace_back(std::string(pattern.substr(0, TableEntry::pattern_chars)),
-                                 std::string(encoding.substr(0, TableEntry::encoding_chars)), origin),
+                                 std::string(encoding.substr(0, TableEntry::encoding_chars)), origin, flow),
            entries_.back();
   });
 }

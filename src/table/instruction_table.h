@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "table/encoding_steps.h"
+#include "table/flow_mark.h"
 
 namespace tolvar {
 
@@ -30,14 +31,16 @@ struct EntryOrigin {
 struct TableEntry {
   static constexpr std::size_t pattern_chars = 30;
   static constexpr std::size_t encoding_chars = 15;
-  TableEntry(std::string pattern_text, std::string encoding_text, EntryOrigin made_at)
+  TableEntry(std::string pattern_text, std::string encoding_text, EntryOrigin made_at, FlowMark flow_mark = FlowMark::none)
       : pattern(std::move(pattern_text)),
         encoding(std::move(encoding_text)),
         origin(made_at),
+        flow(flow_mark),
         steps(compile_encoding(encoding, origin.extended)) {}
   std::string pattern;   // at most 30 characters
   std::string encoding;  // at most 15 characters
   EntryOrigin origin;
+  FlowMark flow;         // what the entry does to the flow (the disassembler follows it)
   EncodingSteps steps;   // the template read once, as the encoder carries it out
 };
 
@@ -50,7 +53,8 @@ class InstructionTable {
 
   // Stores the first 30 characters of the pattern and the first 15 of the
   // template; the new entry is tried before every earlier one.
-  const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding, EntryOrigin origin = {});
+  const TableEntry& add_table_entry(std::string_view pattern, std::string_view encoding, EntryOrigin origin = {},
+                                    FlowMark flow = FlowMark::none);
 
   // The data files loaded, by the name they were given; entries name them
   // by number.

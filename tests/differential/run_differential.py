@@ -76,6 +76,12 @@ def read_table(path):
             problems.append(f"{where}: neither a comment nor an entry (its bytes would join the next pattern)")
             continue
         pattern, template = text.split("|", 1)
+        if extended and "|" in template:
+            # A flow mark after a second "|" is the disassembler's, no part
+            # of the template.
+            template, mark = template.split("|", 1)
+            if mark.strip(" ") not in ("jump", "branch", "call", "return", "indirect"):
+                problems.append(f"{where}: unknown flow mark {mark!r}")
         if pattern != pattern.rstrip(" ") or template != template.rstrip(" "):
             problems.append(f"{where}: trailing spaces")
         if "\r" in text or "\t" in text:

@@ -1,6 +1,8 @@
 // Child-process runner for the end-to-end tests (see e2e_runner.h).
 #include "e2e/e2e_runner.h"
 
+#include "e2e/image_round_trip.h"
+
 #include "e2e/corpus_export.h"
 
 #include <fcntl.h>
@@ -216,7 +218,7 @@ ProcessResult run_process(const Invocation& invocation) {
     result.names_after.push_back(entry.path().filename().string());
   }
   std::sort(result.names_after.begin(), result.names_after.end());
-  export_to_corpus(invocation, result, dir.path().filename().string());
+  if (invocation.for_corpus) export_to_corpus(invocation, result, dir.path().filename().string());
   return result;
 }
 
@@ -341,10 +343,13 @@ void check_case_on_both(const E2ECase& test_case) {
   {
     SCOPED_TRACE(std::string("full build, case ") + test_case.name);
     check_case_on(test_case, full_binary(), test_case.expected);
+    if (!::testing::Test::HasFailure()) check_image_round_trip(test_case, full_binary(), test_case.expected);
   }
   {
     SCOPED_TRACE(std::string("compact build, case ") + test_case.name);
-    check_case_on(test_case, compact_binary(), test_case.compact.value_or(test_case.expected));
+    const Expected& compact = test_case.compact.value_or(test_case.expected);
+    check_case_on(test_case, compact_binary(), compact);
+    if (!::testing::Test::HasFailure()) check_image_round_trip(test_case, compact_binary(), compact);
   }
 }
 

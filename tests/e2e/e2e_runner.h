@@ -42,6 +42,9 @@ struct Invocation {
   // The pattern standard output is checked against, where it is one (the
   // version screen): recorded with the run for the corpus (corpus_export.h).
   std::optional<std::string> out_pattern = std::nullopt;
+  // False: the run is not recorded for the corpus (the image round trip's
+  // runs, which only repeat a case).
+  bool for_corpus = true;
 };
 
 struct ProcessResult {

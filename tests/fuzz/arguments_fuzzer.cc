@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect.screens_possible = true;
   expect.table_tools = std::any_of(arguments.begin(), arguments.end(),
                                    [](const std::string& a) { return a == "--check" || a == "--explain"; });
+  expect.disassembly = std::any_of(arguments.begin(), arguments.end(),
+                                   [](const std::string& a) { return a == "--disassemble" || a == "--identify"; });
   tolvar::fuzz::run_checked(arguments, files, program, expect);
   return 0;
 }

@@ -225,6 +225,30 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Cannot write output file ",
       "Image addresses ",
       "--word-bytes 2 applies to the memh, mif and logisim formats, not to ",
+      // The disassembler's image and label files.
+      "Cannot open image file ",
+      "Cannot read image file ",
+      "Cannot open label file ",
+      "Cannot read label file ",
+      "Bad checksum on line ",
+      "Bad Intel HEX record on line ",
+      "Bad S-record on line ",
+      "Address $",
+      "Image of ",
+      "--origin places a binary image; ",
+      "No symbol format reads line ",
+      "Not a label name: ",
+      "No line of the tables places the byte ",
+      "The disassembly does not assemble back to the image",
+      // The disassembler's range file and the data files' flow marks.
+      "Cannot open range file ",
+      "Cannot read range file ",
+      "A range is START END ROLE on line ",
+      "Unknown range role ",
+      "Not an address from 0 to $FFFF: ",
+      "The range ends before it starts on line ",
+      "The range overlaps the range ",
+      "Unknown flow mark ",
   };
   for (std::string_view known : messages)
     if (message == known) return true;
@@ -235,7 +259,7 @@ inline bool is_known_fatal_message(std::string_view message) {
     return true;
   // An output refused on another output or an input: "The listing file X
   // is also the image file Y".
-  for (std::string_view output : {"The image file ", "The symbol file ", "The listing file "}) {
+  for (std::string_view output : {"The image file ", "The symbol file ", "The listing file ", "The source file "}) {
     if (message.starts_with(output) && message.find(" is also ") != std::string_view::npos) return true;
   }
   return message.starts_with("Origin ") && message.find(" is not the address of a 16-bit word (") != std::string_view::npos;
@@ -324,7 +348,9 @@ inline bool is_report_of_failure(std::string_view err, std::optional<bool> debug
            // A value that an option does not take ("Unknown output format: X",
            // "Unknown check kind: X", ...).
            (((problem.starts_with("Unknown ") && problem.find(": ") != std::string_view::npos) ||
-             problem.starts_with("--word-bytes takes 1 or 2, not ")) &&
+             problem.starts_with("--word-bytes takes 1 or 2, not ") ||
+             problem.starts_with("--origin takes an address from 0 to $FFFF, not ") ||
+             problem.starts_with("--entry takes an address from 0 to $FFFF, not ")) &&
             problem.ends_with('\n'));
   }
   if (is_gnu_failure_report(err)) return true;
@@ -363,7 +389,22 @@ struct Expectation {
   // (the end-to-end tables pin them down), so only the status and the
   // sameness of repeated runs are checked.
   bool table_tools = false;
+  // The arguments hold --disassemble or --identify: a complete run prints
+  // a program or a ranking of tables, lines of text, not an image.
+  bool disassembly = false;
 };
+
+// A disassembly's program or --identify's ranking: lines of at most 79
+// characters, each ended.
+inline bool is_disassembly_text(std::string_view out) {
+  if (!out.empty() && !out.ends_with('\n')) return false;
+  for (std::size_t start = 0; start < out.size();) {
+    std::size_t end = out.find('\n', start);
+    if (end - start > 79) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 // The help, version and extensions screens, and the version number alone.
 inline bool is_screen(std::string_view out) {
@@ -406,6 +447,10 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     if (expect.screens_possible && is_screen(run.out)) return first;
     // "--check" of tables with notes only.
     if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
+    if (expect.disassembly && !(expect.screens_possible && is_screen(run.out))) {
+      require(is_disassembly_text(run.out), "a disassembly prints lines of at most 79 characters", run);
+      return first;
+    }
     require(warnings_length(run.err) == run.err.size(), "a complete run writes at most warnings on standard error",
             run);
     long bytes = expect.spaces ? image_bytes(run.out, *expect.spaces)
@@ -422,6 +467,10 @@ inline RunOutput run_checked(const std::vector<std::string>& arguments,
     }
     // "--check" of tables with a warning.
     if (expect.screens_possible && run.out.empty() && is_check_report(run.err)) return first;
+    if (expect.disassembly && !(expect.screens_possible && is_screen(run.out))) {
+      require(is_disassembly_text(run.out), "a disassembly prints lines of at most 79 characters", run);
+      return first;
+    }
     require(run.out.empty() || (expect.debug_piped != false && is_debug_script(run.out)),
             "a failed run leaves at most the debugger script on standard output", run);
     require(is_failure_report(run.err, expect.debug_piped), "a failed run ends with a known report", run);

@@ -91,6 +91,26 @@ TEST_P(DataFileStreamTest, StoresTheCutFields) {
 INSTANTIATE_TEST_SUITE_P(Stream, DataFileStreamTest, ::testing::ValuesIn(stream_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// In a declared file a second "|" starts the entry's flow mark, which is no
+// part of the template and does not count in its 15 characters; without
+// the declaration it stays a template byte and marks nothing.
+TEST_F(DataFileTest, DeclaredFileReadsAFlowMarkAfterASecondBar) {
+  load("*tolvar: extended\nJP $|C3 $|jump\nJR NZ,$|20 ^| branch \r\nRET|C9|return\nNOP|00|\n"
+       "CALL $|0123456789ABCDE|call\nJP (HL)|E9|indirect\nHALT|76\n");
+  EXPECT_EQ(loaded(), (Entries{{"JP $", "C3 $"}, {"JR NZ,$", "20 ^"}, {"RET", "C9"}, {"NOP", "00"},
+                               {"CALL $", "0123456789ABCDE"}, {"JP (HL)", "E9"}, {"HALT", "76"}}));
+  std::vector<FlowMark> marks;
+  for (std::size_t rank = a.table.size() - 4; rank-- > 0;) marks.push_back(a.table.in_search_order(rank).flow);
+  EXPECT_EQ(marks, (std::vector<FlowMark>{FlowMark::jump, FlowMark::branch, FlowMark::ret, FlowMark::none,
+                                          FlowMark::call, FlowMark::indirect, FlowMark::none}));
+}
+
+TEST_F(DataFileTest, UndeclaredFileKeepsASecondBarInTheTemplate) {
+  load("JP $|C3 $|jump\n");
+  EXPECT_EQ(loaded(), (Entries{{"JP $", "C3 $|jump"}}));
+  EXPECT_EQ(a.table.in_search_order(0).flow, FlowMark::none);
+}
+
 // The table cuts on its own, whoever hands it the fields.
 TEST(InstructionTableTest, AddTableEntryCutsPatternTo30AndTemplateTo15) {
   const std::string pattern30 = "LD (IX+#),#" + std::string(19, 'P');

@@ -3,7 +3,8 @@
 // check the bytes shown; an error marks its line; a share link opens the
 // same page again; with the 8051 table at 1200x900 the editors keep their
 // height, the errors are on the first screen and a click on one scrolls
-// its line into view; the page fits a phone's width and works from the
+// its line into view; a binary file chosen under the program is
+// disassembled into it; the page fits a phone's width and works from the
 // keyboard; it links to its page of the manual. Exit status 77 (skipped) only when Chromium cannot start.
 //   node browser_test.mjs PAGE_DIR [SCREENSHOT_DIR]
 import fs from 'node:fs';
@@ -238,6 +239,31 @@ async function main() {
       await page.screenshot({ path: path.join(shots, 'explain.png') });
     } else {
       console.log('note  this module has no --explain: the explanation is not checked');
+    }
+    // Disassemble mode: a binary file chosen under the program becomes the
+    // program, which assembles back to the file's bytes.
+    if (options.split(' ').includes('--disassemble')) {
+      await typeProgram(page, 'NOP\n');
+      await afterRun(page, () => page.$eval('#table-editor textarea', (t) => {
+        t.value = 'NOP|00\nLD A,#|3E #\nJR $|18 ^\n';
+        t.dispatchEvent(new Event('input'));
+      }));
+      const binary = path.join(os.tmpdir(), `tolvar-page-${process.pid}.bin`);
+      fs.writeFileSync(binary, Buffer.from([0x3e, 0x05, 0x00, 0x18, 0xfb]));
+      await page.$eval('#disassemble-origin', (e) => { e.value = '$100'; });
+      const input = await page.$('#disassemble-file');
+      await input.uploadFile(binary);
+      await page.waitForFunction(() => document.querySelector('#image-output').textContent.includes('18 FB'),
+        { timeout: 20000 }).catch(() => {});
+      fs.rmSync(binary, { force: true });
+      const program = await page.$eval('#program-editor textarea', (t) => t.value);
+      check(program.includes('@L0100:') && program.includes('JR @L0100'), 'a chosen binary file is disassembled into the program',
+        program);
+      check((await text(page, '#image-output')) === '\n3E 05 00 18 FB \n', 'the disassembled program assembles to the file',
+        JSON.stringify(await text(page, '#image-output')));
+      await page.screenshot({ path: path.join(shots, 'disassemble.png') });
+    } else {
+      console.log('note  this module has no --disassemble: the disassemble mode is not checked');
     }
     check(errors.length === 0, 'no script errors on the page', errors.join('; '));
     await page.close();

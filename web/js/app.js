@@ -1,6 +1,8 @@
 // The playground: data files and a program in, the run's output beside
-// them. Every assembly (and every --check and --explain) is a new instance
-// of the module, so the page shows what the command-line program prints.
+// them. Every assembly (and every --check, --explain and --disassemble) is
+// a new instance of the module, so the page shows what the command-line
+// program prints. A binary file dropped on the program (or chosen under
+// it) is disassembled into the program with the data files loaded.
 import { Engine } from './engine.js';
 import { Editor } from './editor.js';
 import { parseDiagnostics, marksFor } from './diagnostics.js';
@@ -225,6 +227,33 @@ async function explain(mine) {
   $('explain-output').textContent = result.outText + result.errText;
 }
 
+// --- disassembling ------------------------------------------------------------
+
+// A dropped or chosen file read back into a program with the data files
+// loaded; the program replaces the one in the editor, the extended dialect
+// is switched on, and the assembly that follows shows the file's bytes.
+async function disassembleFile(file) {
+  if (!file || !engines.full || !known.has('--disassemble')) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const name = file.name || 'image.bin';
+  const origin = $('disassemble-origin').value.trim();
+  const values = { ...state.values, format: 'hex' };
+  const args = [...optionArguments(values, known).filter((a) => a !== '--extended'), ...tableArguments(),
+    '--disassemble', name, ...(origin ? ['--origin', origin] : [])];
+  const files = [...tableFiles().filter(([n]) => n !== name), [name, bytes]];
+  const result = await engines[state.edition].run({ args, files, stdin: '' });
+  if (result.status !== 0) {
+    toast(`Cannot disassemble ${name}: ${result.errText.trim().split('\n').pop()}`, true);
+    return;
+  }
+  programEditor.value = result.outText;
+  state.values.extended = true;
+  buildOptionControls();
+  document.body.dataset.disassembled = name;
+  toast(`${name}: ${bytes.length} bytes disassembled`);
+  await assemble();
+}
+
 // --- showing ----------------------------------------------------------------
 
 function marksForTable(name) {
@@ -434,6 +463,21 @@ function wire() {
     programEditor.goTo(1);
   });
   $('assemble').addEventListener('click', assemble);
+  $('disassemble-file').addEventListener('change', async (e) => {
+    const [file] = e.target.files;
+    await disassembleFile(file);
+    e.target.value = '';
+  });
+  const programPane = document.querySelector('.program-pane');
+  programPane.addEventListener('dragover', (event) => {
+    if (known.has('--disassemble') && event.dataTransfer?.types.includes('Files')) event.preventDefault();
+  });
+  programPane.addEventListener('drop', (event) => {
+    const file = event.dataTransfer?.files?.[0];
+    if (!file || !known.has('--disassemble')) return;
+    event.preventDefault();
+    disassembleFile(file);
+  });
   $('share').addEventListener('click', share);
   $('edition').addEventListener('change', (e) => {
     state.edition = e.target.value;
@@ -505,6 +549,7 @@ async function start() {
   document.body.dataset.options = [...known].join(' ');
   fillCatalogMenus();
   buildOptionControls();
+  $('disassemble').hidden = !known.has('--disassemble');
   const saved = await decodeState(location.hash);
   if (saved) await restore(saved);
   else if (catalog.examples.length > 0) await loadExample(catalog.examples[0]);

@@ -46,6 +46,9 @@ inline constexpr bool wide_label_class = true;
 inline constexpr bool literal_error_shows_text = false;
 inline constexpr bool redefinition_shows_name = false;
 
+// The executable, as a printed program names what assembles it.
+inline constexpr std::string_view program_name = "tolvar16";
+
 inline constexpr unsigned compiler_version = 0x201;
 inline constexpr std::string_view memory_model = "Large";
 

@@ -52,6 +52,9 @@ inline constexpr bool wide_label_class = false;
 inline constexpr bool literal_error_shows_text = true;
 inline constexpr bool redefinition_shows_name = true;
 
+// The executable, as a printed program names what assembles it.
+inline constexpr std::string_view program_name = "tolvar";
+
 // Version screen.
 inline constexpr unsigned compiler_version = 0x2;
 inline constexpr std::string_view memory_model = "unknown";

@@ -204,7 +204,8 @@ std::string db_text(std::span<const std::uint8_t> bytes, bool negative_bytes) {
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     if (k > 0) text += ',';
     bool negative = negative_bytes && bytes[k] >= 0x80;
-    text += negative ? "-" + std::to_string(0x100 - bytes[k]) : hex_literal(bytes[k], 2);
+    if (negative) text += '-';
+    text += negative ? std::to_string(0x100 - bytes[k]) : hex_literal(bytes[k], 2);
   }
   return text;
 }

@@ -36,18 +36,26 @@ std::optional<NamedAddress> plain_line(std::string_view line) {
   return NamedAddress{std::string(line.substr(0, space)), negative ? -*number : *number};
 }
 
+// "@" and the name (appended piece by piece: "literal" + std::string trips
+// a false -Wrestrict in g++ 12).
+std::string at_name(std::string_view name) {
+  std::string text = "@";
+  text += name;
+  return text;
+}
+
 std::optional<NamedAddress> vice_line(std::string_view line) {
   if (!line.starts_with("al C:") || line.size() < 12 || line.substr(9, 2) != " .") return std::nullopt;
   std::optional<std::int64_t> number = hex_value(line.substr(5, 4));
   if (!number) return std::nullopt;
-  return NamedAddress{"@" + std::string(line.substr(11)), *number};
+  return NamedAddress{at_name(line.substr(11)), *number};
 }
 
 std::optional<NamedAddress> sym_line(std::string_view line) {
   if (line.size() < 9 || line[2] != ':' || line[7] != ' ' || !hex_value(line.substr(0, 2))) return std::nullopt;
   std::optional<std::int64_t> number = hex_value(line.substr(3, 4));
   if (!number) return std::nullopt;
-  return NamedAddress{"@" + std::string(line.substr(8)), *number};
+  return NamedAddress{at_name(line.substr(8)), *number};
 }
 
 std::optional<NamedAddress> mlb_line(std::string_view line) {
@@ -56,7 +64,7 @@ std::optional<NamedAddress> mlb_line(std::string_view line) {
   if (space != 'R' && space != 'P' && space != 'G') return std::nullopt;
   std::optional<std::int64_t> number = hex_value(line.substr(2, 4));
   if (!number) return std::nullopt;
-  return NamedAddress{"@" + std::string(line.substr(7)), *number + (space == 'P' ? 0x8000 : 0)};
+  return NamedAddress{at_name(line.substr(7)), *number + (space == 'P' ? 0x8000 : 0)};
 }
 
 bool is_label_name(std::string_view name) {

@@ -38,7 +38,11 @@ std::vector<Place> operand_places(std::string_view pattern) {
   return places;
 }
 
-std::string decimal_negative(std::uint32_t magnitude) { return "-" + std::to_string(magnitude); }
+std::string decimal_negative(std::uint32_t magnitude) {
+  std::string text = "-";
+  text += std::to_string(magnitude);
+  return text;
+}
 
 // A value in a place without a "-" before it.
 std::string plain_spelling(const FieldValue& field, Spelling spelling) {

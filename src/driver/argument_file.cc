@@ -1,5 +1,7 @@
 #include "driver/argument_file.h"
 
+#include <filesystem>
+
 namespace tolvar {
 
 namespace {
@@ -12,6 +14,12 @@ std::string_view trimmed(std::string_view line) {
 }
 
 bool is_relative(const std::string& path) { return !path.empty() && path.front() != '/'; }
+
+// "proj/sub/../t.dat" as "proj/t.dat": the same file wherever no symbolic
+// link stands in the way, and a name that files held in memory know too.
+std::string joined(const std::string& folder, const std::string& name) {
+  return std::filesystem::path(folder + name).lexically_normal().string();
+}
 
 }  // namespace
 
@@ -39,7 +47,7 @@ void place_in_folder(std::vector<std::string>& arguments, const std::string& fol
     std::string& value = arguments[i + 1];
     bool always = option == "-I" || option == "--args-file";
     if (!always && option != "-f") continue;
-    if (is_relative(value) && (always || exists(folder + value))) value = folder + value;
+    if (is_relative(value) && (always || exists(joined(folder, value)))) value = joined(folder, value);
     ++i;
   }
 }

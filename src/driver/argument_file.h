@@ -3,7 +3,8 @@
 // are dropped; empty lines and lines whose first character is "#" are
 // skipped. A relative "-I" directory or "--args-file" name is taken from the
 // file's folder, and so is a relative "-f" name when the file is there
-// (otherwise the name is looked for as on the command line).
+// (otherwise the name is looked for as on the command line); "." and ".."
+// in the joined path are resolved by its text.
 #pragma once
 
 #include <functional>

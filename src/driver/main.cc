@@ -10,6 +10,7 @@
 #include "driver/data_file_search.h"
 #include "driver/run.h"
 #include "base/streams.h"
+#include "lsp/server.h"
 
 // Where "cmake --install" puts the tables.
 #ifndef TOLVAR_TABLES_DIR
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   tolvar::FdStream out(STDOUT_FILENO);
   tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, sink, table_dirs, &out);
 
+  if (result.serve_language) {
+    tolvar::FdStream(STDERR_FILENO).write(result.err);
+    return tolvar::serve_language(input, [&](std::string_view message) { return out.write(message); });
+  }
   int status = result.status;
   if (!out.write(result.out)) {
     result.err += "Fatal error: Cannot write standard output\n";

@@ -185,11 +185,18 @@ constexpr ValueOption value_option_rows[] = {
      read_argument_file, true},
 };
 
+std::optional<int> ask_for_language_server(ValueOptionContext& c) {
+  c.assembly.settings.language_server = true;
+  return std::nullopt;
+}
+
 constexpr ActionOption action_option_rows[] = {
     {"--check", "--check: report the traps in the data files loaded so far, then stop (status 1 on a warning)",
      check_tables},
     {"--no-addresses", "--no-addresses: --disassemble leaves out the address and bytes comment of each line",
      leave_out_disassembly_addresses},
+    {"--lsp", "--lsp: serve an editor (the language server protocol) on standard input and output",
+     ask_for_language_server},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {

@@ -1,10 +1,10 @@
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <memory>
 
 #include "source/assembly.h"
-#include "driver/disassembly_options.h"
-#include "driver/options.h"
+#include "run/disassembly_options.h"
+#include "run/options.h"
 #include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"

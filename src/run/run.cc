@@ -85,9 +85,11 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
 }
 
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink, std::span<const std::string> table_dirs, FdStream* out_stream) {
+                     FileSink& sink, std::span<const std::string> table_dirs, FdStream* out_stream,
+                     RunHooks hooks) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
+  a.hooks = hooks;
   a.diag.drain_out_to(out_stream);
   RunOutput result;
   NotingOpener noted(files);

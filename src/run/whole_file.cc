@@ -1,4 +1,4 @@
-#include "driver/whole_file.h"
+#include "run/whole_file.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "driver/argument_file.h"
+#include "run/argument_file.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "driver/disassembly_options.h"
+#include "run/disassembly_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "disassembly/identify.h"
 #include "disassembly/label_file.h"
 #include "disassembly/range_file.h"
-#include "driver/data_file_search.h"
-#include "driver/whole_file.h"
+#include "run/data_file_search.h"
+#include "run/whole_file.h"
 #include "edition.h"
 #include "output/hex_digits.h"
 #include "output/run_outputs.h"

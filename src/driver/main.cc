@@ -35,7 +35,15 @@ int main(int argc, char** argv) {
 
   if (result.serve_language) {
     tolvar::FdStream(STDERR_FILENO).write(result.err);
-    return tolvar::serve_language(input, [&](std::string_view message) { return out.write(message); });
+    tolvar::ServerSetup setup;
+    std::erase(arguments, std::string("--lsp"));
+    setup.base_arguments = std::move(arguments);
+    setup.table_dirs = std::move(table_dirs);
+    if (char* here = getcwd(nullptr, 0)) {
+      setup.working_folder = here;
+      std::free(here);
+    }
+    return tolvar::serve_language(input, [&](std::string_view message) { return out.write(message); }, setup);
   }
   int status = result.status;
   if (!out.write(result.out)) {

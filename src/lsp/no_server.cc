@@ -5,7 +5,7 @@
 
 namespace tolvar {
 
-int serve_language(ByteSource&, const MessageSender&) {
+int serve_language(ByteSource&, const MessageSender&, const ServerSetup&) {
   std::fputs("Fatal error: This build serves no editor (--lsp)\n", stderr);
   return 1;
 }

@@ -94,6 +94,7 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   a.hooks = hooks;
+  a.diag.report_to(hooks.reports);
   a.diag.drain_out_to(out_stream);
   RunOutput result;
   NotingOpener noted(files);

@@ -47,7 +47,7 @@ struct SinkCase {
 };
 
 const std::string classic = "NOP|00\nLOAD #|1C #\nPAIR #|5E # ^\n";
-const std::string signed_byte = "*tolvar: extended\nNOP|00\nLDX #|DD 7E +\n";
+const std::string signed_byte = "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n";
 
 const std::vector<SinkCase> sink_cases = {
     {"error_at_the_whole_text", classic, {}, "NOP\n  BOGUS 1 ; c\n", {"p.asm:2:3+11 error: Illegal opcode"}},

@@ -260,6 +260,13 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   EXPECT_EQ(actual.status, 0) << program;
 }
 
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string all;
+  all.reserve(text.size() * count);
+  for (std::size_t k = 0; k < count; ++k) all += text;
+  return all;
+}
+
 const CaseFile table_args{"tolvar.args", "# the made-up processor\n-f\nt.dat\n"};
 const CaseFile made_up{"t.dat", std::string(made_up_dat) + "PAIR #|5E # ^\n"};
 
@@ -329,6 +336,14 @@ std::vector<DocumentCase> document_cases() {
        {{"tolvar.args", "--bogus\n"}},
        {opened("p.asm", "NOP\n")},
        {published("p.asm", 1, {diagnostic({0, 0, 0}, error_severity, "Unrecognized argument: -bogus")})}},
+      // A line of 1 MB ends its run at the line's limit; a document of 10 MB
+      // where the image is full.
+      {"long_line_and_large_document",
+       {table_args, made_up},
+       {opened("line.asm", "NOP\n" + std::string(std::size_t{1} << 20, 'x') + "\n"),
+        opened("big.asm", repeated("NOP\n", std::size_t{10} << 18))},
+       {published("line.asm", 1, {diagnostic({1, 79, 80}, error_severity, "Length of input line too long")}),
+        published("big.asm", 1, {diagnostic({59999, 0, 3}, error_severity, "Program too large for memory")})}},
       {"table_checked_on_its_own_lines",
        {table_args, made_up},
        {opened("c.dat", "NOP|00\nNOP|01\n", "plaintext"), edited("c.dat", 2, {1, 0, 3}, "HALT")},

@@ -57,7 +57,7 @@ std::unique_ptr<ByteSource> WorkspaceOpener::open(const std::string& name) {
 }
 
 DocumentRun run_document(const ServerState& state, const Document& document, ProgramObserver* observer) {
-  WorkspaceOpener files(state.documents, state.workspace.folder);
+  WorkspaceOpener files(state.documents, *state.disk, state.workspace.folder);
   DocumentRun run;
   run.arguments = arguments_of(state, document, files);
   CollectedReports reports;

@@ -1,5 +1,8 @@
 #include "lsp/document_handlers.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "lsp/dispatch.h"
@@ -63,8 +66,21 @@ std::vector<std::string> readers_of(const ServerState& state, const std::string&
   return readers;
 }
 
+// A line or character count: an integer, a negative one taken as 0 and one
+// past the range of 32 bits as its largest value; anything else is refused.
+std::uint32_t count_of(const json& number) {
+  if (number.is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(number.get<std::uint64_t>(), UINT32_MAX));
+  if (number.is_number_integer()) return 0;
+  throw std::invalid_argument("not a count");
+}
+
+// The document's version: an integer, else 0.
+std::int64_t version_of(const json& item) {
+  return item.contains("version") && item["version"].is_number_integer() ? item["version"].get<std::int64_t>() : 0;
+}
+
 TextPosition position_of(const json& position) {
-  return TextPosition{position.at("line").get<std::uint32_t>(), position.at("character").get<std::uint32_t>()};
+  return TextPosition{count_of(position.at("line")), count_of(position.at("character"))};
 }
 
 TextChange change_of(const json& change) {
@@ -80,7 +96,7 @@ TextChange change_of(const json& change) {
 void did_open(ServerState& state, const json& params) {
   const json& item = params.at("textDocument");
   std::string uri = item.at("uri").get<std::string>();
-  state.documents.open(uri, item.value("languageId", std::string()), item.value("version", std::int64_t{0}),
+  state.documents.open(uri, item.value("languageId", std::string()), version_of(item),
                        item.at("text").get<std::string>());
   refresh_documents(state, uri);
 }
@@ -88,7 +104,7 @@ void did_open(ServerState& state, const json& params) {
 void did_change(ServerState& state, const json& params) {
   const json& item = params.at("textDocument");
   std::string uri = item.at("uri").get<std::string>();
-  std::int64_t version = item.value("version", std::int64_t{0});
+  std::int64_t version = version_of(item);
   std::vector<TextChange> changes;
   for (const json& change : params.at("contentChanges")) changes.push_back(change_of(change));
   for (TextChange& change : changes) {

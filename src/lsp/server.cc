@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "base/streams.h"
@@ -104,6 +105,10 @@ void Server::answer_request(const json& id, const std::string& method, const jso
     result = (*handler)(state_, params);
   } catch (const json::exception& problem) {
     return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::invalid_argument& problem) {
+    return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::exception& problem) {
+    return reply_error(id, rpc_error::internal_error, problem.what());
   }
   if (const ResponseError* error = std::get_if<ResponseError>(&result)) {
     return reply_error(id, error->code, error->message);
@@ -117,8 +122,8 @@ void Server::serve_notification(const std::string& method, const json& params) {
   if (!handler) return;  // "$/cancelRequest" among them: every request is answered before the next is read
   try {
     (*handler)(state_, params);
-  } catch (const json::exception&) {
-    // A notification of the wrong shape has no answer to carry an error.
+  } catch (const std::exception&) {
+    // A notification of the wrong shape (or one that fails) has no answer to carry an error.
   }
 }
 

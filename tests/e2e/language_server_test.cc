@@ -205,6 +205,7 @@ struct DocumentCase {
   std::vector<std::string> answers;
   std::string initialization_options = "";  // JSON, or nothing
   bool related_information = true;          // the client shows notes as related information
+  std::vector<std::string> server_arguments = {};  // beside --lsp
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* stream) { *stream << c.name; }
@@ -251,6 +252,7 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   Invocation invocation;
   invocation.executable = executable;
   invocation.args = {"--lsp"};
+  invocation.args.insert(invocation.args.end(), c.server_arguments.begin(), c.server_arguments.end());
   invocation.stdin_bytes = input;
   invocation.stdin_mode = StdinMode::Pipe;
   invocation.for_corpus = false;
@@ -323,6 +325,13 @@ std::vector<DocumentCase> document_cases() {
        {published("p.asm", 1,
                   {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
                               {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})}},
+      {"server_arguments_come_before_the_workspace_s",
+       {table_args, {"t.dat", "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n"}},
+       {opened("p.asm", "NOP\nLDX 200\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
+                              {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})},
+       "", true, {"--strict"}},
       {"client_arguments_take_the_place_of_the_folder_file",
        {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
        {opened("p.asm", "NOP\nBOGUS\n")},
@@ -351,6 +360,20 @@ std::vector<DocumentCase> document_cases() {
         opened("big.asm", repeated("NOP\n", std::size_t{10} << 18))},
        {published("line.asm", 1, {diagnostic({1, 79, 80}, error_severity, "Length of input line too long")}),
         published("big.asm", 1, {diagnostic({59999, 0, 3}, error_severity, "Program too large for memory")})}},
+      // Counts below 0 are 0, those past 32 bits the largest; a change that
+      // is no integer count is dropped whole, and the server goes on.
+      {"positions_out_of_range_and_of_the_wrong_kind",
+       {table_args, made_up},
+       {opened("p.asm", "BOGUS\n"),
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"range":{"end":)"
+        R"({"character":99999999999,"line":0},"start":{"character":-1,"line":-7}},"text":"NOP"}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":2}}})",
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"text":"X\n"},)"
+        R"({"range":{"end":{"character":0,"line":1.5},"start":{"character":0,"line":0}},"text":""}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":3}}})",
+        edited("p.asm", 4, {0, 0, 0}, "  ")},
+       {published("p.asm", 1, {diagnostic({0, 0, 5}, error_severity, illegal)}), published("p.asm", 2, {}),
+        published("p.asm", 4, {})}},
       {"table_checked_on_its_own_lines",
        {table_args, made_up},
        {opened("c.dat", "NOP|00\nNOP|01\n", "plaintext"), edited("c.dat", 2, {1, 0, 3}, "HALT")},

@@ -39,6 +39,17 @@ bool included_elsewhere(const ServerState& state, const Document& document) {
   return false;
 }
 
+// The open programs that the run of `uri` included and that ran on their
+// own before: their findings are now those of this run.
+void withdraw_included(ServerState& state, const std::string& uri) {
+  const std::set<std::string>& read = state.files_read[uri];
+  for (const auto& [other, open] : state.documents.all()) {
+    if (other != uri && !open.is_table() && read.contains(open.path) && state.files_read.contains(other)) {
+      withdraw(state, other);
+    }
+  }
+}
+
 void run_one(ServerState& state, const std::string& uri) {
   const Document* document = state.documents.find(uri);
   if (!document || document->is_arguments()) return;
@@ -49,12 +60,7 @@ void run_one(ServerState& state, const std::string& uri) {
   changed[uri] = state.diagnostics.list_of(uri);
   publish(state, changed);
   state.files_read[uri] = std::move(run.files_read);
-  if (document->is_table()) return;
-  for (const auto& [other, open] : state.documents.all()) {
-    if (other != uri && !open.is_table() && state.files_read[uri].contains(open.path) && state.files_read.contains(other)) {
-      withdraw(state, other);
-    }
-  }
+  if (!document->is_table()) withdraw_included(state, uri);
 }
 
 // The open documents whose last run read `path`, but `uri` itself.
@@ -69,7 +75,9 @@ std::vector<std::string> readers_of(const ServerState& state, const std::string&
 // A line or character count: an integer, a negative one taken as 0 and one
 // past the range of 32 bits as its largest value; anything else is refused.
 std::uint32_t count_of(const json& number) {
-  if (number.is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(number.get<std::uint64_t>(), UINT32_MAX));
+  if (number.is_number_unsigned()) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(number.get<std::uint64_t>(), UINT32_MAX));
+  }
   if (number.is_number_integer()) return 0;
   throw std::invalid_argument("not a count");
 }

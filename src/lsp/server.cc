@@ -93,7 +93,9 @@ void Server::initialize(const json& id, const json& params) {
 void Server::answer_request(const json& id, const std::string& method, const json& params) {
   if (phase_ == Phase::shut_down) return reply_error(id, rpc_error::invalid_request, "The server is shut down");
   if (method == "initialize") return initialize(id, params);
-  if (phase_ == Phase::waiting) return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  if (phase_ == Phase::waiting) {
+    return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  }
   if (method == "shutdown") {
     phase_ = Phase::shut_down;
     return reply(id, nullptr);

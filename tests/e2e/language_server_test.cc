@@ -7,6 +7,7 @@
 // table opened for itself.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -217,20 +218,29 @@ std::string with_folder(std::string text, const std::string& folder) {
   return text;
 }
 
-// A workspace folder of its own, removed afterwards.
+// A workspace folder of its own ("@dir" in its files' text stands for it),
+// removed afterwards.
 class Folder {
  public:
   explicit Folder(const std::vector<CaseFile>& files) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-lsp-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    for (const CaseFile& file : files) std::ofstream(path_ + "/" + file.path, std::ios::binary) << file.contents;
+    for (const CaseFile& file : files) {
+      std::ofstream(path_ + "/" + file.path, std::ios::binary) << with_folder(file.contents, path_);
+    }
   }
   ~Folder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::string path_;
@@ -256,10 +266,12 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   invocation.stdin_bytes = input;
   invocation.stdin_mode = StdinMode::Pipe;
   invocation.for_corpus = false;
+  std::vector<std::string> names_before = folder.names();
   ProcessResult actual = run_process(invocation);
   EXPECT_EQ(escape_bytes(actual.out), escape_bytes(output)) << program;
   EXPECT_EQ(actual.err, "") << program;
   EXPECT_EQ(actual.status, 0) << program;
+  EXPECT_EQ(folder.names(), names_before) << program << ": the server writes no file";
 }
 
 std::string repeated(const std::string& text, std::size_t count) {
@@ -332,6 +344,10 @@ std::vector<DocumentCase> document_cases() {
                   {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
                               {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})},
        "", true, {"--strict"}},
+      {"outputs_the_arguments_ask_for_are_not_written",
+       {{"tolvar.args", "-f\nt.dat\n-o\n@dir/out.bin\n--listing\n@dir/out.lst\n--symbols\n@dir/out.sym\n"}, made_up},
+       {opened("p.asm", "NOP\n@L: HALT\n")},
+       {published("p.asm", 1, {})}},
       {"client_arguments_take_the_place_of_the_folder_file",
        {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
        {opened("p.asm", "NOP\nBOGUS\n")},

@@ -6,3 +6,6 @@ foreach(cpu 8051 stm8)
            COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/8051.py
                    --tolvar $<TARGET_FILE:tolvar> --cpu ${cpu})
 endforeach()
+# The Rabbit 2000 example on ucsim's sz80 -t R2K, checked the same way.
+add_test(NAME simulator.rabbit
+         COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/8051.py --tolvar $<TARGET_FILE:tolvar> --cpu rabbit)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the 8051 and STM8 examples on the ucsim simulators (sdcc-ucsim).
+"""Runs the 8051, STM8 and Rabbit examples on the ucsim simulators (sdcc-ucsim).
 
 For one processor: assemble examples/<cpu>/hello.asm with tolvar, write
 the image as Intel HEX at the program's origin, and let the simulator
@@ -35,6 +35,14 @@ CASES = {
                  memory="rom",
                  # one bits of $FF $00 $0F $81 $55 $80 $7E $01, then their sum 26
                  expect=[(0x10, [8, 0, 4, 2, 4, 1, 6, 1]), (0x20, [0x00, 0x1A])]),
+    # the image has no ORG: it starts at $0100, and so does the run
+    "rabbit": dict(table="rabbit.dat", simulator=["sz80", "-t", "R2K"], origin=0x0100,
+                   memory="rom", start=0x0100, little_endian=True,
+                   # the eight squares (low words), their sum $E7E8, the sum
+                   # halved $73F4, BOOL 1, AND $00FF $00E8, OR $0F0F $EFEF,
+                   # $8001 rotated left $0002, each low byte first
+                   expect=[(0xC000, [9, 0, 100, 0, 16, 39, 1, 254, 0, 0, 64, 66, 249, 127, 49, 0,
+                                     232, 231, 244, 115, 1, 0, 232, 0, 239, 239, 2, 0])]),
 }
 
 SECONDS = 60
@@ -88,10 +96,11 @@ def run_case(tolvar, cpu, case, workdir):
     marked = assemble(tolvar, table, source + "        DW @DONE\n")
     if marked[:len(image)] != image or len(marked) != len(image) + 2:
         raise Failure("appending DW @DONE changed the program")
-    done = (marked[-2] << 8) | marked[-1]
+    done = int.from_bytes(marked[-2:], "little" if case.get("little_endian") else "big")
 
     open(os.path.join(workdir, "program.ihx"), "w").write(intel_hex(image, case["origin"]))
-    commands = ['load "program.ihx"', f"break 0x{done:x}", "run"]
+    commands = ['load "program.ihx"', f"break 0x{done:x}",
+                "run" + (f" 0x{case['start']:x}" if "start" in case else "")]
     commands += [f"dump /h {case['memory']} 0x{a:x} 0x{a + len(b) - 1:x}" for a, b in case["expect"]]
     commands.append("quit")
     open(os.path.join(workdir, "commands.txt"), "w").write("\n".join(commands) + "\n")

@@ -233,7 +233,7 @@ def sdas_accepted_decoder_forms(workdir):
 def coverage(table, compared, *_):
     by_sdas = {template_form(e.template) for e in table.entries if "sdasrab" in compared[id(e)]} - {None}
     by_decoder = {template_form(e.template) for e in table.entries
-                  if "sdasrab+sz80" in compared[id(e)]} - by_sdas
+                  if "sdasrab+sz80" in compared[id(e)]} - by_sdas - {None}
     with tempfile.TemporaryDirectory(prefix="tolvar-rabbit-coverage-") as workdir:
         accepted = sdas_accepted_decoder_forms(workdir)
     expressible = by_sdas | set(accepted)

@@ -561,6 +561,8 @@ import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
 import family_rabbit  # noqa: E402  (Rabbit: sdasrab, and ucsim's decoder)
 CONFIGS.update(family_rabbit.CONFIGS)
+import family_tlcs90  # noqa: E402  (TLCS-90: sdastlcs90)
+CONFIGS.update(family_tlcs90.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 
+import family_8051
+
 rd = sys.modules.get("run_differential") or sys.modules["__main__"]
 
 # ---------------------------------------------------------------------------
@@ -62,19 +64,8 @@ def spell_rabbit(text, style):
     return (mnemonic + " " + ",".join(ops)).strip()
 
 
-def sdas_build(base):
-    messages = rd.checked([["sdasrab", "-o", base + ".rel", base + ".asm"],
-                           ["sdldz80", "-n", "-i", base + ".ihx", base + ".rel"]])
-    open(base + ".bin", "wb").write(ihx_image(open(base + ".ihx").read(), 0x100))
-    return messages
-
-
-def ihx_image(text, start):
-    import family_z80
-    return family_z80.ihx_image(text, start)
-
-
 SDAS_HEADER = [" .area CODE (ABS)", " .org 0x100", " .r3k"]
+sdas_build = family_8051.sdas_build("sdasrab", "sdldz80", False)
 SDASRAB = rd.Reference("sdasrab", ["sdasrab", "sdldz80"], "sdas", spell_rabbit, SDAS_HEADER, sdas_build)
 
 # ---------------------------------------------------------------------------
@@ -103,12 +94,17 @@ class Decoder:
         """{text: bytes} of every opcode the decoder shows."""
         if self.forms is not None:
             return self.forms
-        sequences = [bytes(p + (op,)) + b"\x34\x12" for p in self.PREFIXES for op in range(256)]
-        image = b"".join(s.ljust(self.STRIDE, b"\0") for s in sequences)
+        # one Intel hex record of STRIDE bytes for each opcode, from $0100 on
+        records = []
+        for k, code in enumerate(bytes(p + (op,)) + b"\x34\x12" for p in self.PREFIXES for op in range(256)):
+            address = 0x100 + k * self.STRIDE
+            body = bytes([self.STRIDE, address >> 8, address & 0xFF, 0])
+            body += code.ljust(self.STRIDE, b"\0")
+            records.append(":" + (body + bytes([-sum(body) & 0xFF])).hex().upper())
         with tempfile.TemporaryDirectory(prefix="tolvar-rabbit-decoder-") as workdir:
             path = os.path.join(workdir, "all.ihx")
-            open(path, "w").write(intel_hex(image, 0x100))
-            last = 0x100 + len(image) - 1
+            open(path, "w").write("\n".join(records + [":00000001FF", ""]))
+            last = 0x100 + len(records) * self.STRIDE - 1
             p = subprocess.run(["sz80", "-t", "R3KA", path], input=f"dc 0x100 {last:#x}\nquit\n".encode(),
                                capture_output=True, timeout=60)
         self.forms = {}
@@ -138,16 +134,6 @@ class Decoder:
 
 
 DECODER = Decoder()
-
-
-def intel_hex(image, start):
-    lines = []
-    for at in range(0, len(image), 16):
-        chunk = image[at:at + 16]
-        address = start + at
-        record = bytes([len(chunk), (address >> 8) & 0xFF, address & 0xFF, 0]) + chunk
-        lines.append(":" + (record + bytes([-sum(record) & 0xFF])).hex().upper())
-    return "\n".join(lines + [":00000001FF", ""])
 
 
 def spell_with_decoder(text, style):

@@ -15,6 +15,8 @@ adds CONFIGS to its configurations; the helpers used here come from it.
 import re
 import sys
 
+import family_8051
+
 rd = sys.modules.get("run_differential") or sys.modules["__main__"]
 
 REGISTERS = {"A", "B", "C", "D", "E", "H", "L", "BC", "DE", "HL", "SP", "IX", "IY", "AF", "AF'"}
@@ -58,13 +60,7 @@ def spell_tlcs90(text, style):
     return (mnemonic + " " + ",".join(ops)).strip()
 
 
-def sdas_build(base):
-    messages = rd.checked([["sdastlcs90", "-o", base + ".rel", base + ".asm"],
-                           ["sdldz80", "-n", "-g", "x_ff=0xFF00", "-i", base + ".ihx", base + ".rel"]])
-    import family_z80
-    open(base + ".bin", "wb").write(family_z80.ihx_image(open(base + ".ihx").read(), 0x100))
-    return messages
-
+sdas_build = family_8051.sdas_build("sdastlcs90", "sdldz80", False, ["-g", "x_ff=0xFF00"])
 
 SDASTLCS90 = rd.Reference("sdastlcs90", ["sdastlcs90", "sdldz80"], "sdas", spell_tlcs90,
                           [" .area CODE (ABS)", " .org 0x100", " .globl x_ff"], sdas_build)

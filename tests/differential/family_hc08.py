@@ -91,7 +91,7 @@ def opcode_of(template):
     return " ".join(pairs[:2]) if pairs[:1] == ["9E"] else pairs[0] if pairs else None
 
 
-def coverage(table, compared):
+def coverage(table, compared, refs=None):
     forms = set(opcode_map())
     matched = {opcode_of(e.template) for e in table.entries if compared[id(e)]} & forms
     return f"coverage hc08.dat: {len(matched)}/{len(forms)} forms"

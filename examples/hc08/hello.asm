@@ -31,7 +31,7 @@
 // Find the first count of 4: CBEQ compares and steps H:X on.
          LDHX =$0080
          LDA =4
-@FIND:   CBEQ ,X+,@FOUND
+@FIND:   CBEQ X+,@FOUND
          BRA @FIND
 @FOUND:  STHX $94
          BSET 0,$92

@@ -1,7 +1,7 @@
 // 68HC08 / HCS08: count the one bits of each byte of a table. The counts
-// go to RAM from $0080, their sum (a word, high byte first) to $0090; then
-// H:X is left at $0094 pointing just past the first count of 4, the flag
-// bit 0 of $0092 is set, and the program stops in the loop at @DONE.
+// go to RAM from $0080, their sum (a word, high byte first) to $0090, the
+// address just past the first count of 4 to $0094; then bit 0 of $0092 is
+// set and the program stops in the loop at @DONE.
          ORG $FFB4           // the 74 bytes before the reset vector at $FFFE
 @START:  LDHX =$0100
          TXS                 // the stack from $00FF down

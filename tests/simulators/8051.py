@@ -27,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # origin: the address of image offset 0 (the example's ORG);
 # memory: the memory space in the simulator's dump command;
 # expect: (first address, bytes) the run must leave behind.
+# setup: simulator commands between loading and the run, if any.
 CASES = {
     "8051": dict(table="8051.dat", simulator=["s51", "-t", "8051"], origin=0x0000,
                  memory="iram",

@@ -47,13 +47,14 @@ class Emitter {
     a_.placements.claim(a_, a_.settings.strict, position_, 1);
     a_.image.poke(position_++, byte);
   }
-  void store_word(std::uint32_t value) {
+  void store_word(std::uint32_t value, bool high_first) {
     auto low = static_cast<std::uint8_t>(value);
     auto high = static_cast<std::uint8_t>(value >> 8);
     a_.image.require_field(a_.diag, position_, 2);
-    store(a_.settings.big_endian ? high : low);
-    store(a_.settings.big_endian ? low : high);
+    store(high_first ? high : low);
+    store(high_first ? low : high);
   }
+  void store_word(std::uint32_t value) { store_word(value, a_.settings.big_endian); }
   void defer(std::string_view operand, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
     // "^" and "%" fields store their placeholder, which claims them.
@@ -126,6 +127,11 @@ void Emitter::deferred_field(char marker, std::string_view operand) {
       defer(operand, FIXUP_WORD, 2);
       position_ += 2;
       return;
+    case high_first_word_marker:
+    case low_first_word_marker:
+      defer(operand, marker == high_first_word_marker ? FIXUP_WORD_HIGH_FIRST : FIXUP_WORD_LOW_FIRST, 2);
+      position_ += 2;
+      return;
     case '^':
       defer(operand, FIXUP_REL_BYTE, 1);
       store(placeholder);
@@ -150,6 +156,10 @@ void Emitter::literal_field(char marker, std::string_view operand, std::int32_t 
       return;
     case '$':
       store_word(static_cast<std::uint32_t>(value));
+      return;
+    case high_first_word_marker:
+    case low_first_word_marker:
+      store_word(static_cast<std::uint32_t>(value), marker == high_first_word_marker);
       return;
     case '^': {
       auto distance = static_cast<edition::ShortDisplacement>(value - address_behind(1));

@@ -75,6 +75,8 @@ std::optional<std::string> minus_spelling(const FieldValue& field) {
       if (field.value <= 0) return std::to_string(0u - bits);
       return std::nullopt;
     case '$':
+    case '>':
+    case '<':
       if (bits == 0) return "0";
       if (bits > 0x8000) return std::to_string(0x10000 - bits);
       return std::nullopt;

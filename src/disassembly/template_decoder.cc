@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "table/instruction_table.h"
+#include "table/template_fields.h"
 
 namespace tolvar {
 namespace {
@@ -25,7 +26,7 @@ std::int32_t relative_target(std::int64_t behind, std::int32_t distance) {
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(behind + distance) & 0xFFFFu);
 }
 
-int field_width(char marker) { return marker == '$' || marker == '%' ? 2 : 1; }
+int field_width(char marker) { return operand_field_bytes(marker); }
 
 // The value a field of `marker` holds at `at`.
 std::int32_t field_value(char marker, std::span<const std::uint8_t> bytes, std::size_t at, std::int32_t address,
@@ -35,6 +36,9 @@ std::int32_t field_value(char marker, std::span<const std::uint8_t> bytes, std::
       return static_cast<std::int8_t>(bytes[at]);
     case '$':
       return word_at(bytes, at, big_endian);
+    case high_first_word_marker:
+    case low_first_word_marker:
+      return word_at(bytes, at, marker == high_first_word_marker);
     case '^':
       return relative_target(std::int64_t{address} + static_cast<std::int64_t>(at) + 1,
                              static_cast<std::int8_t>(bytes[at]));

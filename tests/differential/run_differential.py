@@ -142,7 +142,7 @@ def template_problem(template, extended=False):
             if i + 1 >= len(template) or template[i + 1] not in "0123456789ABCDEF":
                 return "hex digit without a second upper-case hex digit"
             i += 2
-        elif c in "#$^% " or (extended and c in "~+"):
+        elif c in "#$^% " or (extended and c in "~+><"):
             i += 1
         else:
             return f"unexpected character {c!r}"
@@ -150,15 +150,16 @@ def template_problem(template, extended=False):
 
 
 def template_markers(template, extended=False):
-    """The operand fields of a template in order, the signed byte "+" among
-    them (template_problem refuses it in a file that does not declare the
-    extended format); with extended, the skip character "~" too."""
+    """The operand fields of a template in order, the signed byte "+" and the
+    fixed-order words ">" and "<" among them (template_problem refuses them
+    in a file that does not declare the extended format); with extended,
+    the skip character "~" too."""
     out, i = [], 0
     while i < len(template):
         if template[i] in "0123456789ABCDEF":
             i += 2
             continue
-        if template[i] in "#$^%+" or (extended and template[i] == "~"):
+        if template[i] in "#$^%+><" or (extended and template[i] == "~"):
             out.append(template[i])
         i += 1
     return out
@@ -171,7 +172,7 @@ def template_size(template):
         if c in "0123456789ABCDEF":
             size, i = size + 1, i + 2
             continue
-        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
+        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2, ">": 2, "<": 2}.get(c, 0)
         i += 1
     return size
 
@@ -736,7 +737,7 @@ def random_operands(rng, e, cpu, at, labels):
         if kind == "^":
             after = at + template_size(e.template)
             text.append(rng.choice([n for a, n in labels if -127 <= a - after <= 127]))
-        elif kind == "$":
+        elif kind in "$><":
             text.append(rng.choice(labels)[1] if rng.random() < 0.4
                         else number_text(rng, rng.randint(0, 65535)))
         elif before == "-":

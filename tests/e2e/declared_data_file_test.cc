@@ -1,6 +1,6 @@
 // Data files that declare the extended format on their first line, end to
 // end on both executables: "~" steps over an operand, "+" places a signed
-// byte, "big-endian" sets the byte order when the file is loaded, and
+// byte, ">" and "<" place words of a fixed byte order, "big-endian" sets the byte order when the file is loaded, and
 // without the declaration nothing changes.
 #include <string>
 #include <vector>
@@ -124,6 +124,27 @@ std::vector<E2ECase> signed_byte_cases() {
   };
 }
 
+// ">" places a word high byte first and "<" low byte first, whatever the
+// run's byte order, for literals, labels and expressions alike; a skipped
+// character without the declaration.
+std::vector<E2ECase> fixed_order_word_cases() {
+  const std::string words = declared + "PUSH $|ED 8A >\nDWL $|<\nJP $|C3 $\n";
+  return {
+      assemble("high_first_word_in_a_little_endian_run", words, "PUSH $1234\nJP $1234\n",
+               prints("ED 8A 12 34 C3 34 12")),
+      assemble("high_first_word_in_a_big_endian_run", words, "PUSH $1234\nDWL $1234\nJP $1234\n",
+               prints("ED 8A 12 34 34 12 C3 12 34"), {}, {"-b"}),
+      assemble("high_first_word_of_a_forward_label", words, "PUSH @L\nDWL @L\n@L:\n", prints("ED 8A 01 06 06 01")),
+      assemble("high_first_word_of_an_expression", words, "PUSH $(@L+$100)\n@L:\n", prints("ED 8A 02 04"),
+               fails_showing("PUSH $(@L+$100)", "Illegal opcode")),
+      assemble("high_first_word_under_strict", words, "PUSH $(@L+$FFFF)\n@L:\n",
+               fails_showing("$(@L+$FFFF)", "Value out of range for a word field"),
+               fails_showing("PUSH $(@L+$FFFF)", "Illegal opcode"), {"--strict"}),
+      assemble("word_markers_without_the_declaration", "PUSH $|ED 8A >\nDWL $|< 00\n", "PUSH 1\nDWL 1\n",
+               prints("ED 8A 00")),
+  };
+}
+
 // The shipped Z80 table places its displacements with "+": a default run
 // warns where it used to cut silently; the compact build's "#" takes
 // -128..127 only, so a wider displacement matches no entry there.
@@ -163,6 +184,7 @@ TEST_P(DeclaredDataFile, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(SkipMarker, DeclaredDataFile, testing::ValuesIn(skip_marker_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_order_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_byte_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(FixedOrderWord, DeclaredDataFile, testing::ValuesIn(fixed_order_word_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace

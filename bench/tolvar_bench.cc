@@ -14,7 +14,7 @@
 #include "base/literals.h"
 #include "codegen/operands.h"
 #include "source/assembly.h"
-#include "driver/run.h"
+#include "run/run.h"
 #include "base/streams.h"
 #include "table/data_file.h"
 #include "table/matcher.h"

@@ -7,6 +7,7 @@
 #include "base/code_image.h"
 #include "base/diagnostics.h"
 #include "base/field_check.h"
+#include "base/run_hooks.h"
 #include "base/settings.h"
 #include "base/source_map.h"
 
@@ -18,6 +19,7 @@ struct RunBase {
   Diagnostics diag{settings, sources};
   CodeImage image;
   Placements placements;  // strict mode: which line placed each byte
+  RunHooks hooks;         // what an in-process caller watches
 };
 
 }  // namespace tolvar

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file_search.h"
-#include "driver/run.h"
+#include "run/data_file_search.h"
+#include "run/run.h"
 #include "base/streams.h"
 
 // Where "cmake --install" puts the tables.

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/streams.h"
-#include "driver/run.h"
+#include "run/run.h"
 #include "web/web_request.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace tolvar::web {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "run/run.h"
 #include "base/streams.h"
 
 namespace tolvar::fuzz {

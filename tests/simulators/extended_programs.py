@@ -107,30 +107,30 @@ def first_difference(ours, theirs):
 
 
 def check(case, tolvar):
-    spec = CASES[case]
-    missing = [t for t in spec["tools"] if shutil.which(t) is None]
+    chosen = CASES[case]
+    missing = [t for t in chosen["tools"] if shutil.which(t) is None]
     if missing:
         raise rd.Failure("missing: " + ", ".join(missing) + " (./setup --tests installs them)")
     result = {"z80": z80_result, "6502": on_sim65}[case]
-    program = os.path.join(HERE, "programs", spec["program"])
+    program = os.path.join(HERE, "programs", chosen["program"])
     with tempfile.TemporaryDirectory(prefix=f"tolvar-program-{case}-") as workdir:
         base = os.path.join(workdir, "reference")
         shutil.copy(program + ".s", base + ".asm")
-        spec["build"](base)
+        chosen["build"](base)
         reference = open(base + ".bin", "rb").read()
         try:
             result(workdir, reference)
         except rd.Failure as failure:
-            raise rd.Failure(f"the reference {spec['program']}.s: {failure}")
-        rc, out, err = run([tolvar, "--extended", "-s", "-f", os.path.join(ROOT, "tables", spec["table"]),
+            raise rd.Failure(f"the reference {chosen['program']}.s: {failure}")
+        rc, out, err = run([tolvar, "--extended", "-s", "-f", os.path.join(ROOT, "tables", chosen["table"]),
                             "--source", program + ".asm"])
         if rc != 0 or err:
-            raise rd.Failure(f"tolvar --extended --source {spec['program']}.asm: status {rc}\n{err}")
+            raise rd.Failure(f"tolvar --extended --source {chosen['program']}.asm: status {rc}\n{err}")
         ours = bytes.fromhex(out)
         if ours != reference:
             raise rd.Failure(first_difference(ours, reference))
         result(workdir, ours)
-    return f"ok {case}: {spec['program']}.asm gives the {len(ours)} bytes of the reference, which run as expected"
+    return f"ok {case}: {chosen['program']}.asm gives the {len(ours)} bytes of the reference, which run as expected"
 
 
 def main():

@@ -9,8 +9,8 @@
 #include "base/diagnostics.h"
 #include "base/settings.h"
 #include "base/source_map.h"
-#include "driver/data_file_search.h"
-#include "driver/run.h"
+#include "run/data_file_search.h"
+#include "run/run.h"
 #include "base/streams.h"
 
 namespace tolvar {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/streams.h"
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace tolvar {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
-#include "driver/screens.h"
+#include "run/options.h"
+#include "run/screens.h"
 #include "output/image_formats.h"
 #include "output/symbol_files.h"
 #include "source/assembly.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/streams.h"
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace tolvar {
 namespace {

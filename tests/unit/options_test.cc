@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "run/options.h"
 #include "support/core_fixture.h"
 
 namespace tolvar::test {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run.h"
+#include "run/run.h"
 #include "base/streams.h"
 
 namespace tolvar {

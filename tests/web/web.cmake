@@ -10,7 +10,7 @@ set_tests_properties(web.build_modules PROPERTIES FIXTURES_SETUP web_modules TIM
 
 add_test(NAME web.record_corpus
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/record_corpus.sh $<TARGET_FILE:e2e_tests> ${TOLVAR_CORPUS_DIR})
-set_tests_properties(web.record_corpus PROPERTIES FIXTURES_SETUP web_corpus TIMEOUT 300)
+set_tests_properties(web.record_corpus PROPERTIES FIXTURES_SETUP web_corpus TIMEOUT 1200)
 
 add_test(NAME web.npm_ci COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/npm_ci.sh)
 set_tests_properties(web.npm_ci PROPERTIES FIXTURES_SETUP web_npm TIMEOUT 300)

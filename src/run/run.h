@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/run_hooks.h"
+
 namespace tolvar {
 
 class ByteSource;
@@ -24,10 +26,11 @@ struct RunOutput {
 // named by "-f" is also looked for in the "-I" directories, then, with
 // --search-tables, in `table_dirs`; "default.dat" only by its name.
 // With `out_stream`, standard output goes there in pieces during the run,
-// and the result's `out` holds only what is left at its end.
+// and the result's `out` holds only what is left at its end. `hooks` are
+// told of the run's reports and program as it goes.
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
                      FileSink& sink, std::span<const std::string> table_dirs = {},
-                     FdStream* out_stream = nullptr);
+                     FdStream* out_stream = nullptr, RunHooks hooks = {});
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
                      std::span<const std::string> table_dirs = {});
 

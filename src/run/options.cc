@@ -1,12 +1,12 @@
-#include "driver/options.h"
+#include "run/options.h"
 
 #include <algorithm>
 
 #include "base/shown_names.h"
-#include "driver/data_file_search.h"
-#include "driver/disassembly_options.h"
-#include "driver/screens.h"
-#include "driver/table_tools.h"
+#include "run/data_file_search.h"
+#include "run/disassembly_options.h"
+#include "run/screens.h"
+#include "run/table_tools.h"
 #include "output/image_formats.h"
 #include "output/symbol_files.h"
 #include "source/assembly.h"

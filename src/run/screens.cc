@@ -1,9 +1,9 @@
-#include "driver/screens.h"
+#include "run/screens.h"
 
 #include <cstdio>
 #include <string>
 
-#include "driver/options.h"
+#include "run/options.h"
 #include "source/assembly.h"
 #include "edition.h"
 

@@ -1,9 +1,9 @@
-#include "driver/table_tools.h"
+#include "run/table_tools.h"
 
 #include <algorithm>
 
-#include "driver/data_file_search.h"
-#include "driver/options.h"
+#include "run/data_file_search.h"
+#include "run/options.h"
 #include "source/assembly.h"
 #include "table/data_file.h"
 #include "table_authoring/explain.h"

@@ -1,10 +1,10 @@
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <memory>
 
 #include "source/assembly.h"
-#include "driver/disassembly_options.h"
-#include "driver/options.h"
+#include "run/disassembly_options.h"
+#include "run/options.h"
 #include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"
@@ -85,9 +85,11 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
 }
 
 RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& files, ByteSource& input,
-                     FileSink& sink, std::span<const std::string> table_dirs, FdStream* out_stream) {
+                     FileSink& sink, std::span<const std::string> table_dirs, FdStream* out_stream,
+                     RunHooks hooks) {
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
+  a.hooks = hooks;
   a.diag.drain_out_to(out_stream);
   RunOutput result;
   NotingOpener noted(files);

@@ -1,4 +1,4 @@
-#include "driver/disassembly_options.h"
+#include "run/disassembly_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "disassembly/identify.h"
 #include "disassembly/label_file.h"
 #include "disassembly/range_file.h"
-#include "driver/data_file_search.h"
+#include "run/data_file_search.h"
 #include "edition.h"
 #include "output/hex_digits.h"
 #include "output/run_outputs.h"

@@ -1,4 +1,4 @@
-#include "driver/data_file_search.h"
+#include "run/data_file_search.h"
 
 #include "base/diagnostics.h"
 #include "base/settings.h"

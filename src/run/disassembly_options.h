@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/options.h"
+#include "run/options.h"
 
 namespace tolvar {
 

@@ -5,6 +5,7 @@
 #include "base/known_names.h"
 #include "base/label_chars.h"
 #include "base/literals.h"
+#include "base/long_field.h"
 #include "operand/operand_value.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
@@ -113,6 +114,14 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup, std::
       require_field_fits(a, a.settings.strict, fixup.operand, value, 2);
       write_word(a, fixup.position, static_cast<std::uint32_t>(value), fixup.kind == FIXUP_WORD_HIGH_FIRST);
       return;
+    case FIXUP_LONG: {
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 3);
+      std::int32_t at = fixup.position;
+      for (std::uint8_t byte : long_field_bytes(long_field_value(value, fixup.operand), a.settings.big_endian)) {
+        a.image.poke(at++, byte);
+      }
+      return;
+    }
   }
 }
 

@@ -271,6 +271,8 @@ std::string fixup_name(FixupKind kind) {
       return "a word fix-up fills 2 bytes, high byte first";
     case FIXUP_WORD_LOW_FIRST:
       return "a word fix-up fills 2 bytes, low byte first";
+    case FIXUP_LONG:
+      return "a 24-bit fix-up fills 3 bytes";
     case FIXUP_REL_BYTE:
       return "placeholder FF; a displacement fix-up fills 1 byte";
     default:

@@ -574,6 +574,8 @@ import family_z80  # noqa: E402  (needs the helpers above)
 CONFIGS.update(family_z80.CONFIGS)
 import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
+import family_ez80  # noqa: E402  (eZ80 in Z80 and ADL mode: GNU as)
+CONFIGS.update(family_ez80.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -830,6 +832,22 @@ def compare(table, lines, ref, mine, theirs, what):
     return [f"{what}: tolvar gives {len(mine)} bytes and {ref.name} {len(theirs)}"]
 
 
+def image_sized(pieces, most=40000):
+    """The pieces in groups whose programs fit tolvar's image (60000
+    bytes), each group a program of its own."""
+    group, size = [], 0
+    for e, lines in pieces:
+        piece = sum(template_size(ln.entry.template) if ln.entry else int(not ln.text.endswith(":"))
+                    for ln in lines)
+        if group and size + piece > most:
+            yield group
+            group, size = [], 0
+        group.append((e, lines))
+        size += piece
+    if group:
+        yield group
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tolvar", required=True, help="the tolvar executable")
@@ -859,14 +877,16 @@ def main():
     for ref in cfg["refs"]:
         lacks = cfg["lacks"].get(ref.name, {})
         chosen = [(e, ls) for e, ls in pieces if e.pattern not in lacks]
-        lines = [ln for _, ls in chosen for ln in ls]
-        tag = f"entries-{ref.name}"
-        try:
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
-            theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
-            found = compare(table, lines, ref, mine, theirs, "entries")
-        except Failure as f:
-            found = [str(f)]
+        found = []
+        for n, group in enumerate(image_sized(chosen)):
+            lines = [ln for _, ls in group for ln in ls]
+            tag = f"entries-{ref.name}" + (f"-{n}" if n else "")
+            try:
+                mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
+                theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
+                found += compare(table, lines, ref, mine, theirs, "entries")
+            except Failure as f:
+                found.append(str(f))
         failures += found
         if not found:
             for e, _ in chosen:
@@ -905,6 +925,8 @@ def main():
     counts = ", ".join(f"{r.name} {sum(r.name in c for c in compared.values())}" for r in cfg["refs"])
     print(f"ok {args.config}: {len(table.entries)} entries compared ({counts}); "
           f"random program of {args.random_count} instructions and the example agree")
+    if "coverage" in cfg:
+        print(cfg["coverage"](table, compared))
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)
     return 0

@@ -41,6 +41,8 @@ const std::vector<std::vector<std::string>> table_sets = {
     {"huc6280.dat"},
     {"8051.dat"},
     {"stm8.dat"},
+    {"z80.dat", "ez80.dat"},
+    {"ez80-adl.dat"},
 };
 
 class Scratch {

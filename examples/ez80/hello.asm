@@ -5,11 +5,11 @@
 @START:  LD SP,$F800
          LD IX,$F800
          LD (IX+0),0         // no prime found yet
-         LD HL,$F900         // the sieve: one flag per number below 100
-         LD B,100
-@CLEAR:  LD (HL),0
-         INC HL
-         DJNZ @CLEAR
+         LD HL,$F900         // the sieve: one flag per number below 100,
+         LD (HL),0           // cleared by copying the first along
+         LD DE,$F901
+         LD BC,99
+         LDIR
          LD C,2              // C: the candidate
 @NEXT:   LD.SIS HL,$F900     // .SIS: 16-bit, as in Z80 mode anyway
          LD E,C

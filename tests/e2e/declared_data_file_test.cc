@@ -3,6 +3,7 @@
 // byte, ">" and "<" place words of a fixed byte order, "&" a 24-bit field,
 // "big-endian" sets the byte order when the file is loaded, and without
 // the declaration nothing changes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,31 @@ std::vector<E2ECase> shipped_z80_cases() {
   };
 }
 
+// The shipped eZ80 tables: ADL mode's 24-bit addresses and immediates, the
+// .LIL forms of Z80 mode; the compact build keeps 16-bit values.
+std::vector<E2ECase> shipped_ez80_cases() {
+  auto ez80 = [](std::string name, std::vector<std::string> tables, std::string source, Expected full,
+                 std::optional<Expected> compact) {
+    E2ECase test_case;
+    test_case.name = std::move(name);
+    for (const std::string& table : tables) {
+      test_case.args.insert(test_case.args.end(), {"-f", std::string(TOLVAR_SOURCE_DIR) + "/tables/" + table});
+    }
+    test_case.stdin_bytes = std::move(source);
+    test_case.expected = std::move(full);
+    test_case.compact = std::move(compact);
+    return test_case;
+  };
+  return {
+      ez80("shipped_ez80_adl_long_immediate", {"ez80-adl.dat"}, "LD HL,$123456\n", prints("21 56 34 12"),
+           fails_showing("$123456", "Numeric literal too long")),
+      ez80("shipped_ez80_adl_label_and_short_form", {"ez80-adl.dat"}, "JP @L\n@L: LD.SIS HL,$1234\n",
+           prints("C3 04 01 00 40 21 34 12"), std::nullopt),
+      ez80("shipped_ez80_long_form_in_z80_mode", {"z80.dat", "ez80.dat"}, "LD.LIL HL,$8000\nLEA BC,IX-2\n",
+           prints("5B 21 00 80 00 ED 02 FE"), std::nullopt),
+  };
+}
+
 class DeclaredDataFile : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(DeclaredDataFile, RunsAsExpected) {
@@ -240,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_
 INSTANTIATE_TEST_SUITE_P(FixedOrderWord, DeclaredDataFile, testing::ValuesIn(fixed_order_word_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(LongField, DeclaredDataFile, testing::ValuesIn(long_field_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(LongMarker, DeclaredDataFile, testing::ValuesIn(long_marker_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShippedEz80, DeclaredDataFile, testing::ValuesIn(shipped_ez80_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace

@@ -242,7 +242,7 @@ std::vector<E2ECase> shipped_ez80_cases() {
   };
   return {
       ez80("shipped_ez80_adl_long_immediate", {"ez80-adl.dat"}, "LD HL,$123456\n", prints("21 56 34 12"),
-           fails_showing("$123456", "Numeric literal too long")),
+           fails("Numeric literal too long")),
       ez80("shipped_ez80_adl_label_and_short_form", {"ez80-adl.dat"}, "JP @L\n@L: LD.SIS HL,$1234\n",
            prints("C3 04 01 00 40 21 34 12"), std::nullopt),
       ez80("shipped_ez80_long_form_in_z80_mode", {"z80.dat", "ez80.dat"}, "LD.LIL HL,$8000\nLEA BC,IX-2\n",

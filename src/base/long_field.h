@@ -10,6 +10,11 @@
 
 namespace tolvar {
 
+// What a 24-bit field holds without losing bits: its signed and its
+// unsigned readings.
+inline constexpr std::int32_t long_field_min = -8388608;
+inline constexpr std::int32_t long_field_max = 16777215;
+
 // The value the field holds of `value`, written as `operand`: its low 24
 // bits; in an edition of 16-bit values the low 16 bits, with 0xFF above
 // them where the operand is written with a minus sign and the value is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/literals.h"
+#include "base/long_field.h"
 #include "edition.h"
 #include "operand/operand_value.h"
 #include "operand/primary.h"
@@ -20,9 +21,6 @@ namespace {
 
 constexpr std::int32_t label_size = 4095;
 constexpr std::int32_t byte_fit_min = -128;
-// The literals a 24-bit field takes in the full build.
-constexpr std::int32_t wide_size_min = -8388608;
-constexpr std::int32_t wide_size_max = 16777215;
 
 bool at(std::string_view text, std::size_t index, char c) {
   return index < text.size() && text[index] == c;
@@ -207,7 +205,7 @@ std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRoun
     auto value = static_cast<std::int32_t>(bits);
     // A literal out of range fits any field: the encoder reports it.
     if (value > literal_max || value < literal_min) {
-      bool long_size = round.long_sizes && value <= wide_size_max && value >= wide_size_min;
+      bool long_size = round.long_sizes && value <= long_field_max && value >= long_field_min;
       return long_size ? value : 0;
     }
     return static_cast<edition::Literal>(value);

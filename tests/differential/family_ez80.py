@@ -40,7 +40,10 @@ def lacks_undocumented():
 
 
 def spell_ez80(text, style):
-    """As for the Z80; a suffixed JP (IX) stays without a displacement."""
+    """As for the Z80; a suffixed JP (IX) stays without a displacement, and
+    DL is GNU as's d24."""
+    if text.startswith("DL "):
+        return "d24 " + text[3:]
     if text in PREFIX_LOADS:
         return f".db {PREFIX_LOADS[text]:#x}"
     if re.match(r"^JP\.\w+ \(I[XY]\)$", text):

@@ -574,6 +574,8 @@ import family_z80  # noqa: E402  (needs the helpers above)
 CONFIGS.update(family_z80.CONFIGS)
 import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
+import family_hc08  # noqa: E402  (68HC08 / HCS08: sdas6808)
+CONFIGS.update(family_hc08.CONFIGS)
 import family_ez80  # noqa: E402  (eZ80 in Z80 and ADL mode: GNU as)
 CONFIGS.update(family_ez80.CONFIGS)
 

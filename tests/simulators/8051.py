@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the 8051 and STM8 examples on the ucsim simulators (sdcc-ucsim).
+"""Runs the 8051, STM8 and 68HC08 examples on the ucsim simulators
+(sdcc-ucsim).
 
 For one processor: assemble examples/<cpu>/hello.asm with tolvar, write
 the image as Intel HEX at the program's origin, and let the simulator
@@ -26,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # origin: the address of image offset 0 (the example's ORG);
 # memory: the memory space in the simulator's dump command;
 # expect: (first address, bytes) the run must leave behind.
+# setup: simulator commands between loading and the run, if any.
 CASES = {
     "8051": dict(table="8051.dat", simulator=["s51", "-t", "8051"], origin=0x0000,
                  memory="iram",
@@ -35,6 +37,14 @@ CASES = {
                  memory="rom",
                  # one bits of $FF $00 $0F $81 $55 $80 $7E $01, then their sum 26
                  expect=[(0x10, [8, 0, 4, 2, 4, 1, 6, 1]), (0x20, [0x00, 0x1A])]),
+    # The program starts from the reset vector at $FFFE. ucsim's HC08
+    # checks the stack against a fixed limit of $7000 and stops the run
+    # at the first push below it, so that check is turned off.
+    "hc08": dict(table="hc08.dat", simulator=["shc08", "-t", "HCS08"], origin=0xFFB4,
+                 memory="rom", setup=["set error stack off", "reset"],
+                 # the same counts at $80, their sum 26 at $90, then the
+                 # flag at $92, the spent loop count and H:X past the first 4
+                 expect=[(0x80, [8, 0, 4, 2, 4, 1, 6, 1]), (0x90, [0x00, 0x1A, 0x01, 0x00, 0x00, 0x83])]),
 }
 
 SECONDS = 60
@@ -91,7 +101,7 @@ def run_case(tolvar, cpu, case, workdir):
     done = (marked[-2] << 8) | marked[-1]
 
     open(os.path.join(workdir, "program.ihx"), "w").write(intel_hex(image, case["origin"]))
-    commands = ['load "program.ihx"', f"break 0x{done:x}", "run"]
+    commands = ['load "program.ihx"'] + case.get("setup", []) + [f"break 0x{done:x}", "run"]
     commands += [f"dump /h {case['memory']} 0x{a:x} 0x{a + len(b) - 1:x}" for a, b in case["expect"]]
     commands.append("quit")
     open(os.path.join(workdir, "commands.txt"), "w").write("\n".join(commands) + "\n")

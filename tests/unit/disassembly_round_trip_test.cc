@@ -44,6 +44,8 @@ const std::vector<std::vector<std::string>> table_sets = {
     {"hc08.dat"},
     {"rabbit.dat"},
     {"tlcs90.dat"},
+    {"z80.dat", "ez80.dat"},
+    {"ez80-adl.dat"},
 };
 
 class Scratch {

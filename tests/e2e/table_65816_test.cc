@@ -1,0 +1,49 @@
+// The shipped 65816 table end to end on both executables: the spelling
+// chooses an immediate's width, not its value, and block moves name their
+// banks in the order of the bytes.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/case_helpers.h"
+#include "e2e/e2e_runner.h"
+
+namespace tolvar::e2e {
+namespace {
+
+E2ECase shipped(std::string name, std::string source, Expected expected) {
+  E2ECase test_case;
+  test_case.name = std::move(name);
+  test_case.args = {"-f", std::string(TOLVAR_SOURCE_DIR) + "/tables/65816.dat"};
+  test_case.stdin_bytes = std::move(source);
+  test_case.expected = std::move(expected);
+  return test_case;
+}
+
+std::vector<E2ECase> cases() {
+  return {
+      shipped("immediate_width_is_the_spelling", "LDA =$12\nLDA.W =$12\nLDX.W =$1234\nREP =$30\n",
+              prints("A9 12 A9 12 00 A2 34 12 C2 30")),
+      shipped("wide_immediate_takes_a_label", "LDY.W =@END\n@END:\n", prints("A0 03 01")),
+      shipped("byte_immediate_refuses_a_label", "CPX =@END\n@END:\n", fails_showing("CPX =@END", "Illegal opcode")),
+      shipped("direct_page_stack_relative_and_long_indirect",
+              "LDA $10\nLDA $10,S\nSTA ($10,S),Y\nLDA [$10]\nADC [$10],Y\nPEI ($10)\n",
+              prints("A5 10 A3 10 93 10 A7 10 77 10 D4 10")),
+      shipped("block_moves_name_their_banks_in_byte_order", "MVN DST=$7E,SRC=$01\nMVP DST=0,SRC=$12\n",
+              prints("54 7E 01 44 00 12")),
+      shipped("block_move_in_source_order_is_refused", "MVN $01,$7E\n", fails_showing("MVN $01,$7E", "Illegal opcode")),
+      // BRL and PER count from the end of the instruction, backwards too.
+      shipped("word_displacements", "@TOP: BRL @TOP\nPER @TOP\nBRL @NEXT\n@NEXT:\n",
+              prints("82 FD FF 62 FA FF 82 00 00")),
+  };
+}
+
+class Shipped65816 : public testing::TestWithParam<E2ECase> {};
+
+TEST_P(Shipped65816, RunsAsExpected) { check_case_on_both(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, Shipped65816, testing::ValuesIn(cases()), CaseName());
+
+}  // namespace
+}  // namespace tolvar::e2e

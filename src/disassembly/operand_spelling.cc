@@ -56,6 +56,8 @@ std::string plain_spelling(const FieldValue& field, Spelling spelling) {
       return field.value < 0 ? decimal_negative(0u - bits) : hex_literal(bits, 2);
     case '$':
       return spelling.forward_words ? forward_name(bits) : hex_literal(bits, 4);
+    case '&':
+      return hex_literal(bits, 6);
     default:
       return hex_literal(bits, 4);
   }
@@ -75,8 +77,14 @@ std::optional<std::string> minus_spelling(const FieldValue& field) {
       if (field.value <= 0) return std::to_string(0u - bits);
       return std::nullopt;
     case '$':
+    case '>':
+    case '<':
       if (bits == 0) return "0";
       if (bits > 0x8000) return std::to_string(0x10000 - bits);
+      return std::nullopt;
+    case '&':
+      if (bits == 0) return "0";
+      if (bits > 0x800000) return std::to_string(0x1000000 - bits);
       return std::nullopt;
     default:
       return std::nullopt;
@@ -141,7 +149,8 @@ std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEnt
       line.pieces.push_back(TextPiece{"-" + *digits, std::nullopt});
       continue;
     }
-    bool address = field.known && (field.marker == '$' || field.marker == '^' || field.marker == '%');
+    bool address = field.known && (field.marker == '$' || field.marker == '^' || field.marker == '%' ||
+                                   field.marker == '&');
     bool forward = spelling.forward_words && field.known && field.marker == '$';
     line.pieces.push_back(
         TextPiece{plain_spelling(field, spelling), address ? std::optional(field.value) : std::nullopt, forward});

@@ -236,8 +236,8 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   for (std::int32_t p = 0; p < end; ++p) {
     bool waits = false;
     for (const Fixup& fixup : fixups.records()) {
-      int width = fixup.kind == FIXUP_WORD ? 2 : 1;
-      bool unwritten = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_BYTE || fixup.kind == FIXUP_SIGNED_BYTE;
+      int width = fixup_width(fixup.kind);
+      bool unwritten = fixup.kind != FIXUP_REL_BYTE && fixup.kind != FIXUP_REL_WORD;
       waits = waits || (unwritten && p >= fixup.position &&
                         p < fixup.position + width);
     }
@@ -267,6 +267,12 @@ std::string fixup_name(FixupKind kind) {
       return "a signed byte fix-up fills 1 byte";
     case FIXUP_WORD:
       return "a word fix-up fills 2 bytes";
+    case FIXUP_WORD_HIGH_FIRST:
+      return "a word fix-up fills 2 bytes, high byte first";
+    case FIXUP_WORD_LOW_FIRST:
+      return "a word fix-up fills 2 bytes, low byte first";
+    case FIXUP_LONG:
+      return "a 24-bit fix-up fills 3 bytes";
     case FIXUP_REL_BYTE:
       return "placeholder FF; a displacement fix-up fills 1 byte";
     default:

@@ -142,7 +142,7 @@ def template_problem(template, extended=False):
             if i + 1 >= len(template) or template[i + 1] not in "0123456789ABCDEF":
                 return "hex digit without a second upper-case hex digit"
             i += 2
-        elif c in "#$^% " or (extended and c in "~+"):
+        elif c in "#$^% " or (extended and c in "~+><&"):
             i += 1
         else:
             return f"unexpected character {c!r}"
@@ -150,15 +150,16 @@ def template_problem(template, extended=False):
 
 
 def template_markers(template, extended=False):
-    """The operand fields of a template in order, the signed byte "+" among
-    them (template_problem refuses it in a file that does not declare the
-    extended format); with extended, the skip character "~" too."""
+    """The operand fields of a template in order, the signed byte "+", the
+    fixed-order words ">" and "<" and the 24-bit "&" among them (template_problem refuses them
+    in a file that does not declare the extended format); with extended,
+    the skip character "~" too."""
     out, i = [], 0
     while i < len(template):
         if template[i] in "0123456789ABCDEF":
             i += 2
             continue
-        if template[i] in "#$^%+" or (extended and template[i] == "~"):
+        if template[i] in "#$^%+><&" or (extended and template[i] == "~"):
             out.append(template[i])
         i += 1
     return out
@@ -171,7 +172,7 @@ def template_size(template):
         if c in "0123456789ABCDEF":
             size, i = size + 1, i + 2
             continue
-        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
+        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2, ">": 2, "<": 2, "&": 3}.get(c, 0)
         i += 1
     return size
 
@@ -330,6 +331,8 @@ def render(entry, operands, spell, style):
             parts.append(str(v & 0xFF))
         elif kind == "^":
             parts.append(str(v & 0xFFFF))
+        elif kind == "&":
+            parts.append(str(v & 0xFFFFFF))
         else:
             parts.append(str(v & 0xFFFF))
     return spell("".join(parts), style)
@@ -606,6 +609,8 @@ def byte_values(entry, pos, cpu, kind="#"):
 
 WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
+# A 24-bit field's values: as many as a word's, so that programs keep their size.
+LONG_VALUES = ["$10000", "$123456", "$FFFFFF", "16777215", "back", "fwd"]
 
 
 def branch_text(e, marks, kinds, label, k, cpu):
@@ -619,7 +624,7 @@ def branch_text(e, marks, kinds, label, k, cpu):
             values = byte_values(e, pos, cpu, kind)
             value = values[k % len(values)]
         else:
-            value = WORD_VALUES[k % 4]
+            value = (LONG_VALUES if kind == "&" else WORD_VALUES)[k % 4]
         out += [e.pattern[last:pos], value]
         last = pos + 1
     return "".join(out) + e.pattern[last:]
@@ -655,7 +660,8 @@ def entry_programs(table, cpu, nop="NOP"):
         else:
             lists = []
             for pos, kind in zip(marks, kinds):
-                lists.append(byte_values(e, pos, cpu, kind) if kind in "#+" else WORD_VALUES + WORD_OPTIONAL)
+                lists.append(byte_values(e, pos, cpu, kind) if kind in "#+"
+                             else LONG_VALUES + WORD_OPTIONAL if kind == "&" else WORD_VALUES + WORD_OPTIONAL)
             n = max(len(x) for x in lists)
             for k in range(n):
                 before, after, text, optional = [], [], [], False
@@ -739,9 +745,9 @@ def random_operands(rng, e, cpu, at, labels):
             # a word displacement ("%") reaches every label of the program
             after = at + template_size(e.template)
             text.append(rng.choice([n for a, n in labels if kind == "%" or -127 <= a - after <= 127]))
-        elif kind == "$":
+        elif kind in "$><&":
             text.append(rng.choice(labels)[1] if rng.random() < 0.4
-                        else number_text(rng, rng.randint(0, 65535)))
+                        else number_text(rng, rng.randint(0, 0xFFFFFF if kind == "&" else 65535)))
         elif before == "-":
             text.append(str(rng.randint(1, 128)))
         elif kind == "+":

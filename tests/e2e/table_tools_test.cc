@@ -274,6 +274,17 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:1: warning: the operand of the '#' at pattern column 10 is never placed: the template "
                          "takes no operand [unused-operand]\n",
                          1}),
+      tool_case("undeclared_field", {{"t.dat", "PUSH $|ED 8A >\nLD HL,$|21 &\n"}}, {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: '>' (column 7) is skipped: it places a word of a fixed byte order only in "
+                         "a file whose first line is '*tolvar: extended' [undeclared-field]\n"
+                         "t.dat:1: warning: the operand of the '$' at pattern column 6 is never placed: the template "
+                         "takes no operand [unused-operand]\n"
+                         "t.dat:2: warning: '&' (column 4) is skipped: it places a 24-bit field only in a file whose "
+                         "first line is '*tolvar: extended' [undeclared-field]\n"
+                         "t.dat:2: warning: the operand of the '$' at pattern column 7 is never placed: the template "
+                         "takes no operand [unused-operand]\n",
+                         1}),
       // The signed byte field is a byte field to the operand findings.
       tool_case("signed_field_operand_findings",
                 {{"t.dat",

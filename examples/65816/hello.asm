@@ -1,7 +1,8 @@
 // WDC 65816: switches to native mode with 16-bit registers, adds up a
-// table of words through a direct-page pointer, keeps the sum on the
-// stack and reads it back stack-relative, copies a message into bank 0's
-// buffer with a block move, then returns to emulation mode and stops.
+// table of words through a direct-page pointer, keeping the sum on the
+// stack and reading it back stack-relative, doubles it in a long
+// subroutine, copies a message into a buffer with a block move, then
+// returns to emulation mode and stops.
 // Assemble with: tolvar -f tables/65816.dat
          ORG $8000
 @START:  SEI
@@ -26,7 +27,8 @@
          CPX.W =8
          BNE @ADD
          PLA
-         STA @SUM
+         JSL @DOUBLE         // a long call, back by RTL
+         STA.L @SUM          // a long store: bank 0, the label's address
          PER @MESSAGE        // the message's address, as the code runs
          PLX                 // source
          LDY.W =@BUFFER      // destination
@@ -47,3 +49,7 @@
 @BUFFER: DW 0,0,0,0
          DW 0,0,0
 @STOP:   STP
+
+// DOUBLE: A times two, called from any bank.
+@DOUBLE: ASL A
+         RTL

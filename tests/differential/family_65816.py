@@ -1,10 +1,12 @@
 """65816 configuration of the differential test: tables/65816.dat against
 ca65 (--cpu 65816, with ld65) and 64tass (--m65816).
 
-The table writes a 16-bit immediate as "LDA.W =$1234" and the banks of a
-block move in the order of their bytes, "MVN DST=$7E,SRC=$01"; both
+The table writes a 16-bit immediate as "LDA.W =$1234", a long address
+that fits 16 bits as "LDA.L $1234" and the banks of a block move in the
+order of their bytes, "MVN DST=$7E,SRC=$01"; both
 references keep the register widths as assembler state (ca65 .a16/.i16,
-64tass .al/.xl) and write a block move source first, "mvn #$01,#$7E".
+64tass .al/.xl), force the long form with a prefix (ca65 "f:", 64tass
+"@l") and write a block move source first, "mvn #$01,#$7E".
 
 run_differential.py imports this module after its own definitions and
 adds CONFIGS to its configurations; the helpers used here come from it.
@@ -28,6 +30,9 @@ WIDTH_DIRECTIVES = {
 
 BLOCK_MOVE = re.compile(r"(MVN|MVP) DST=(\d+),SRC=(\d+)")
 WIDE_IMMEDIATE = re.compile(r"([A-Z]{3})\.W #(.*)")
+FORCED_LONG = re.compile(r"([A-Z]{3})\.L (.*)")
+# How each reference asks for the long form of an address that fits 16 bits.
+LONG_PREFIX = {"ca65": "f:", "64tass": "@l "}
 
 
 def spell_65816(name):
@@ -46,6 +51,9 @@ def spell_65816(name):
             mnemonic = wide.group(1)
             on, off = directives["A" if mnemonic in ACCUMULATOR_WIDE else "I"]
             return f"{on}\n {mnemonic} #{wide.group(2)}\n {off}"
+        forced = FORCED_LONG.fullmatch(text)
+        if forced:
+            return f"{forced.group(1)} {LONG_PREFIX[name]}{forced.group(2)}"
         if name == "64tass" and text in ("INC", "DEC"):
             return text + " A"                 # 64tass wants the accumulator named
         if name == "ca65" and text.startswith(("COP #", "WDM #")):

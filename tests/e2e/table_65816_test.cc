@@ -1,6 +1,6 @@
 // The shipped 65816 table end to end on both executables: the spelling
-// chooses an immediate's width, not its value, and block moves name their
-// banks in the order of the bytes.
+// chooses an immediate's width, not its value, block moves name their
+// banks in the order of the bytes, and long addresses take 24 bits.
 #include <string>
 #include <vector>
 
@@ -21,6 +21,12 @@ E2ECase shipped(std::string name, std::string source, Expected expected) {
   return test_case;
 }
 
+E2ECase with_compact(std::string name, std::string source, Expected full, Expected compact) {
+  E2ECase test_case = shipped(std::move(name), std::move(source), std::move(full));
+  test_case.compact = std::move(compact);
+  return test_case;
+}
+
 std::vector<E2ECase> cases() {
   return {
       shipped("immediate_width_is_the_spelling", "LDA =$12\nLDA.W =$12\nLDX.W =$1234\nREP =$30\n",
@@ -33,6 +39,12 @@ std::vector<E2ECase> cases() {
       shipped("block_moves_name_their_banks_in_byte_order", "MVN DST=$7E,SRC=$01\nMVP DST=0,SRC=$12\n",
               prints("54 7E 01 44 00 12")),
       shipped("block_move_in_source_order_is_refused", "MVN $01,$7E\n", fails_showing("MVN $01,$7E", "Illegal opcode")),
+      // A label is a 16-bit address: its long forms have bank 0.
+      shipped("long_forms_of_labels_and_short_numbers", "JSL @S\nLDA.L @S,X\nSTA.L $12\n@S: RTL\n",
+              prints("22 0C 01 00 BF 0C 01 00 8F 12 00 00 6B")),
+      // The compact build's literals stop at 16 bits.
+      with_compact("long_literals", "JML $123456\nSTA.L $7E0000,X\n", prints("5C 56 34 12 9F 00 00 7E"),
+                   fails("Numeric literal too long")),
       // BRL and PER count from the end of the instruction, backwards too.
       shipped("word_displacements", "@TOP: BRL @TOP\nPER @TOP\nBRL @NEXT\n@NEXT:\n",
               prints("82 FD FF 62 FA FF 82 00 00")),

@@ -295,7 +295,7 @@ std::int32_t emit_extended_encoding(RunBase& a, FixupList& fixups, const KnownNa
     OperandCursor operands(text, true);
     return encode_extended(a, emitter, entry, text, operands);
   }
-  MarkerOperands markers = marker_operands(entry.pattern, text, names);
+  MarkerOperands markers = marker_operands(entry.pattern, text, names, entry.origin.extended);
   MarkedOperandCursor operands(text, markers);
   return encode_extended(a, emitter, entry, text, operands);
 }

@@ -2,29 +2,29 @@
 
 #include "codegen/operands.h"
 #include "output/hex_digits.h"
+#include "table/pattern_markers.h"
 
 namespace tolvar {
 namespace {
 
-bool is_marker(char c) { return c == '#' || c == '$'; }
-
 struct Place {
   std::size_t at;
   std::size_t length;
-  bool marker;  // a "#" or "$" (with the "-" before it, when `minus`)
+  bool marker;  // a "#", "$" or "&" (with the "-" before it, when `minus`)
   bool minus;
 };
 
 // The operand places of a pattern, in the order the operands of a line
-// made from it are counted.
-std::vector<Place> operand_places(std::string_view pattern) {
+// made from it are counted; `extended`: a declared file's, where "&" is a
+// marker.
+std::vector<Place> operand_places(std::string_view pattern, bool extended) {
   std::vector<Place> places;
   for (std::size_t i = 0; i < pattern.size();) {
     char c = pattern[i];
-    if (is_marker(c)) {
+    if (is_pattern_marker(c, extended)) {
       places.push_back(Place{i, 1, true, false});
       i += 1;
-    } else if (c == '-' && i + 1 < pattern.size() && is_marker(pattern[i + 1])) {
+    } else if (c == '-' && i + 1 < pattern.size() && is_pattern_marker(pattern[i + 1], extended)) {
       places.push_back(Place{i, 2, true, true});
       i += 2;
     } else if (operand_chars::extended_starts[static_cast<unsigned char>(c)]) {
@@ -133,10 +133,11 @@ std::string SpelledLine::text() const {
   return line;
 }
 
-std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, Spelling spelling) {
+std::optional<SpelledLine> spell_line(std::string_view pattern, bool extended, const DecodedEntry& decoded,
+                                      Spelling spelling) {
   SpelledLine line;
   std::size_t from = 0;
-  std::vector<Place> places = operand_places(pattern);
+  std::vector<Place> places = operand_places(pattern, extended);
   for (std::size_t k = 0; k < places.size(); ++k) {
     const Place& place = places[k];
     if (!place.marker) continue;

@@ -52,7 +52,7 @@ class Explainer {
   // In the extended dialect the operands that the entry's markers took.
   std::optional<std::string_view> operand_of(const TableEntry& entry, std::string_view text, int n) const {
     if (!run_.settings.extended) return extract_operand(text, n);
-    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}), n);
+    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}, entry.origin.extended), n);
   }
   // The EQU, data and INCLUDE lines of the extended dialect.
   bool extended_builtin(std::string_view line, std::string_view instruction);
@@ -152,8 +152,9 @@ void Explainer::list_matches(std::string_view text, bool second_round) {
   int first_score = 0;
   for (std::size_t rank = 0; rank < table_.size(); ++rank) {
     const TableEntry& entry = table_.in_search_order(rank);
-    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round)
-                                       : match_pattern(entry.pattern, text);
+    bool declared = entry.origin.extended;
+    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round, declared)
+                                       : match_pattern(entry.pattern, text, declared);
     if (score == 0) continue;
     std::string role;
     if (decided) {
@@ -200,7 +201,7 @@ int Explainer::explain_failure(std::string_view text) {
     for (const NearEntry& entry : near.nearest) {
       std::string_view pattern = entry.entry->pattern;
       out_ += "    " + place(*entry.entry) + " " + quoted(pattern) + ": " +
-              failure_reason(trace_match(pattern, text), pattern, text) + "\n";
+              failure_reason(trace_match(pattern, text, entry.entry->origin.extended), pattern, text) + "\n";
     }
     out_ += more_line(near.more);
   }

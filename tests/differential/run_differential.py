@@ -98,25 +98,30 @@ def read_table(path):
         if extended:
             # Fixed operands after the last field taken (IM 1, RST 08H) are
             # left alone.
-            fields, operands = template_fields(template), pattern_operands(pattern)
+            fields, operands = template_fields(template), pattern_operands(pattern, True)
             if fields != operands[:len(fields)] or "M" in operands[len(fields):]:
                 problems.append(f"{where}: the template's fields ({''.join(template_fields(template))}) do not line "
-                                f"up with the pattern's operands ({''.join(pattern_operands(pattern))}, ~ a fixed one)")
+                                f"up with the pattern's operands ({''.join(pattern_operands(pattern, True))}, ~ a fixed one)")
         elif len(marker_list(pattern)) != len(template_markers(template)):
             problems.append(f"{where}: pattern and template hold different numbers of markers")
         entries.append(Entry(name, number, pattern, template, extended))
     return entries, problems
 
 
-def pattern_operands(pattern):
+def pattern_markers(extended):
+    """The pattern markers: "#" and "$", and "&" in a declared file."""
+    return "#$&" if extended else "#$"
+
+
+def pattern_operands(pattern, extended=False):
     """The operands a line of this pattern holds, in order: "M" for a marker,
     "~" for one that a fixed character of the pattern starts."""
-    out, i = [], 0
+    out, i, marks = [], 0, pattern_markers(extended)
     while i < len(pattern):
         c = pattern[i]
-        if c in "#$" or pattern[i:i + 2] in ("-#", "-$"):
+        if c in marks or (c == "-" and pattern[i + 1:i + 2] in tuple(marks)):
             out.append("M")     # a minus sign before a marker is the operand's own
-            i += 1 if c in "#$" else 2
+            i += 1 if c in marks else 2
         elif c in "0123456789-@":
             out.append("~")
             i += 1
@@ -177,8 +182,8 @@ def template_size(template):
     return size
 
 
-def marker_list(pattern):
-    return [i for i, c in enumerate(pattern) if c in "#$"]
+def marker_list(pattern, extended=False):
+    return [i for i, c in enumerate(pattern) if c in pattern_markers(extended)]
 
 
 # ---------------------------------------------------------------------------
@@ -216,9 +221,10 @@ def scan_operand(text, i):
     return (value - (1 << 32) if value & 0x80000000 else value), i
 
 
-def match(pattern, text):
+def match(pattern, text, extended=False):
     """Score of pattern against text (0: no match) and the operand texts
-    stepped over at the markers."""
+    stepped over at the markers; a declared file's "&" takes an operand
+    too wide for a word."""
     i = j = count = 0
     operands = []
     while True:
@@ -237,6 +243,12 @@ def match(pattern, text):
             _, k = scan_operand(text, i)
             operands.append(text[i:k])
             i, count = k, count + 2
+        elif c == "&" and extended:
+            size, k = scan_operand(text, i)
+            if k == i or -32768 <= size <= 65535:
+                return 0, None
+            operands.append(text[i:k])
+            i, count = k, count + 1
         elif c != text[i]:
             return 0, None
         else:
@@ -265,19 +277,19 @@ class Table:
         self.position = {id(e): k for k, e in enumerate(self.entries)}
         self.literal, self.marked = {}, {}
         for e in self.entries:
-            if marker_list(e.pattern):
+            if marker_list(e.pattern, e.extended):
                 self.marked.setdefault(e.pattern[:1], []).append(e)
             else:
                 self.literal.setdefault(e.pattern, []).append(e)
 
     def select(self, text):
         """The entry tolvar chooses for an instruction text, with its operands."""
-        keys = {text[:1], "#", "$"}
+        keys = {text[:1], "#", "$", "&"}
         first = self.literal.get(text, []) + [e for k in keys for e in self.marked.get(k, [])]
         first.sort(key=lambda e: self.position[id(e)])
         candidate = None
         for e in first:
-            score, ops = match(e.pattern, text)
+            score, ops = match(e.pattern, text, e.extended)
             if score == 0:
                 continue
             if score == 1:
@@ -311,7 +323,7 @@ def render(entry, operands, spell, style):
     kinds = template_markers(entry.template)
     parts, k = [], 0
     for pos, c in enumerate(entry.pattern):
-        if c not in "#$":
+        if c not in pattern_markers(entry.extended):
             parts.append(c)
             continue
         op, kind = operands[k], kinds[k]
@@ -611,6 +623,8 @@ WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
 # A 24-bit field's values: as many as a word's, so that programs keep their size.
 LONG_VALUES = ["$10000", "$123456", "$FFFFFF", "16777215", "back", "fwd"]
+# Those a pattern's "&" takes: values too wide for a word.
+WIDE_VALUES = ["$10000", "$123456", "$FFFFFF", "16777215", "65536", "$FF0000"]
 
 
 def branch_text(e, marks, kinds, label, k, cpu):
@@ -624,7 +638,7 @@ def branch_text(e, marks, kinds, label, k, cpu):
             values = byte_values(e, pos, cpu, kind)
             value = values[k % len(values)]
         else:
-            value = (LONG_VALUES if kind == "&" else WORD_VALUES)[k % 4]
+            value = (WIDE_VALUES if e.pattern[pos] == "&" else LONG_VALUES if kind == "&" else WORD_VALUES)[k % 4]
         out += [e.pattern[last:pos], value]
         last = pos + 1
     return "".join(out) + e.pattern[last:]
@@ -636,7 +650,7 @@ def entry_programs(table, cpu, nop="NOP"):
     pieces, problems = [], []
     labels = Labels("L")
     for e in table.entries:
-        marks = marker_list(e.pattern)
+        marks = marker_list(e.pattern, e.extended)
         kinds = template_markers(e.template)
         got = []
         if not marks:
@@ -661,6 +675,7 @@ def entry_programs(table, cpu, nop="NOP"):
             lists = []
             for pos, kind in zip(marks, kinds):
                 lists.append(byte_values(e, pos, cpu, kind) if kind in "#+"
+                             else WIDE_VALUES if e.pattern[pos] == "&"
                              else LONG_VALUES + WORD_OPTIONAL if kind == "&" else WORD_VALUES + WORD_OPTIONAL)
             n = max(len(x) for x in lists)
             for k in range(n):
@@ -668,7 +683,7 @@ def entry_programs(table, cpu, nop="NOP"):
                 vals = [x[k % len(x)] for x in lists]
                 it = iter(vals)
                 for c in e.pattern:
-                    if c not in "#$":
+                    if c not in pattern_markers(e.extended):
                         text.append(c)
                         continue
                     v = next(it)
@@ -737,7 +752,7 @@ def random_operands(rng, e, cpu, at, labels):
     kinds = iter(template_markers(e.template))
     text = []
     for pos, c in enumerate(e.pattern):
-        if c not in "#$":
+        if c not in pattern_markers(e.extended):
             text.append(c)
             continue
         kind, before = next(kinds), e.pattern[pos - 1:pos]
@@ -745,6 +760,8 @@ def random_operands(rng, e, cpu, at, labels):
             # a word displacement ("%") reaches every label of the program
             after = at + template_size(e.template)
             text.append(rng.choice([n for a, n in labels if kind == "%" or -127 <= a - after <= 127]))
+        elif c == "&":
+            text.append(number_text(rng, rng.randint(0x10000, 0xFFFFFF)))
         elif kind in "$><&":
             text.append(rng.choice(labels)[1] if rng.random() < 0.4
                         else number_text(rng, rng.randint(0, 0xFFFFFF if kind == "&" else 65535)))

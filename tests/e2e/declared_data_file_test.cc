@@ -179,6 +179,25 @@ std::vector<E2ECase> long_field_cases() {
   };
 }
 
+// The pattern marker "&" takes only an operand too wide for a word and
+// scores 1, so a 24-bit form beside a word form and a byte form gets the
+// values the others cannot hold; a form with "$" in the pattern and "&" in
+// the template takes every operand. Without the declaration "&" is an
+// ordinary character of the pattern.
+std::vector<E2ECase> long_marker_cases() {
+  const std::string forms = declared + "LDA #|A5 #\nLDA $|AD $\nLDA &|AF &\nJML $|5C &\nJMP &|DC &\n";
+  const std::string lines = "LDA $12\nLDA $1234\nLDA $123456\nLDA @L\n@L: JML @L\nLDA -40000\nLDA 65536\n";
+  const std::string bytes = "A5 12 AD 34 12 AF 56 34 12 AD 0C 01 5C 0C 01 00 AF C0 63 FF AF 00 00 01";
+  return {
+      assemble("long_marker_picks_the_form", forms, lines, prints(bytes), fails("Numeric literal too long")),
+      assemble("long_marker_picks_the_form_in_the_extended_dialect", forms, lines, prints(bytes),
+               Expected{"", "<stdin>:3:5: error: Numeric literal too long\nLDA $123456\n    ^~~~~~~\n", 1},
+               {"--extended"}),
+      assemble("long_marker_takes_no_word_value", forms, "JMP 5\n", fails_showing("JMP 5", "Illegal opcode")),
+      assemble("ampersand_in_an_undeclared_pattern", "LDA &|AF\n", "LDA &\n", prints("AF")),
+  };
+}
+
 // The shipped Z80 table places its displacements with "+": a default run
 // warns where it used to cut silently; the compact build's "#" takes
 // -128..127 only, so a wider displacement matches no entry there.
@@ -220,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_ord
 INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_byte_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(FixedOrderWord, DeclaredDataFile, testing::ValuesIn(fixed_order_word_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(LongField, DeclaredDataFile, testing::ValuesIn(long_field_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(LongMarker, DeclaredDataFile, testing::ValuesIn(long_marker_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace

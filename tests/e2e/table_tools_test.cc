@@ -1016,6 +1016,24 @@ std::vector<E2ECase> explain_cases() {
                              "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n" +
                              signed_fails,
                          "", 1}),
+      // "&": the pattern marker that takes only values too wide for a word,
+      // the template's 24-bit field and its fix-up.
+      tool_case("long_marker_and_field", {{"x.dat", "*tolvar: extended\nJMP &|DC &\nJML $|5C &\n"}},
+                {"-f", "x.dat", "--explain", "JMP 5", "--explain", "JML @L"},
+                Expected{"line 'JMP 5'\n"
+                         "  no entry matches (Illegal opcode)\n"
+                         "  the nearest entries, closest first:\n"
+                         "    x.dat:2 'JMP &': 5 fits 16 bits, and '&' takes only a wider value\n"
+                         "line 'JML @L'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:3 'JML $' score 3: candidate 1\n"
+                         "  chosen: x.dat:3 'JML $|5C &'\n"
+                         "  operands: 1 '@L' (column 5)\n"
+                         "  template '5C &':\n"
+                         "    '5C' places 5C\n"
+                         "    '&' takes operand 1 '@L': a 24-bit fix-up fills 3 bytes after the pass\n"
+                         "  bytes: 5C ?? ?? ??\n",
+                         "", 1}),
       tool_case(
           "z80_index_bits_exact_match",
           {source_file("z80.dat", "tables/z80.dat"), source_file("z80-index-bits.dat", "tables/z80-index-bits.dat")},

@@ -39,6 +39,10 @@ std::vector<E2ECase> cases() {
       shipped("block_moves_name_their_banks_in_byte_order", "MVN DST=$7E,SRC=$01\nMVP DST=0,SRC=$12\n",
               prints("54 7E 01 44 00 12")),
       shipped("block_move_in_source_order_is_refused", "MVN $01,$7E\n", fails_showing("MVN $01,$7E", "Illegal opcode")),
+      // The operand's size picks direct page, absolute or long; a label is
+      // absolute.
+      with_compact("direct_page_absolute_or_long", "LDA $12\nLDA $1234\nLDA $123456\nSTA $7E0000,X\nLDA @E\n@E:\n",
+                   prints("A5 12 AD 34 12 AF 56 34 12 9F 00 00 7E AD 10 01"), fails("Numeric literal too long")),
       // A label is a 16-bit address: its long forms have bank 0.
       shipped("long_forms_of_labels_and_short_numbers", "JSL @S\nLDA.L @S,X\nSTA.L $12\n@S: RTL\n",
               prints("22 0C 01 00 BF 0C 01 00 8F 12 00 00 6B")),

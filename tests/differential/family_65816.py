@@ -17,9 +17,10 @@ import sys
 
 rd = sys.modules.get("run_differential") or sys.modules["__main__"]
 
-# The 16-bit immediates, by the register whose width they follow.
-ACCUMULATOR_WIDE = {"ORA", "AND", "EOR", "ADC", "BIT", "LDA", "CMP", "SBC"}
-INDEX_WIDE = {"LDX", "LDY", "CPX", "CPY"}
+# The 16-bit immediates, by the register whose width they follow: the
+# accumulator (A) or the index registers (I).
+WIDTH_OF = dict({m: "A" for m in ("ORA", "AND", "EOR", "ADC", "BIT", "LDA", "CMP", "SBC")},
+                **{m: "I" for m in ("LDX", "LDY", "CPX", "CPY")})
 
 # What each reference writes around a 16-bit immediate: the width for the
 # line, then back to 8 bits (the default of both).
@@ -49,7 +50,7 @@ def spell_65816(name):
         wide = WIDE_IMMEDIATE.fullmatch(text)
         if wide:
             mnemonic = wide.group(1)
-            on, off = directives["A" if mnemonic in ACCUMULATOR_WIDE else "I"]
+            on, off = directives[WIDTH_OF[mnemonic]]
             return f"{on}\n {mnemonic} #{wide.group(2)}\n {off}"
         forced = FORCED_LONG.fullmatch(text)
         if forced:

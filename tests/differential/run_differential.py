@@ -582,6 +582,8 @@ import family_tlcs90  # noqa: E402  (TLCS-90: sdastlcs90)
 CONFIGS.update(family_tlcs90.CONFIGS)
 import family_ez80  # noqa: E402  (eZ80 in Z80 and ADL mode: GNU as)
 CONFIGS.update(family_ez80.CONFIGS)
+import family_65816  # noqa: E402  (the 65816: ca65 and 64tass)
+CONFIGS.update(family_65816.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -638,7 +640,7 @@ def branch_text(e, marks, kinds, label, k, cpu):
     any other operand at the k-th of its edge values."""
     out, last = [], 0
     for pos, kind in zip(marks, kinds):
-        if kind == "^":
+        if kind in "^%":
             value = label
         elif kind in "#+":
             values = byte_values(e, pos, cpu, kind)
@@ -661,7 +663,7 @@ def entry_programs(table, cpu, nop="NOP"):
         got = []
         if not marks:
             got.append([Line(e.pattern, e)])
-        elif "^" in kinds:
+        elif "^" in kinds or "%" in kinds:
             size = template_size(e.template)
             for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
@@ -762,9 +764,10 @@ def random_operands(rng, e, cpu, at, labels):
             text.append(c)
             continue
         kind, before = next(kinds), e.pattern[pos - 1:pos]
-        if kind == "^":
+        if kind in "^%":
+            # a word displacement ("%") reaches every label of the program
             after = at + template_size(e.template)
-            text.append(rng.choice([n for a, n in labels if -127 <= a - after <= 127]))
+            text.append(rng.choice([n for a, n in labels if kind == "%" or -127 <= a - after <= 127]))
         elif c == "&":
             text.append(number_text(rng, rng.randint(0x10000, 0xFFFFFF)))
         elif kind in "$><&":
@@ -932,7 +935,7 @@ def main():
     print(f"ok {args.config}: {len(table.entries)} entries compared ({counts}); "
           f"random program of {args.random_count} instructions and the example agree")
     if "coverage" in cfg:
-        print(cfg["coverage"](table, compared))
+        print(cfg["coverage"](table, compared, cfg["refs"]))
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)
     return 0

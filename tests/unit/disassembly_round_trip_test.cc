@@ -46,6 +46,7 @@ const std::vector<std::vector<std::string>> table_sets = {
     {"tlcs90.dat"},
     {"z80.dat", "ez80.dat"},
     {"ez80-adl.dat"},
+    {"65816.dat"},
 };
 
 class Scratch {
@@ -178,6 +179,7 @@ const std::vector<Example>& examples() {
       {"4510/hello.asm", {"4510.dat"}},        {"huc6280/hello.asm", {"huc6280.dat"}},
       {"hc08/hello.asm", {"hc08.dat"}},
       {"rabbit/hello.asm", {"rabbit.dat"}},    {"tlcs90/hello.asm", {"tlcs90.dat"}},
+      {"65816/hello.asm", {"65816.dat"}},
   };
   return all;
 }

@@ -31,12 +31,15 @@ std::string_view hex_behind(const SourceMap& sources, std::string_view minus) {
 }  // namespace
 
 void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width) {
-  bool word = width == 2;
-  std::int64_t low = word ? -32768 : -128;
-  std::int64_t high = word ? 65535 : 255;
+  // -2^(8w-1) .. 2^(8w)-1: the signed and the unsigned readings of w bytes.
+  std::int64_t low = -(std::int64_t{1} << (8 * width - 1));
+  std::int64_t high = (std::int64_t{1} << (8 * width)) - 1;
   if (value >= low && value <= high) return;
   run.diag.note(value_note(value));
-  run.diag.fatal_showing(operand, word ? "Value out of range for a word field" : "Value out of range for a byte field");
+  std::string_view message = width == 3   ? "Value out of range for a 24-bit field"
+                             : width == 2 ? "Value out of range for a word field"
+                                          : "Value out of range for a byte field";
+  run.diag.fatal_showing(operand, message);
 }
 
 void require_digits_strictly(RunBase& run, std::string_view literal) {

@@ -35,8 +35,8 @@ class Placements {
   std::int64_t end_ = 0;                // past the last byte placed
 };
 
-// A byte field holds -128..255 and a word field -32768..65535 without
-// losing bits. In strict mode a value outside ends the run, pointing at the
+// A byte field holds -128..255, a word field -32768..65535 and a 24-bit
+// field -8388608..16777215 without losing bits. In strict mode a value outside ends the run, pointing at the
 // operand.
 // Inline up to the flag test, so that a run without --strict pays one test.
 void require_field_fits_strictly(RunBase& run, std::string_view operand, std::int64_t value, int width);

@@ -13,7 +13,11 @@ void fail_literal(Diagnostics& diag, std::string_view text) {
   diag.fatal("Numeric literal too long");
 }
 
-edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
+namespace {
+
+// The literal's value in 32 bits with wrap-around; a character outside the
+// digit table ends the run.
+std::uint32_t literal_bits(Diagnostics& diag, std::string_view text) {
   std::size_t i = 0;
   std::uint32_t base = (!text.empty() && text[0] == '$') ? 16 : 10;
   bool negated = !text.empty() && text[0] == '-';
@@ -28,7 +32,17 @@ edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
   }
   if (negated) value = 0u - value;
   if (!digits_only) fail_literal(diag, text);
-  return checked_literal(diag, text, value);
+  return value;
+}
+
+}  // namespace
+
+edition::Literal parse_literal(Diagnostics& diag, std::string_view text) {
+  return checked_literal(diag, text, literal_bits(diag, text));
+}
+
+std::int32_t parse_wide_literal(Diagnostics& diag, std::string_view text) {
+  return checked_wide_literal(diag, text, literal_bits(diag, text));
 }
 
 int hex_pair_value(std::string_view text) {

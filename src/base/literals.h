@@ -42,6 +42,16 @@ inline edition::Literal checked_literal(Diagnostics& diag, std::string_view text
   return static_cast<edition::Literal>(value);
 }
 
+// The same for a literal that a 24-bit field takes, which may use the
+// field's range (edition::wide_literal_min..wide_literal_max); its value
+// is kept in 32 bits.
+std::int32_t parse_wide_literal(Diagnostics& diag, std::string_view text);
+inline std::int32_t checked_wide_literal(Diagnostics& diag, std::string_view text, std::uint32_t bits) {
+  auto value = static_cast<std::int32_t>(bits);
+  if (value > edition::wide_literal_max || value < edition::wide_literal_min) fail_literal(diag, text);
+  return value;
+}
+
 // The extended dialect's "<X" and ">X": the low or the high byte of X.
 inline bool is_byte_select(std::string_view text) {
   return !text.empty() && (text[0] == '<' || text[0] == '>');

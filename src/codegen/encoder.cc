@@ -1,6 +1,7 @@
 #include "codegen/encoder.h"
 
 #include "base/literals.h"
+#include "base/long_field.h"
 #include "codegen/operands.h"
 #include "codegen/values.h"
 #include "base/known_names.h"
@@ -12,6 +13,8 @@
 #include "table/matcher.h"
 #include "table/instruction_table.h"
 #include "table/template_fields.h"
+#include "operand/operand_value.h"
+#include "operand/primary.h"
 
 namespace tolvar {
 namespace {
@@ -47,12 +50,17 @@ class Emitter {
     a_.placements.claim(a_, a_.settings.strict, position_, 1);
     a_.image.poke(position_++, byte);
   }
-  void store_word(std::uint32_t value) {
+  void store_word(std::uint32_t value, bool high_first) {
     auto low = static_cast<std::uint8_t>(value);
     auto high = static_cast<std::uint8_t>(value >> 8);
     a_.image.require_field(a_.diag, position_, 2);
-    store(a_.settings.big_endian ? high : low);
-    store(a_.settings.big_endian ? low : high);
+    store(high_first ? high : low);
+    store(high_first ? low : high);
+  }
+  void store_word(std::uint32_t value) { store_word(value, a_.settings.big_endian); }
+  void store_long(std::uint32_t bits) {
+    a_.image.require_field(a_.diag, position_, 3);
+    for (std::uint8_t byte : long_field_bytes(bits, a_.settings.big_endian)) store(byte);
   }
   void defer(std::string_view operand, FixupKind kind, int width) {
     a_.image.require_field(a_.diag, position_, width);
@@ -86,6 +94,13 @@ void Emitter::fixed_bytes(const std::uint8_t* bytes, int count) {
 void Emitter::extended_field(char marker, std::string_view operand) {
   std::string_view inner = is_byte_select(operand) ? operand.substr(1) : operand;
   if (starts_expression(inner)) return deferred_field(marker, operand);
+  if (marker == long_marker) {
+    // A literal alone may be as wide as the field.
+    if (std::optional<Evaluation> wide = wide_number(operand)) {
+      if (wide->failed()) fail_operand(a_.diag, *wide);
+      return literal_field(marker, operand, wide->value);
+    }
+  }
   // A name in a word or a relative field stays a fix-up, as it always was.
   bool byte_field = marker == '#' || marker == signed_byte_marker;
   bool lone_name = operand.starts_with('@') && extended_name_end(operand, 1) == operand.size();
@@ -109,7 +124,8 @@ void Emitter::classic_field(char marker, std::string_view operand) {
   }
   if (form != OperandForm::literal) return deferred_field(marker, operand);
   require_digits(a_, a_.settings.strict, operand);
-  literal_field(marker, operand, parse_literal(a_.diag, operand));
+  literal_field(marker, operand,
+                marker == long_marker ? parse_wide_literal(a_.diag, operand) : parse_literal(a_.diag, operand));
 }
 
 void Emitter::deferred_field(char marker, std::string_view operand) {
@@ -125,6 +141,15 @@ void Emitter::deferred_field(char marker, std::string_view operand) {
     case '$':
       defer(operand, FIXUP_WORD, 2);
       position_ += 2;
+      return;
+    case high_first_word_marker:
+    case low_first_word_marker:
+      defer(operand, marker == high_first_word_marker ? FIXUP_WORD_HIGH_FIRST : FIXUP_WORD_LOW_FIRST, 2);
+      position_ += 2;
+      return;
+    case long_marker:
+      defer(operand, FIXUP_LONG, 3);
+      position_ += 3;
       return;
     case '^':
       defer(operand, FIXUP_REL_BYTE, 1);
@@ -150,6 +175,14 @@ void Emitter::literal_field(char marker, std::string_view operand, std::int32_t 
       return;
     case '$':
       store_word(static_cast<std::uint32_t>(value));
+      return;
+    case high_first_word_marker:
+    case low_first_word_marker:
+      store_word(static_cast<std::uint32_t>(value), marker == high_first_word_marker);
+      return;
+    case long_marker:
+      require_field_fits(a_, a_.settings.strict, operand, value, 3);
+      store_long(long_field_value(value, operand));
       return;
     case '^': {
       auto distance = static_cast<edition::ShortDisplacement>(value - address_behind(1));
@@ -229,7 +262,9 @@ std::int32_t encode(RunBase& a, FixupList& fixups, const TableEntry& entry, std:
     if (marker == '\0') return;
     if (operand->literal) {
       require_digits(a, a.settings.strict, operand->text);
-      emitter.literal_field(marker, operand->text, checked_literal(a.diag, operand->text, operand->bits));
+      emitter.literal_field(marker, operand->text,
+                            marker == long_marker ? checked_wide_literal(a.diag, operand->text, operand->bits)
+                                                  : checked_literal(a.diag, operand->text, operand->bits));
     } else {
       emitter.classic_field(marker, operand->text);
     }
@@ -260,7 +295,7 @@ std::int32_t emit_extended_encoding(RunBase& a, FixupList& fixups, const KnownNa
     OperandCursor operands(text, true);
     return encode_extended(a, emitter, entry, text, operands);
   }
-  MarkerOperands markers = marker_operands(entry.pattern, text, names);
+  MarkerOperands markers = marker_operands(entry.pattern, text, names, entry.origin.extended);
   MarkedOperandCursor operands(text, markers);
   return encode_extended(a, emitter, entry, text, operands);
 }

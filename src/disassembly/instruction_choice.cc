@@ -30,7 +30,7 @@ void try_candidate(const TableEntry& entry, const DecodedEntry& decoded, LinePro
                    std::span<const std::uint8_t> bytes, std::int32_t address, Best& best) {
   for (const Spelling& spelling : spellings) {
     if (&spelling != &spellings[0] && !spelling_matters(decoded, spelling)) continue;
-    std::optional<SpelledLine> line = spell_line(entry.pattern, decoded, spelling);
+    std::optional<SpelledLine> line = spell_line(entry.pattern, entry.origin.extended, decoded, spelling);
     if (!line) return;
     LineProver::Proof proof = prover.prove(line->text(), address, bytes.first(decoded.length));
     if (proof.proved) {

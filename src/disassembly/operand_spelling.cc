@@ -2,29 +2,29 @@
 
 #include "codegen/operands.h"
 #include "output/hex_digits.h"
+#include "table/pattern_markers.h"
 
 namespace tolvar {
 namespace {
 
-bool is_marker(char c) { return c == '#' || c == '$'; }
-
 struct Place {
   std::size_t at;
   std::size_t length;
-  bool marker;  // a "#" or "$" (with the "-" before it, when `minus`)
+  bool marker;  // a "#", "$" or "&" (with the "-" before it, when `minus`)
   bool minus;
 };
 
 // The operand places of a pattern, in the order the operands of a line
-// made from it are counted.
-std::vector<Place> operand_places(std::string_view pattern) {
+// made from it are counted; `extended`: a declared file's, where "&" is a
+// marker.
+std::vector<Place> operand_places(std::string_view pattern, bool extended) {
   std::vector<Place> places;
   for (std::size_t i = 0; i < pattern.size();) {
     char c = pattern[i];
-    if (is_marker(c)) {
+    if (is_pattern_marker(c, extended)) {
       places.push_back(Place{i, 1, true, false});
       i += 1;
-    } else if (c == '-' && i + 1 < pattern.size() && is_marker(pattern[i + 1])) {
+    } else if (c == '-' && i + 1 < pattern.size() && is_pattern_marker(pattern[i + 1], extended)) {
       places.push_back(Place{i, 2, true, true});
       i += 2;
     } else if (operand_chars::extended_starts[static_cast<unsigned char>(c)]) {
@@ -56,6 +56,8 @@ std::string plain_spelling(const FieldValue& field, Spelling spelling) {
       return field.value < 0 ? decimal_negative(0u - bits) : hex_literal(bits, 2);
     case '$':
       return spelling.forward_words ? forward_name(bits) : hex_literal(bits, 4);
+    case '&':
+      return hex_literal(bits, 6);
     default:
       return hex_literal(bits, 4);
   }
@@ -75,8 +77,14 @@ std::optional<std::string> minus_spelling(const FieldValue& field) {
       if (field.value <= 0) return std::to_string(0u - bits);
       return std::nullopt;
     case '$':
+    case '>':
+    case '<':
       if (bits == 0) return "0";
       if (bits > 0x8000) return std::to_string(0x10000 - bits);
+      return std::nullopt;
+    case '&':
+      if (bits == 0) return "0";
+      if (bits > 0x800000) return std::to_string(0x1000000 - bits);
       return std::nullopt;
     default:
       return std::nullopt;
@@ -125,10 +133,11 @@ std::string SpelledLine::text() const {
   return line;
 }
 
-std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, Spelling spelling) {
+std::optional<SpelledLine> spell_line(std::string_view pattern, bool extended, const DecodedEntry& decoded,
+                                      Spelling spelling) {
   SpelledLine line;
   std::size_t from = 0;
-  std::vector<Place> places = operand_places(pattern);
+  std::vector<Place> places = operand_places(pattern, extended);
   for (std::size_t k = 0; k < places.size(); ++k) {
     const Place& place = places[k];
     if (!place.marker) continue;
@@ -141,7 +150,8 @@ std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEnt
       line.pieces.push_back(TextPiece{"-" + *digits, std::nullopt});
       continue;
     }
-    bool address = field.known && (field.marker == '$' || field.marker == '^' || field.marker == '%');
+    bool address = field.known && (field.marker == '$' || field.marker == '^' || field.marker == '%' ||
+                                   field.marker == '&');
     bool forward = spelling.forward_words && field.known && field.marker == '$';
     line.pieces.push_back(
         TextPiece{plain_spelling(field, spelling), address ? std::optional(field.value) : std::nullopt, forward});

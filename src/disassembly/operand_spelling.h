@@ -47,7 +47,8 @@ std::optional<std::int32_t> forward_name_value(std::string_view name);
 
 // The line for `pattern` holding the fields' values; nothing when a value
 // cannot stand in its place (a positive value after a fixed "-").
-std::optional<SpelledLine> spell_line(std::string_view pattern, const DecodedEntry& decoded, Spelling spelling);
+std::optional<SpelledLine> spell_line(std::string_view pattern, bool extended, const DecodedEntry& decoded,
+                                      Spelling spelling);
 
 // Whether a spelling writes anything of the line otherwise than the first.
 bool spelling_matters(const DecodedEntry& decoded, Spelling spelling);

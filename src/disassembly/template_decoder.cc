@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "table/instruction_table.h"
+#include "table/template_fields.h"
 
 namespace tolvar {
 namespace {
@@ -20,12 +21,19 @@ std::int32_t word_at(std::span<const std::uint8_t> bytes, std::size_t at, bool b
   return static_cast<std::int32_t>(big_endian ? first << 8 | second : second << 8 | first);
 }
 
+std::int32_t long_at(std::span<const std::uint8_t> bytes, std::size_t at, bool big_endian) {
+  std::uint32_t first = bytes[at];
+  std::uint32_t third = bytes[at + 2];
+  std::uint32_t middle = std::uint32_t{bytes[at + 1]} << 8;
+  return static_cast<std::int32_t>(big_endian ? first << 16 | middle | third : third << 16 | middle | first);
+}
+
 // The 16-bit address `distance` bytes from `behind`.
 std::int32_t relative_target(std::int64_t behind, std::int32_t distance) {
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(behind + distance) & 0xFFFFu);
 }
 
-int field_width(char marker) { return marker == '$' || marker == '%' ? 2 : 1; }
+int field_width(char marker) { return operand_field_bytes(marker); }
 
 // The value a field of `marker` holds at `at`.
 std::int32_t field_value(char marker, std::span<const std::uint8_t> bytes, std::size_t at, std::int32_t address,
@@ -35,6 +43,11 @@ std::int32_t field_value(char marker, std::span<const std::uint8_t> bytes, std::
       return static_cast<std::int8_t>(bytes[at]);
     case '$':
       return word_at(bytes, at, big_endian);
+    case high_first_word_marker:
+    case low_first_word_marker:
+      return word_at(bytes, at, marker == high_first_word_marker);
+    case long_marker:
+      return long_at(bytes, at, big_endian);
     case '^':
       return relative_target(std::int64_t{address} + static_cast<std::int64_t>(at) + 1,
                              static_cast<std::int8_t>(bytes[at]));

@@ -1,6 +1,7 @@
 #include "operand/primary.h"
 
 #include <array>
+#include <optional>
 
 #include "base/label_chars.h"
 #include "base/literals.h"
@@ -67,8 +68,9 @@ constexpr std::array<std::uint8_t, 256> digit_values = [] {
 }();
 
 // A number by the literal rule: 32 bits with wrap-around, then the range
-// check; the compact build keeps 16 bits.
-Evaluation number_value(std::string_view literal) {
+// check; the compact build keeps 16 bits unless the number is wide (for a
+// 24-bit field), which keeps 32.
+Evaluation number_value(std::string_view literal, bool wide = false) {
   std::size_t i = 0;
   bool negated = literal[0] == '-';
   if (negated) ++i;
@@ -79,10 +81,10 @@ Evaluation number_value(std::string_view literal) {
   for (; i < literal.size(); ++i) value = value * base + digit_values[static_cast<unsigned char>(literal[i])];
   if (negated) value = 0u - value;
   auto signed_value = static_cast<std::int32_t>(value);
-  if (signed_value > literal_max || signed_value < literal_min) {
-    return Evaluation::fault(literal, operand_message::literal_too_long);
-  }
-  return known(static_cast<edition::Literal>(signed_value));
+  std::int32_t max = wide ? edition::wide_literal_max : literal_max;
+  std::int32_t min = wide ? edition::wide_literal_min : literal_min;
+  if (signed_value > max || signed_value < min) return Evaluation::fault(literal, operand_message::literal_too_long);
+  return known(wide ? signed_value : static_cast<edition::Literal>(signed_value));
 }
 
 }  // namespace
@@ -127,6 +129,20 @@ Primary rare_primary_at(std::string_view text, std::size_t i) {
     return length == 0 ? Primary{} : Primary{PrimaryKind::character, i + length};
   }
   return {};
+}
+
+std::optional<Evaluation> wide_number(std::string_view operand) {
+  Primary p = primary_at(operand, 0);
+  if (p.kind == PrimaryKind::number && p.end == operand.size()) return number_value(operand, true);
+  // "-$123456": "-" before a number that is no decimal one.
+  if (!operand.starts_with('-')) return std::nullopt;
+  p = primary_at(operand, 1);
+  if (p.kind != PrimaryKind::number || p.end != operand.size()) return std::nullopt;
+  Evaluation e = number_value(operand.substr(1), true);
+  if (!e.known()) return Evaluation::fault(operand, operand_message::literal_too_long);
+  e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
+  if (e.value < edition::wide_literal_min) return Evaluation::fault(operand, operand_message::literal_too_long);
+  return e;
 }
 
 Evaluation primary_value(std::string_view text, std::size_t i, Primary p, const KnownNames& names) {

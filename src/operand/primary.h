@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/known_names.h"
@@ -57,5 +58,10 @@ bool may_start_operand(char c);
 // The value of the primary p found at text[at]. A "$( )" expression is
 // left for the pass's end (later).
 Evaluation primary_value(std::string_view text, std::size_t at, Primary p, const KnownNames& names);
+
+// An operand that is one number and nothing else, read with the range a
+// 24-bit field gives a literal (edition::wide_literal_min..max); nothing
+// for any other operand.
+std::optional<Evaluation> wide_number(std::string_view operand);
 
 }  // namespace tolvar

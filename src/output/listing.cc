@@ -409,7 +409,7 @@ class ListingWriter {
 std::vector<bool> fixup_fields(const Assembly& a) {
   std::vector<bool> fields(static_cast<std::size_t>(CodeImage::capacity), false);
   for (const Fixup& fixup : a.fixups.records()) {
-    int width = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_REL_WORD ? 2 : 1;
+    int width = fixup_width(fixup.kind);
     for (int k = 0; k < width; ++k) {
       std::int64_t offset = std::int64_t{fixup.position} + k;
       if (offset >= 0 && offset < CodeImage::capacity) fields[static_cast<std::size_t>(offset)] = true;

@@ -53,7 +53,7 @@ void fill_with_nops(Assembly& a, std::int32_t position, std::int64_t count) {
 // The operand that the directive's "$" took (extended dialect).
 std::string_view marked_directive_operand(Assembly& a, const KnownNames& names, std::string_view instruction) {
   const TableEntry* entry = a.line_entry;
-  MarkerOperands markers = marker_operands(entry->pattern, instruction, names);
+  MarkerOperands markers = marker_operands(entry->pattern, instruction, names, entry->origin.extended);
   std::optional<std::string_view> operand = MarkedOperandCursor(instruction, markers).next();
   if (!operand) a.diag.fatal_showing(instruction, "Missing operand");
   if (operand->size() > edition::extended_operand_chars) a.diag.fatal_showing(*operand, "Operand too long");

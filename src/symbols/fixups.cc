@@ -5,6 +5,7 @@
 #include "base/known_names.h"
 #include "base/label_chars.h"
 #include "base/literals.h"
+#include "base/long_field.h"
 #include "operand/operand_value.h"
 #include "base/field_check.h"
 #include "base/run_base.h"
@@ -63,11 +64,15 @@ std::int32_t fixup_value(RunBase& a, const LabelTable& labels, std::string_view 
   return e.value;
 }
 
-void write_word(RunBase& a, std::int32_t position, std::uint32_t value) {
+void write_word(RunBase& a, std::int32_t position, std::uint32_t value, bool high_first) {
   auto low = static_cast<std::uint8_t>(value);
   auto high = static_cast<std::uint8_t>(value >> 8);
-  a.image.poke(position, a.settings.big_endian ? high : low);
-  a.image.poke(position + 1, a.settings.big_endian ? low : high);
+  a.image.poke(position, high_first ? high : low);
+  a.image.poke(position + 1, high_first ? low : high);
+}
+
+void write_word(RunBase& a, std::int32_t position, std::uint32_t value) {
+  write_word(a, position, value, a.settings.big_endian);
 }
 
 void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup, std::optional<std::int32_t> address) {
@@ -104,6 +109,19 @@ void resolve_one(RunBase& a, const LabelTable& labels, const Fixup& fixup, std::
       check_signed_byte(a, fixup.operand, value);
       a.image.poke(fixup.position, static_cast<std::uint8_t>(value));
       return;
+    case FIXUP_WORD_HIGH_FIRST:
+    case FIXUP_WORD_LOW_FIRST:
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 2);
+      write_word(a, fixup.position, static_cast<std::uint32_t>(value), fixup.kind == FIXUP_WORD_HIGH_FIRST);
+      return;
+    case FIXUP_LONG: {
+      require_field_fits(a, a.settings.strict, fixup.operand, value, 3);
+      std::int32_t at = fixup.position;
+      for (std::uint8_t byte : long_field_bytes(long_field_value(value, fixup.operand), a.settings.big_endian)) {
+        a.image.poke(at++, byte);
+      }
+      return;
+    }
   }
 }
 

@@ -26,7 +26,18 @@ enum FixupKind : std::uint8_t {
   FIXUP_REL_WORD = 2,  // "%": low 16 bits of the displacement from the byte after the field
   FIXUP_BYTE = 3,      // "#": low 8 bits of a constant expression
   FIXUP_SIGNED_BYTE = 4,  // "+" of a declared file: low 8 bits, -128..127 expected
+  FIXUP_WORD_HIGH_FIRST = 5,  // ">" of a declared file: low 16 bits, high byte first
+  FIXUP_WORD_LOW_FIRST = 6,   // "<" of a declared file: low 16 bits, low byte first
+  FIXUP_LONG = 7,             // "&" of a declared file: low 24 bits in the run's byte order
 };
+
+// Bytes a fix-up of `kind` fills.
+inline int fixup_width(FixupKind kind) {
+  if (kind == FIXUP_LONG) return 3;
+  return kind == FIXUP_WORD || kind == FIXUP_REL_WORD || kind == FIXUP_WORD_HIGH_FIRST || kind == FIXUP_WORD_LOW_FIRST
+             ? 2
+             : 1;
+}
 
 // The operand's text as the fix-up list keeps it: a view, which converts
 // to a string where a copy is wanted.

@@ -13,7 +13,7 @@ namespace tolvar {
 struct EncodingStep {
   enum class Kind : std::uint8_t { fixed, field, skip };
   Kind kind = Kind::fixed;
-  char marker = 0;          // field: "#", "$", "%", "^" or "+"
+  char marker = 0;          // field: "#", "$", "%", "^", "+", ">", "<" or "&"
   std::uint8_t first = 0;   // fixed: bytes [first, first + count) of EncodingSteps::bytes
   std::uint8_t count = 0;
 };
@@ -30,7 +30,8 @@ struct EncodingSteps {
 // The template rule: a hex digit starts a pair (two characters, whatever
 // the second is), "#", "$", "%" and "^" take the next operand into a field,
 // in a file that declares the extended alphabet "+" takes it into a signed
-// byte field and "~" takes it and places nothing (so that a digit fixed in
+// byte field, ">" and "<" into a word of a fixed byte order, "&" into a
+// 24-bit field, and "~" takes it and places nothing (so that a digit fixed in
 // the pattern can be stepped over), and every other character is skipped. At most 15 characters are
 // read, as many as an entry keeps.
 EncodingSteps compile_encoding(std::string_view encoding, bool extended);

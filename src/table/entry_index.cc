@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "table/matcher.h"
+#include "table/pattern_markers.h"
 
 namespace tolvar {
 namespace {
 
 // The trie while it is built: each node's children in a list, in the order
-// they are laid out (literal bytes, then "#", then "$").
+// they are laid out (literal bytes, then "#", then "$", then "&").
 struct BuildNode {
   std::uint32_t first_child = 0;  // 0: none, as the root is no one's child
   std::uint32_t next_sibling = 0;
@@ -20,10 +21,12 @@ struct BuildNode {
 
 constexpr std::uint16_t byte_marker_key = 256;
 constexpr std::uint16_t word_marker_key = 257;
+constexpr std::uint16_t long_marker_key = 258;
 
-std::uint16_t key_of(char c) {
+std::uint16_t key_of(char c, bool extended) {
   if (c == '#') return byte_marker_key;
   if (c == '$') return word_marker_key;
+  if (is_long_pattern_marker(c, extended)) return long_marker_key;
   return static_cast<unsigned char>(c);
 }
 
@@ -35,15 +38,21 @@ class TrieBuilder {
   // they are missing. Neighbouring entries mostly share a long start
   // ("RL (IX+#)", "RL (IX-#)"): the nodes of the previous pattern's path
   // are taken as far as the two agree.
-  std::uint32_t node_made(std::string_view pattern) {
+  // An "&" is a marker in a declared file's pattern only: the previous
+  // path is shared up to one read the other way.
+  std::uint32_t node_made(std::string_view pattern, bool extended) {
     std::size_t shared = 0;
-    while (shared < pattern.size() && shared < previous_.size() && pattern[shared] == previous_[shared]) ++shared;
+    while (shared < pattern.size() && shared < previous_.size() && pattern[shared] == previous_[shared] &&
+           key_of(pattern[shared], extended) == key_of(previous_[shared], previous_extended_)) {
+      ++shared;
+    }
     std::uint32_t node = path_[shared];
     for (std::size_t depth = shared; depth < pattern.size(); ++depth) {
-      node = child_made(node, key_of(pattern[depth]));
+      node = child_made(node, key_of(pattern[depth], extended));
       path_[depth + 1] = node;
     }
     previous_ = pattern;
+    previous_extended_ = extended;
     return node;
   }
   const std::vector<BuildNode>& nodes() const { return nodes_; }
@@ -54,7 +63,7 @@ class TrieBuilder {
     while (*link != 0 && nodes_[*link].key < key) link = &nodes_[*link].next_sibling;
     if (*link != 0 && nodes_[*link].key == key) return *link;
     auto child = static_cast<std::uint32_t>(nodes_.size());
-    int added = key == byte_marker_key ? 1 : key == word_marker_key ? 2 : 0;
+    int added = key == byte_marker_key || key == long_marker_key ? 1 : key == word_marker_key ? 2 : 0;
     BuildNode made{0, *link, key, static_cast<std::uint8_t>(nodes_[parent].score + added)};
     nodes_.push_back(made);
     *link = child;
@@ -63,11 +72,12 @@ class TrieBuilder {
 
   std::vector<BuildNode> nodes_;
   std::string_view previous_;
+  bool previous_extended_ = false;
   std::array<std::uint32_t, TableEntry::pattern_chars + 1> path_{};  // path_[d]: previous_'s node d bytes deep
 };
 
 // A node of the index: a trie node, numbered breadth first with each
-// node's children side by side (literal bytes, then "#", then "$").
+// node's children side by side (literal bytes, then "#", "$" and "&").
 struct LaidNode {
   std::uint32_t trie_node = 0;
   std::uint32_t first_child = 0;
@@ -92,7 +102,9 @@ std::vector<LaidNode> laid_out(const std::vector<BuildNode>& trie) {
         ++literal_count;
       } else {
         laid.push_back(LaidNode{child});
-        markers |= key == byte_marker_key ? EntryIndex::byte_edge : EntryIndex::word_edge;
+        markers |= key == byte_marker_key   ? EntryIndex::byte_edge
+                   : key == word_marker_key ? EntryIndex::word_edge
+                                            : EntryIndex::long_edge;
       }
     }
     laid[k].first_child = first_child;
@@ -113,7 +125,9 @@ EntryIndex::EntryIndex(const InstructionTable& table) {
   TrieBuilder builder(most_nodes);
   std::vector<std::uint32_t> node_of(table.size());
   std::uint32_t rank = 0;
-  for (const TableEntry& entry : table.search_order()) node_of[rank++] = builder.node_made(entry.pattern);
+  for (const TableEntry& entry : table.search_order()) {
+    node_of[rank++] = builder.node_made(entry.pattern, entry.origin.extended);
+  }
   const std::vector<BuildNode>& trie = builder.nodes();
 
   // Each trie node's entries by rank: ranks from rank_begin[n] up to
@@ -254,7 +268,7 @@ EntryIndex::Candidates::Candidates(const EntryIndex& index, std::string_view tex
   auto scan = [&](std::size_t i) {
     std::size_t end = i;
     std::int32_t size = scan_operand(text, end);
-    return MarkerScan{end, end != i && byte_marker_takes(size)};
+    return MarkerScan{end, end != i && byte_marker_takes(size), end != i && long_marker_takes(size)};
   };
   auto visit = [&](const IndexedEntry* entries, std::uint32_t count) {
     matches_.insert(matches_.end(), entries, entries + count);

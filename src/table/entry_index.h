@@ -1,7 +1,7 @@
 // An index over the instruction table that finds the entries matching a
 // source line. It begins as a trie over the whole patterns, one node per
-// pattern prefix, whose edges are a literal character, "#" or "$" (a
-// pattern never holds those two literally). The operand under a marker is
+// pattern prefix, whose edges are a literal character, "#", "$" or, in a
+// declared file's pattern, "&" (a pattern never holds those literally). The operand under a marker is
 // stepped over by a scan that depends only on the text and the place it
 // starts at, so a prefix takes the same characters of a line whatever
 // entry it begins, and one depth-first walk from the root reaches every
@@ -23,25 +23,29 @@ namespace tolvar {
 
 struct IndexedEntry {
   std::uint32_t rank;   // place in the search order, 0 first
-  std::uint32_t score;  // of a match: 1, 1 per "#", 2 per "$"
+  std::uint32_t score;  // of a match: 1, 1 per "#" and "&", 2 per "$"
   const TableEntry* entry;
 };
 
 // What a marker steps over at a place in the text: where the operand ends,
-// and whether "#" takes it (something was stepped over and it fits a byte).
+// whether "#" takes it (something was stepped over and it fits a byte) and
+// whether "&" does (something was stepped over, too wide for a word).
 struct MarkerScan {
   std::size_t end;
   bool byte_fits;
+  bool long_fits = false;
 };
 
 class EntryIndex {
  public:
   explicit EntryIndex(const InstructionTable& table);
 
-  // The edges an operand may take: "#", taken when it fits a byte, and
-  // "$", taken by any operand.
+  // The edges an operand may take: "#", taken when it fits a byte, "$",
+  // taken by any operand, and a declared file's "&", taken when it is too
+  // wide for a word.
   static constexpr std::uint8_t byte_edge = 1;
   static constexpr std::uint8_t word_edge = 2;
+  static constexpr std::uint8_t long_edge = 4;
 
   // Calls visit(entries, count) with every entry that matches the whole
   // text, in groups: the `count` entries of one node of the index, in
@@ -79,9 +83,11 @@ class EntryIndex {
         if (std::uint8_t markers = node->markers) {
           std::uint32_t byte_child = node->first_child + node->literal_count;
           std::uint32_t word_child = byte_child + (markers & byte_edge);
+          std::uint32_t long_child = word_child + ((markers & word_edge) >> 1);
           for (const MarkerScan& operand : scan(i)) {
             if (operand.byte_fits && (markers & byte_edge)) waiting.push_back(Place{byte_child, operand.end});
             if (markers & word_edge) waiting.push_back(Place{word_child, operand.end});
+            if (operand.long_fits && (markers & long_edge)) waiting.push_back(Place{long_child, operand.end});
           }
         }
         unsigned place = rows_[node->row + column_of_[static_cast<unsigned char>(text[i])]];
@@ -130,8 +136,8 @@ class EntryIndex {
 
  private:
   // Nodes are numbered breadth first, so a node's children sit side by
-  // side: its literal edges in byte order, then the byte edge, then the
-  // word edge. The root is node 0 and no node's child.
+  // side: its literal edges in byte order, then the byte edge, the word
+  // edge and the long edge. The root is node 0 and no node's child.
   struct Node {
     std::uint32_t first_child = 0;
     std::uint32_t complete_begin = 0;  // its entries: entries_ up to the next node's complete_begin
@@ -143,7 +149,7 @@ class EntryIndex {
 
   // Depth first, without recursion: an operand edge's child waits on a
   // stack while the literal edge is followed. The nodes waiting were put
-  // there by nodes on the path to the current one, at most two by each,
+  // there by nodes on the path to the current one, at most three by each,
   // and a path passes at most pattern_chars nodes with edges.
   template <typename Scan, typename Visit>
   [[gnu::always_inline]] void walk(std::string_view text, Scan& scan, Visit& visit) const {
@@ -151,7 +157,7 @@ class EntryIndex {
       std::uint32_t node;
       std::uint32_t index;
     };
-    Place waiting[2 * TableEntry::pattern_chars + 2];
+    Place waiting[3 * TableEntry::pattern_chars + 3];
     std::size_t waiting_count = 0;
     // Held apart from the members: visit's stores cannot change them.
     const Node* nodes = nodes_.data();
@@ -177,6 +183,9 @@ class EntryIndex {
           child += markers & byte_edge;
           if (operand.byte_fits && (markers & byte_edge)) waiting[waiting_count++] = Place{byte_child, end};
           if (markers & word_edge) waiting[waiting_count++] = Place{child, end};
+          if (operand.long_fits && (markers & long_edge)) {
+            waiting[waiting_count++] = Place{child + ((markers & word_edge) >> 1), end};
+          }
         }
         unsigned place = rows[node->row + column_of[static_cast<unsigned char>(text[i])]];
         if (place != 0) {

@@ -17,13 +17,13 @@ std::vector<std::string> unmatched_line_hints(const InstructionTable& table, std
                                               std::size_t most, bool tabs_are_spaces) {
   std::vector<std::string> hints;
   auto only_the_operand = [](const MatchTrace& trace) {
-    return trace.failure == MatchTrace::Failure::byte_does_not_fit;
+    return trace.operand_failed();
   };
   for (const NearEntry& near : nearest_entries(table, text, most, only_the_operand).nearest) {
     if (!near.but_for_bytes) continue;  // something else differs too
     const TableEntry& entry = *near.entry;
     hints.push_back("'" + entry.pattern + "' (" + entry_place(table, entry) + ") would match, but " +
-                    failure_reason(trace_match(entry.pattern, text), entry.pattern, text));
+                    failure_reason(trace_match(entry.pattern, text, entry.origin.extended), entry.pattern, text));
   }
   if (!tabs_are_spaces && text.find('\t') != std::string_view::npos) {
     hints.push_back(tab_hint());

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "table/entry_index.h"
+#include "table/pattern_markers.h"
 
 namespace tolvar {
 
@@ -18,6 +19,7 @@ const EntryIndex& InstructionTable::built_index() const {
 const TableEntry& InstructionTable::add_table_entry(std::string_view pattern, std::string_view encoding,
                                                     EntryOrigin origin, FlowMark flow) {
   index_.reset();
+  holds_long_markers_ = holds_long_markers_ || (origin.extended && holds_long_marker(pattern.substr(0, TableEntry::pattern_chars)));
   return checked_alloc([&]() -> const TableEntry& {
     return entries_.emplace_back(std::string(pattern.substr(0, TableEntry::pattern_chars)),
                                  std::string(encoding.substr(0, TableEntry::encoding_chars)), origin, flow),
@@ -42,6 +44,7 @@ void InstructionTable::release_table() {
   entries_.clear();
   data_files_.clear();
   org_entry = pad_entry = pad_nop_entry = build_entry = nullptr;
+  holds_long_markers_ = false;
 }
 
 }  // namespace tolvar

@@ -62,6 +62,8 @@ class InstructionTable {
   const std::string& data_file_name(std::uint16_t file) const { return data_files_[file]; }
   std::size_t data_file_count() const { return data_files_.size(); }
   bool table_is_empty() const { return entries_.empty(); }
+  // Whether an entry of a declared file holds the "&" pattern marker.
+  bool holds_long_markers() const { return holds_long_markers_; }
   void release_table();
 
   // Creates ORG, PAD, PAD with NOP and BUILD, in that order, once per run.
@@ -105,6 +107,7 @@ class InstructionTable {
   std::deque<TableEntry> entries_;
   std::vector<std::string> data_files_;  // in load order; a deque keeps references stable
   mutable std::unique_ptr<EntryIndex> index_;  // null while out of date
+  bool holds_long_markers_ = false;
 };
 
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 
 #include "edition.h"
 #include "table/matcher.h"
+#include "table/pattern_markers.h"
 
 namespace tolvar {
 namespace {
@@ -51,7 +52,7 @@ std::string shown_char(char c) {
   return escaped;
 }
 
-MatchTrace trace_match(std::string_view pattern, std::string_view text) {
+MatchTrace trace_match(std::string_view pattern, std::string_view text, bool extended) {
   MatchTrace trace;
   std::size_t i = 0;
   int count = 0;
@@ -81,6 +82,17 @@ MatchTrace trace_match(std::string_view pattern, std::string_view text) {
       scan_operand(text, i);
       record_marker(trace, j, before, i);
       count += 2;
+    } else if (is_long_pattern_marker(pattern[j], extended)) {
+      std::size_t before = i;
+      std::int32_t size = scan_operand(text, i);
+      record_marker(trace, j, before, i);
+      if (i == before) return fail(trace, MatchTrace::Failure::no_operand, j, before);
+      if (!long_marker_takes(size)) {
+        fail(trace, MatchTrace::Failure::long_does_not_fit, j, before);
+        trace.operand = text.substr(before, i - before);
+        return trace;
+      }
+      count += 1;
     } else if (pattern[j] != text[i]) {
       return fail(trace, MatchTrace::Failure::differs, j, i);
     } else {
@@ -97,6 +109,8 @@ std::string failure_reason(const MatchTrace& trace, std::string_view pattern, st
     case Failure::byte_does_not_fit:
       return std::string(trace.operand) +
              (trace.operand_is_label ? " is a label, which a byte operand never takes" : " does not fit a byte");
+    case Failure::long_does_not_fit:
+      return std::string(trace.operand) + " fits 16 bits, and '&' takes only a wider value";
     case Failure::differs:
       return "the line has '" + shown_char(text[trace.text_at]) + "' where the pattern has '" +
              shown_char(pattern[trace.pattern_at]) + "' (" + column(trace.text_at) + ")";
@@ -105,7 +119,7 @@ std::string failure_reason(const MatchTrace& trace, std::string_view pattern, st
     case Failure::text_goes_on:
       return "the pattern ends where the line goes on with '" + shown_text(text.substr(trace.text_at)) + "'";
     case Failure::no_operand:
-      return "the '#' finds no operand at " + column(trace.text_at) + " ('" + shown_char(text[trace.text_at]) + "')";
+      return "the '" + shown_char(pattern[trace.pattern_at]) + "' finds no operand at " + column(trace.text_at) + " ('" + shown_char(text[trace.text_at]) + "')";
   }
   return "";
 }

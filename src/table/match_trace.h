@@ -20,12 +20,15 @@ struct MatchTrace {
     text_goes_on,       // the pattern ends where the text goes on
     no_operand,         // a marker where the text holds no operand
     byte_does_not_fit,  // a "#" whose operand is outside the byte range (or a label)
+    long_does_not_fit,  // a declared file's "&" whose operand fits a word
   };
+  // A failure of the operand alone, all else as far as it got agreeing.
+  bool operand_failed() const { return failure == Failure::byte_does_not_fit || failure == Failure::long_does_not_fit; }
   int score = 0;  // 0 for no match
   Failure failure = Failure::none;
   std::size_t pattern_at = 0;
   std::size_t text_at = 0;
-  std::string_view operand;  // byte_does_not_fit: the operand's text
+  std::string_view operand;  // byte_does_not_fit, long_does_not_fit: the operand's text
   bool operand_is_label = false;
 
   // What each marker stepped over, in pattern order, as far as the match
@@ -40,7 +43,8 @@ struct MatchTrace {
   std::size_t marker_count = 0;
 };
 
-MatchTrace trace_match(std::string_view pattern, std::string_view text);
+// `extended`: the pattern is a declared file's, where "&" is a marker.
+MatchTrace trace_match(std::string_view pattern, std::string_view text, bool extended = false);
 
 // Why the pattern fails on the text, in words: "300 does not fit a byte",
 // "the line has 'B' where the pattern has 'A' (column 4)". Empty for a match.

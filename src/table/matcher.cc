@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "base/literals.h"
+#include "base/long_field.h"
 #include "edition.h"
 #include "operand/operand_value.h"
 #include "operand/primary.h"
 #include "table/entry_index.h"
 #include "table/instruction_table.h"
+#include "table/pattern_markers.h"
 #include "base/label_chars.h"
 
 namespace tolvar {
@@ -96,6 +98,9 @@ namespace {
 struct ExtendedRound {
   const KnownNames* names;
   bool later_fits_byte = false;
+  // A literal too wide for a word but not for 24 bits has its own size,
+  // for the table's "&" markers; without them it fits any field, as ever.
+  bool long_sizes = false;
   bool saw_later = false;       // a value waited for a name not known yet
   bool saw_expression = false;  // an operand went on with an operator
   // An operand that the classic cursor does not take whole: a character,
@@ -199,10 +204,19 @@ std::int32_t scan_single(std::string_view text, std::size_t& index, ExtendedRoun
     for (; i < index; ++i) bits = bits * base + digit_table[static_cast<unsigned char>(text[i])];
     auto value = static_cast<std::int32_t>(bits);
     // A literal out of range fits any field: the encoder reports it.
-    if (value > literal_max || value < literal_min) return 0;
+    if (value > literal_max || value < literal_min) {
+      bool long_size = round.long_sizes && value <= long_field_max && value >= long_field_min;
+      return long_size ? value : 0;
+    }
     return static_cast<edition::Literal>(value);
   }
   Evaluation e = primary_value(text, reading.start, p, *round.names);
+  if (e.failed() && round.long_sizes && p.kind == PrimaryKind::number && !reading.select) {
+    // "-40000", "-$9C40": the size a 24-bit field's literal has.
+    std::size_t from = reading.negated ? reading.start - 1 : reading.start;
+    std::optional<Evaluation> wide = wide_number(text.substr(from, index - from));
+    if (wide && wide->known()) return wide->value;
+  }
   if (reading.negated && e.known()) e.value = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(e.value));
   if (reading.select && e.known()) e.value = selected_byte(reading.select, e.value);
   return size_of(e, reading.select != '\0', round);
@@ -235,12 +249,18 @@ class EndsScanner {
     if (ends.empty()) {
       std::size_t end = i;
       std::int32_t size = scan_single(text_, end, round_);
-      scans.push_back(MarkerScan{end, end != i && byte_marker_takes(size)});
+      scans.push_back(MarkerScan{end, end != i && byte_marker_takes(size), end != i && long_marker_takes(size)});
       return scans;
     }
     for (std::size_t end : ends) {
-      Evaluation e = evaluate_operand(text_.substr(i, end - i), *round_.names);
-      scans.push_back(MarkerScan{end, byte_marker_takes(size_of(e, selects, round_))});
+      std::string_view piece = text_.substr(i, end - i);
+      Evaluation e = evaluate_operand(piece, *round_.names);
+      if (e.failed() && round_.long_sizes) {
+        // A literal as wide as a 24-bit field's.
+        if (std::optional<Evaluation> wide = wide_number(piece); wide && wide->known()) e = *wide;
+      }
+      std::int32_t size = size_of(e, selects, round_);
+      scans.push_back(MarkerScan{end, byte_marker_takes(size), long_marker_takes(size)});
     }
     return scans;
   }
@@ -253,7 +273,7 @@ class EndsScanner {
 // The plain rule over every reading: the score of the pattern's match from
 // pattern[j] and text[i], 0 for none; `taken` (if given) receives the
 // marker operands of the first match, shortest readings first.
-int match_readings(std::string_view pattern, std::size_t j, std::string_view text, std::size_t i,
+int match_readings(std::string_view pattern, bool extended, std::size_t j, std::string_view text, std::size_t i,
                    EndsScanner& scanner, MarkerOperands* taken) {
   int count = 0;
   for (;; ++j) {
@@ -262,7 +282,7 @@ int match_readings(std::string_view pattern, std::size_t j, std::string_view tex
     if (pattern_done && text_done) return count + 1;
     if (pattern_done || text_done) return 0;
     char c = pattern[j];
-    if (c != '#' && c != '$') {
+    if (!is_pattern_marker(c, extended)) {
       if (c != text[i]) return 0;
       ++i;
       continue;
@@ -270,9 +290,10 @@ int match_readings(std::string_view pattern, std::size_t j, std::string_view tex
     std::vector<MarkerScan> readings = scanner(i);
     for (const MarkerScan& reading : readings) {
       if (c == '#' && !reading.byte_fits) continue;
+      if (c == long_pattern_marker && !reading.long_fits) continue;
       if (taken) taken->add(i, reading.end - i);
-      int rest = match_readings(pattern, j + 1, text, reading.end, scanner, taken);
-      if (rest > 0) return count + (c == '#' ? 1 : 2) + rest;
+      int rest = match_readings(pattern, extended, j + 1, text, reading.end, scanner, taken);
+      if (rest > 0) return count + marker_score(c) + rest;
       if (taken) taken->drop_last();
     }
     return 0;
@@ -290,7 +311,7 @@ namespace {
 
 // The matching loop, with `scan` in the role of scan_operand.
 template <typename Scan>
-int match_from(std::string_view pattern, std::string_view text, Scan&& scan) {
+int match_from(std::string_view pattern, bool extended, std::string_view text, Scan&& scan) {
   std::size_t i = 0;
   int count = 0;
   for (std::size_t j = 0;; ++j) {
@@ -305,6 +326,10 @@ int match_from(std::string_view pattern, std::string_view text, Scan&& scan) {
     } else if (pattern[j] == '$') {
       scan(i);
       count += 2;
+    } else if (is_long_pattern_marker(pattern[j], extended)) {
+      std::size_t before = i;
+      if (!long_marker_takes(scan(i)) || i == before) return 0;
+      count += 1;
     } else if (pattern[j] != text[i]) {
       return 0;
     } else {
@@ -415,8 +440,8 @@ class FirstTwoDistinct {
 };
 
 template <typename Scan>
-int match_with(std::string_view pattern, std::string_view text, Scan scan) {
-  return match_from(pattern, text, [&](std::size_t& index) { return scan(text, index); });
+int match_with(std::string_view pattern, bool extended, std::string_view text, Scan scan) {
+  return match_from(pattern, extended, text, [&](std::size_t& index) { return scan(text, index); });
 }
 
 // What the walk asks at a marker. Inlined there: a call of its own costs
@@ -428,7 +453,7 @@ struct MarkerScanner {
   [[gnu::always_inline]] MarkerScan operator()(std::size_t i) const {
     std::size_t end = i;
     std::int32_t size = scan(text, end);
-    return MarkerScan{end, end != i && byte_marker_takes(size)};
+    return MarkerScan{end, end != i && byte_marker_takes(size), end != i && long_marker_takes(size)};
   }
 };
 
@@ -466,7 +491,7 @@ const TableEntry* walked_choice(const InstructionTable& table, std::string_view 
   Selection selection;
   for (std::size_t rank = 0; rank < table.size(); ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
-    if (selection.consider(entry, match_with(entry.pattern, text, scan))) break;
+    if (selection.consider(entry, match_with(entry.pattern, entry.origin.extended, text, scan))) break;
   }
   return selection.chosen();
 }
@@ -478,12 +503,15 @@ bool byte_marker_takes(std::int32_t size) {
   return read <= edition::byte_fit_max && read >= byte_fit_min;
 }
 
-int match_pattern(std::string_view pattern, std::string_view text) { return match_with(pattern, text, ClassicScan{}); }
+int match_pattern(std::string_view pattern, std::string_view text, bool extended) {
+  return match_with(pattern, extended, text, ClassicScan{});
+}
 
-int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names, bool later_fits_byte) {
-  ExtendedRound round{&names, later_fits_byte};
+int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names, bool later_fits_byte,
+                  bool extended) {
+  ExtendedRound round{&names, later_fits_byte, extended && holds_long_marker(pattern)};
   EndsScanner scanner(text, round);
-  return match_readings(pattern, 0, text, 0, scanner, nullptr);
+  return match_readings(pattern, extended, 0, text, 0, scanner, nullptr);
 }
 
 const TableEntry* find_best_entry(const InstructionTable& table, std::string_view text) {
@@ -518,7 +546,8 @@ const TableEntry* linear_round(const InstructionTable& table, std::string_view t
   Selection selection;
   for (std::size_t rank = 0; rank < table.size(); ++rank) {
     const TableEntry& entry = table.in_search_order(rank);
-    if (selection.consider(entry, match_readings(entry.pattern, 0, text, 0, scanner, nullptr))) break;
+    if (selection.consider(entry, match_readings(entry.pattern, entry.origin.extended, 0, text, 0, scanner, nullptr)))
+      break;
   }
   return selection.chosen();
 }
@@ -529,6 +558,7 @@ template <typename Round>
 ExtendedChoice extended_choice(const InstructionTable& table, std::string_view text, const KnownNames& names,
                                Round round_choice) {
   ExtendedRound round{&names};
+  round.long_sizes = table.holds_long_markers();
   const TableEntry* chosen = round_choice(table, text, round);
   if (!chosen && round.saw_later) {
     round.later_fits_byte = true;
@@ -557,7 +587,7 @@ namespace {
 // The marker operands by one reading of each operand, which is every
 // reading while no operand goes on with an operator. Values play no part:
 // the pattern is known to match.
-bool single_reading_operands(std::string_view pattern, std::string_view text, ExtendedRound& round,
+bool single_reading_operands(std::string_view pattern, bool extended, std::string_view text, ExtendedRound& round,
                              MarkerOperands& taken) {
   std::size_t i = 0;
   for (std::size_t j = 0;; ++j) {
@@ -566,14 +596,14 @@ bool single_reading_operands(std::string_view pattern, std::string_view text, Ex
     if (pattern_done && text_done) return true;
     if (pattern_done || text_done) return false;
     char c = pattern[j];
-    if (c != '#' && c != '$') {
+    if (!is_pattern_marker(c, extended)) {
       if (c != text[i]) return false;
       ++i;
       continue;
     }
     std::size_t before = i;
     single_reading(text, i, round);
-    if (c == '#' && i == before) return false;
+    if (c != '$' && i == before) return false;
     taken.add(before, i - before);
   }
 }
@@ -581,10 +611,12 @@ bool single_reading_operands(std::string_view pattern, std::string_view text, Ex
 }  // namespace
 
 // One object returned on every path, so that it is built in place.
-MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names) {
+MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names,
+                              bool extended) {
   ExtendedRound round{&names};
+  round.long_sizes = extended && holds_long_marker(pattern);
   MarkerOperands taken;
-  bool matched = single_reading_operands(pattern, text, round, taken);
+  bool matched = single_reading_operands(pattern, extended, text, round, taken);
   if (!round.saw_expression) {
     if (!matched) taken.clear();
     return taken;
@@ -593,7 +625,7 @@ MarkerOperands marker_operands(std::string_view pattern, std::string_view text, 
     round.later_fits_byte = later_fits_byte;
     EndsScanner scanner(text, round);
     taken.clear();
-    if (match_readings(pattern, 0, text, 0, scanner, &taken) > 0) return taken;
+    if (match_readings(pattern, extended, 0, text, 0, scanner, &taken) > 0) return taken;
   }
   taken.clear();
   return taken;

@@ -1,5 +1,6 @@
-// Choosing the table entry for a source line. A pattern's "#" and "$" each
-// stand for one operand, stepped over by scan_operand; every other pattern
+// Choosing the table entry for a source line. A pattern's "#" and "$" (and
+// "&" in a declared file, table/pattern_markers.h) each stand for one
+// operand, stepped over by scan_operand; every other pattern
 // character must equal the line's. Of the first two matching entries in
 // search order the lower score wins; a marker-free exact match wins at once.
 #pragma once
@@ -31,8 +32,9 @@ std::int32_t scan_extended_operand(std::string_view text, std::size_t& index, co
 // Whether "#" takes an operand of this size value (one that fits a byte).
 bool byte_marker_takes(std::int32_t size);
 
-// 0 for no match, else 1 + 1 per "#" + 2 per "$".
-int match_pattern(std::string_view pattern, std::string_view text);
+// 0 for no match, else 1 + 1 per "#" + 2 per "$" (+ 1 per "&" of a pattern
+// from a declared file: `extended`).
+int match_pattern(std::string_view pattern, std::string_view text, bool extended = false);
 
 // Null when no entry matches. The matching entries are found by one walk
 // through the table's index.
@@ -55,7 +57,7 @@ const TableEntry* find_best_entry_linear(const InstructionTable& table, std::str
                                          const KnownNames& names);
 // `later_fits_byte`: as in the second round of the choice.
 int match_pattern(std::string_view pattern, std::string_view text, const KnownNames& names,
-                  bool later_fits_byte = false);
+                  bool later_fits_byte = false, bool extended = false);
 
 // The extended choice, and whether every operand the walk met was of a
 // classic shape (a number, a name, "<X" or ">X" of one, "$( )"): the
@@ -94,6 +96,7 @@ class MarkerOperands {
   // Filled up to count_ only: a pattern holds at most 30 markers.
   std::array<Extent, 32> extents_;
 };
-MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names);
+MarkerOperands marker_operands(std::string_view pattern, std::string_view text, const KnownNames& names,
+                              bool extended = false);
 
 }  // namespace tolvar

@@ -21,13 +21,13 @@ struct Agreement {
   bool whole;
 };
 
-Agreement agreement_of(std::string_view pattern, std::string_view text, MatchTrace trace) {
+Agreement agreement_of(std::string_view pattern, bool extended, std::string_view text, MatchTrace trace) {
   std::size_t pattern_from = 0;
   std::size_t text_from = 0;
-  while (trace.failure == MatchTrace::Failure::byte_does_not_fit) {
+  while (trace.operand_failed()) {
     pattern_from += trace.pattern_at + 1;
     text_from = static_cast<std::size_t>(trace.operand.data() - text.data()) + trace.operand.size();
-    trace = trace_match(pattern.substr(pattern_from), text.substr(text_from));
+    trace = trace_match(pattern.substr(pattern_from), text.substr(text_from), extended);
   }
   if (trace.score > 0) return {pattern.size(), text.size(), true};
   return {pattern_from + trace.pattern_at, text_from + trace.text_at, false};
@@ -104,9 +104,9 @@ NearEntries nearest_entries(const InstructionTable& table, std::string_view text
   std::size_t near = 0;
   for (const TableEntry& entry : table.search_order()) {
     std::string_view pattern = entry.pattern;
-    MatchTrace trace = trace_match(pattern, text);
+    MatchTrace trace = trace_match(pattern, text, entry.origin.extended);
     if (trace.score > 0 || (wanted && !wanted(trace))) continue;
-    Agreement agreement = agreement_of(pattern, text, trace);
+    Agreement agreement = agreement_of(pattern, entry.origin.extended, text, trace);
     if (agreement.pattern_at < mnemonic_length(pattern)) continue;
     ++near;
     Ranked ranked{agreement.whole ? text.size() + 1 : agreement.text_at, 0, &entry};

@@ -10,7 +10,7 @@ int TemplateField::bytes(std::string_view encoding) const {
     case Kind::lone_digit:
       return 1;
     case Kind::operand:
-      return encoding[at] == '$' || encoding[at] == '%' ? 2 : 1;
+      return operand_field_bytes(encoding[at]);
     default:
       return 0;
   }

@@ -112,7 +112,7 @@ void ChoiceFindings::find_exact_winners(std::size_t place) {
   int found = 0;
   while (const IndexedEntry* next = candidates.next()) {
     if (next->rank >= checked.rank) return;
-    if (match_pattern(next->entry->pattern, checked.entry->pattern) == 0) continue;
+    if (match_pattern(next->entry->pattern, checked.entry->pattern, next->entry->origin.extended) == 0) continue;
     earlier[found++] = next->entry;
     if (found == 2) return records_.push_back({place, CheckKind::never_chosen, earlier[0], earlier[1]});
   }

@@ -8,15 +8,15 @@
 
 #include "codegen/operands.h"
 #include "table/matcher.h"
+#include "table/pattern_markers.h"
 #include "table/template_fields.h"
 #include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {
 
-bool is_marker(char c) { return c == '#' || c == '$'; }
-
-// A line of the pattern, each marker written as "1".
+// A line of the pattern, each marker written as "1" ("&", which takes only
+// values too wide for a word, as "65536").
 struct Sample {
   std::string line;
   struct Fill {
@@ -27,12 +27,14 @@ struct Sample {
   std::vector<std::size_t> from;  // for each character of the line, its pattern index
 };
 
-Sample sample_of(std::string_view pattern) {
+Sample sample_of(std::string_view pattern, bool extended) {
   Sample sample;
   for (std::size_t j = 0; j < pattern.size(); ++j) {
-    if (is_marker(pattern[j])) sample.fills.push_back({j, sample.line.size()});
-    sample.line += is_marker(pattern[j]) ? '1' : pattern[j];
-    sample.from.push_back(j);
+    bool marker = is_pattern_marker(pattern[j], extended);
+    if (marker) sample.fills.push_back({j, sample.line.size()});
+    std::string_view fill = is_long_pattern_marker(pattern[j], extended) ? "65536" : marker ? "1" : pattern.substr(j, 1);
+    sample.line += fill;
+    sample.from.insert(sample.from.end(), fill.size(), j);
   }
   return sample;
 }
@@ -104,17 +106,18 @@ void check_operands(const TableEntry& entry, Findings& findings) {
   for (const TemplateField& field : fields) {
     if (field.takes_operand()) takers.push_back(&field);
   }
-  Sample sample = sample_of(pattern);
-  std::vector<OperandSource> sources = operand_sources(sample, pattern.find_first_of("#$") == std::string_view::npos
-                                                                   ? pattern.size()
-                                                                   : pattern.find_first_of("#$"));
+  bool extended = entry.origin.extended;
+  Sample sample = sample_of(pattern, extended);
+  std::size_t first_marker = 0;
+  while (first_marker < pattern.size() && !is_pattern_marker(pattern[first_marker], extended)) ++first_marker;
+  std::vector<OperandSource> sources = operand_sources(sample, first_marker);
   bool fixed_told = false;
   for (std::size_t k = 0; k < takers.size() && k < sources.size(); ++k) {
     if (takers[k]->kind != TemplateField::Kind::operand || !sources[k].certain) continue;
     report_fixed(entry, *takers[k], k, sources[k], sample, findings);
     fixed_told = true;
   }
-  if (match_pattern(pattern, sample.line) == 0) return;  // the plain line does not match: nothing to tell of it
+  if (match_pattern(pattern, sample.line, extended) == 0) return;  // the plain line does not match: nothing to tell of it
   if (takers.size() > sources.size()) {
     findings.add(CheckKind::missing_operand, entry,
                  "the template takes " + count_of(takers.size(), "operand") + ", but a line such as " +

@@ -7,12 +7,11 @@
 #include "base/literals.h"
 #include "base/spaces.h"
 #include "edition.h"
+#include "table/pattern_markers.h"
 #include "table_authoring/check_families.h"
 
 namespace tolvar {
 namespace {
-
-bool is_marker(char c) { return c == '#' || c == '$'; }
 
 // Where the extended rule changes a tab of the pattern (one outside a
 // string), or npos. The pattern has no leading, trailing or doubled space,
@@ -73,11 +72,11 @@ std::string absorbed(char marker, char next) {
                                     : "every operand there takes it as one more digit, so the entry never matches";
   }
   if (digit_value(next) >= 0) {
-    return marker == '#' ? "a $-hexadecimal number there takes it as a digit; only decimal numbers leave it to match"
+    return marker != '$' ? "a $-hexadecimal number there takes it as a digit; only decimal numbers leave it to match"
                          : "a $-hexadecimal number or a label there takes it along; only decimal numbers leave it to "
                            "match";
   }
-  if (marker == '$' && !is_marker(next) && is_label_char(next)) {
+  if (marker == '$' && !is_pattern_marker(next, false) && is_label_char(next)) {
     return "a label there takes it into its name; only numbers leave it to match";
   }
   return "";
@@ -120,7 +119,7 @@ void check_pattern(const TableEntry& entry, std::string_view comment_delimiter, 
                      ": a source line matches it only with a tab in that place, never with a space");
   }
   for (std::size_t j = 0; j + 1 < pattern.size(); ++j) {
-    if (!is_marker(pattern[j])) continue;
+    if (!is_pattern_marker(pattern[j], entry.origin.extended)) continue;
     std::string why = absorbed(pattern[j], pattern[j + 1]);
     if (why.empty()) continue;
     findings.add(CheckKind::marker_absorbs, entry,

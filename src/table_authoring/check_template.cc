@@ -115,6 +115,11 @@ void check_template(const TableEntry& entry, Findings& findings) {
       findings.add(CheckKind::undeclared_signed, entry,
                    "'+' (" + column_of(field.at) +
                        ") is skipped: it places a signed byte only in a file whose first line is '*tolvar: extended'");
+    } else if (field.kind == Kind::skipped && is_field_marker(c, true)) {
+      std::string_view places = c == long_marker ? "a 24-bit field" : "a word of a fixed byte order";
+      findings.add(CheckKind::undeclared_field, entry,
+                   quoted(encoding.substr(field.at, 1)) + " (" + column_of(field.at) + ") is skipped: it places " +
+                       std::string(places) + " only in a file whose first line is '*tolvar: extended'");
     }
   }
   if (comment < encoding.size()) report_comment(entry, fields, comment, findings);

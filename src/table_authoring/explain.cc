@@ -52,7 +52,7 @@ class Explainer {
   // In the extended dialect the operands that the entry's markers took.
   std::optional<std::string_view> operand_of(const TableEntry& entry, std::string_view text, int n) const {
     if (!run_.settings.extended) return extract_operand(text, n);
-    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}), n);
+    return extract_marked_operand(text, marker_operands(entry.pattern, text, NoNames{}, entry.origin.extended), n);
   }
   // The EQU, data and INCLUDE lines of the extended dialect.
   bool extended_builtin(std::string_view line, std::string_view instruction);
@@ -152,8 +152,9 @@ void Explainer::list_matches(std::string_view text, bool second_round) {
   int first_score = 0;
   for (std::size_t rank = 0; rank < table_.size(); ++rank) {
     const TableEntry& entry = table_.in_search_order(rank);
-    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round)
-                                       : match_pattern(entry.pattern, text);
+    bool declared = entry.origin.extended;
+    int score = run_.settings.extended ? match_pattern(entry.pattern, text, NoNames{}, second_round, declared)
+                                       : match_pattern(entry.pattern, text, declared);
     if (score == 0) continue;
     std::string role;
     if (decided) {
@@ -200,7 +201,7 @@ int Explainer::explain_failure(std::string_view text) {
     for (const NearEntry& entry : near.nearest) {
       std::string_view pattern = entry.entry->pattern;
       out_ += "    " + place(*entry.entry) + " " + quoted(pattern) + ": " +
-              failure_reason(trace_match(pattern, text), pattern, text) + "\n";
+              failure_reason(trace_match(pattern, text, entry.entry->origin.extended), pattern, text) + "\n";
     }
     out_ += more_line(near.more);
   }
@@ -236,8 +237,8 @@ int Explainer::explain_chosen(const TableEntry& entry, std::string_view text) {
   for (std::int32_t p = 0; p < end; ++p) {
     bool waits = false;
     for (const Fixup& fixup : fixups.records()) {
-      int width = fixup.kind == FIXUP_WORD ? 2 : 1;
-      bool unwritten = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_BYTE || fixup.kind == FIXUP_SIGNED_BYTE;
+      int width = fixup_width(fixup.kind);
+      bool unwritten = fixup.kind != FIXUP_REL_BYTE && fixup.kind != FIXUP_REL_WORD;
       waits = waits || (unwritten && p >= fixup.position &&
                         p < fixup.position + width);
     }
@@ -267,6 +268,12 @@ std::string fixup_name(FixupKind kind) {
       return "a signed byte fix-up fills 1 byte";
     case FIXUP_WORD:
       return "a word fix-up fills 2 bytes";
+    case FIXUP_WORD_HIGH_FIRST:
+      return "a word fix-up fills 2 bytes, high byte first";
+    case FIXUP_WORD_LOW_FIRST:
+      return "a word fix-up fills 2 bytes, low byte first";
+    case FIXUP_LONG:
+      return "a 24-bit fix-up fills 3 bytes";
     case FIXUP_REL_BYTE:
       return "placeholder FF; a displacement fix-up fills 1 byte";
     default:

@@ -31,6 +31,7 @@ constexpr std::array<KindRow, check_kind_count> kind_rows = {{
     {CheckKind::lone_digit, "lone-digit", false},
     {CheckKind::undeclared_tilde, "undeclared-tilde", false},
     {CheckKind::undeclared_signed, "undeclared-signed", false},
+    {CheckKind::undeclared_field, "undeclared-field", false},
     {CheckKind::missing_operand, "missing-operand", false},
     {CheckKind::fixed_operand, "fixed-operand", false},
     {CheckKind::byte_label, "byte-label", false},

@@ -38,6 +38,7 @@ enum class CheckKind : unsigned {
   lone_digit,
   undeclared_tilde,
   undeclared_signed,
+  undeclared_field,
   missing_operand,
   fixed_operand,
   byte_label,
@@ -47,7 +48,7 @@ enum class CheckKind : unsigned {
   never_chosen,
   directive,
 };
-inline constexpr unsigned check_kind_count = 21;
+inline constexpr unsigned check_kind_count = 22;
 
 std::string_view check_kind_name(CheckKind kind);
 std::optional<CheckKind> check_kind_named(std::string_view name);

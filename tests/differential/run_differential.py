@@ -98,25 +98,30 @@ def read_table(path):
         if extended:
             # Fixed operands after the last field taken (IM 1, RST 08H) are
             # left alone.
-            fields, operands = template_fields(template), pattern_operands(pattern)
+            fields, operands = template_fields(template), pattern_operands(pattern, True)
             if fields != operands[:len(fields)] or "M" in operands[len(fields):]:
                 problems.append(f"{where}: the template's fields ({''.join(template_fields(template))}) do not line "
-                                f"up with the pattern's operands ({''.join(pattern_operands(pattern))}, ~ a fixed one)")
+                                f"up with the pattern's operands ({''.join(pattern_operands(pattern, True))}, ~ a fixed one)")
         elif len(marker_list(pattern)) != len(template_markers(template)):
             problems.append(f"{where}: pattern and template hold different numbers of markers")
         entries.append(Entry(name, number, pattern, template, extended))
     return entries, problems
 
 
-def pattern_operands(pattern):
+def pattern_markers(extended):
+    """The pattern markers: "#" and "$", and "&" in a declared file."""
+    return "#$&" if extended else "#$"
+
+
+def pattern_operands(pattern, extended=False):
     """The operands a line of this pattern holds, in order: "M" for a marker,
     "~" for one that a fixed character of the pattern starts."""
-    out, i = [], 0
+    out, i, marks = [], 0, pattern_markers(extended)
     while i < len(pattern):
         c = pattern[i]
-        if c in "#$" or pattern[i:i + 2] in ("-#", "-$"):
+        if c in marks or (c == "-" and pattern[i + 1:i + 2] in tuple(marks)):
             out.append("M")     # a minus sign before a marker is the operand's own
-            i += 1 if c in "#$" else 2
+            i += 1 if c in marks else 2
         elif c in "0123456789-@":
             out.append("~")
             i += 1
@@ -142,7 +147,7 @@ def template_problem(template, extended=False):
             if i + 1 >= len(template) or template[i + 1] not in "0123456789ABCDEF":
                 return "hex digit without a second upper-case hex digit"
             i += 2
-        elif c in "#$^% " or (extended and c in "~+"):
+        elif c in "#$^% " or (extended and c in "~+><&"):
             i += 1
         else:
             return f"unexpected character {c!r}"
@@ -150,15 +155,16 @@ def template_problem(template, extended=False):
 
 
 def template_markers(template, extended=False):
-    """The operand fields of a template in order, the signed byte "+" among
-    them (template_problem refuses it in a file that does not declare the
-    extended format); with extended, the skip character "~" too."""
+    """The operand fields of a template in order, the signed byte "+", the
+    fixed-order words ">" and "<" and the 24-bit "&" among them (template_problem refuses them
+    in a file that does not declare the extended format); with extended,
+    the skip character "~" too."""
     out, i = [], 0
     while i < len(template):
         if template[i] in "0123456789ABCDEF":
             i += 2
             continue
-        if template[i] in "#$^%+" or (extended and template[i] == "~"):
+        if template[i] in "#$^%+><&" or (extended and template[i] == "~"):
             out.append(template[i])
         i += 1
     return out
@@ -171,13 +177,13 @@ def template_size(template):
         if c in "0123456789ABCDEF":
             size, i = size + 1, i + 2
             continue
-        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2}.get(c, 0)
+        size += {"#": 1, "+": 1, "^": 1, "$": 2, "%": 2, ">": 2, "<": 2, "&": 3}.get(c, 0)
         i += 1
     return size
 
 
-def marker_list(pattern):
-    return [i for i, c in enumerate(pattern) if c in "#$"]
+def marker_list(pattern, extended=False):
+    return [i for i, c in enumerate(pattern) if c in pattern_markers(extended)]
 
 
 # ---------------------------------------------------------------------------
@@ -215,9 +221,10 @@ def scan_operand(text, i):
     return (value - (1 << 32) if value & 0x80000000 else value), i
 
 
-def match(pattern, text):
+def match(pattern, text, extended=False):
     """Score of pattern against text (0: no match) and the operand texts
-    stepped over at the markers."""
+    stepped over at the markers; a declared file's "&" takes an operand
+    too wide for a word."""
     i = j = count = 0
     operands = []
     while True:
@@ -236,6 +243,12 @@ def match(pattern, text):
             _, k = scan_operand(text, i)
             operands.append(text[i:k])
             i, count = k, count + 2
+        elif c == "&" and extended:
+            size, k = scan_operand(text, i)
+            if k == i or -32768 <= size <= 65535:
+                return 0, None
+            operands.append(text[i:k])
+            i, count = k, count + 1
         elif c != text[i]:
             return 0, None
         else:
@@ -264,19 +277,19 @@ class Table:
         self.position = {id(e): k for k, e in enumerate(self.entries)}
         self.literal, self.marked = {}, {}
         for e in self.entries:
-            if marker_list(e.pattern):
+            if marker_list(e.pattern, e.extended):
                 self.marked.setdefault(e.pattern[:1], []).append(e)
             else:
                 self.literal.setdefault(e.pattern, []).append(e)
 
     def select(self, text):
         """The entry tolvar chooses for an instruction text, with its operands."""
-        keys = {text[:1], "#", "$"}
+        keys = {text[:1], "#", "$", "&"}
         first = self.literal.get(text, []) + [e for k in keys for e in self.marked.get(k, [])]
         first.sort(key=lambda e: self.position[id(e)])
         candidate = None
         for e in first:
-            score, ops = match(e.pattern, text)
+            score, ops = match(e.pattern, text, e.extended)
             if score == 0:
                 continue
             if score == 1:
@@ -310,7 +323,7 @@ def render(entry, operands, spell, style):
     kinds = template_markers(entry.template)
     parts, k = [], 0
     for pos, c in enumerate(entry.pattern):
-        if c not in "#$":
+        if c not in pattern_markers(entry.extended):
             parts.append(c)
             continue
         op, kind = operands[k], kinds[k]
@@ -330,6 +343,8 @@ def render(entry, operands, spell, style):
             parts.append(str(v & 0xFF))
         elif kind == "^":
             parts.append(str(v & 0xFFFF))
+        elif kind == "&":
+            parts.append(str(v & 0xFFFFFF))
         else:
             parts.append(str(v & 0xFFFF))
     return spell("".join(parts), style)
@@ -559,6 +574,16 @@ import family_z80  # noqa: E402  (needs the helpers above)
 CONFIGS.update(family_z80.CONFIGS)
 import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
+import family_hc08  # noqa: E402  (68HC08 / HCS08: sdas6808)
+CONFIGS.update(family_hc08.CONFIGS)
+import family_rabbit  # noqa: E402  (Rabbit: sdasrab, and ucsim's decoder)
+CONFIGS.update(family_rabbit.CONFIGS)
+import family_tlcs90  # noqa: E402  (TLCS-90: sdastlcs90)
+CONFIGS.update(family_tlcs90.CONFIGS)
+import family_ez80  # noqa: E402  (eZ80 in Z80 and ADL mode: GNU as)
+CONFIGS.update(family_ez80.CONFIGS)
+import family_65816  # noqa: E402  (the 65816: ca65 and 64tass)
+CONFIGS.update(family_65816.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -604,6 +629,10 @@ def byte_values(entry, pos, cpu, kind="#"):
 
 WORD_VALUES = ["256", "$1234", "$FFFF", "65535", "back", "fwd"]
 WORD_OPTIONAL = ["0", "255"]     # kept where no byte form takes them
+# A 24-bit field's values: as many as a word's, so that programs keep their size.
+LONG_VALUES = ["$10000", "$123456", "$FFFFFF", "16777215", "back", "fwd"]
+# Those a pattern's "&" takes: values too wide for a word.
+WIDE_VALUES = ["$10000", "$123456", "$FFFFFF", "16777215", "65536", "$FF0000"]
 
 
 def branch_text(e, marks, kinds, label, k, cpu):
@@ -611,13 +640,13 @@ def branch_text(e, marks, kinds, label, k, cpu):
     any other operand at the k-th of its edge values."""
     out, last = [], 0
     for pos, kind in zip(marks, kinds):
-        if kind == "^":
+        if kind in "^%":
             value = label
         elif kind in "#+":
             values = byte_values(e, pos, cpu, kind)
             value = values[k % len(values)]
         else:
-            value = WORD_VALUES[k % 4]
+            value = (WIDE_VALUES if e.pattern[pos] == "&" else LONG_VALUES if kind == "&" else WORD_VALUES)[k % 4]
         out += [e.pattern[last:pos], value]
         last = pos + 1
     return "".join(out) + e.pattern[last:]
@@ -629,12 +658,12 @@ def entry_programs(table, cpu, nop="NOP"):
     pieces, problems = [], []
     labels = Labels("L")
     for e in table.entries:
-        marks = marker_list(e.pattern)
+        marks = marker_list(e.pattern, e.extended)
         kinds = template_markers(e.template)
         got = []
         if not marks:
             got.append([Line(e.pattern, e)])
-        elif "^" in kinds:
+        elif "^" in kinds or "%" in kinds:
             size = template_size(e.template)
             for k, variant in enumerate(("back", "self", "fwd0", "fwd")):
                 lab = labels.new()
@@ -653,14 +682,16 @@ def entry_programs(table, cpu, nop="NOP"):
         else:
             lists = []
             for pos, kind in zip(marks, kinds):
-                lists.append(byte_values(e, pos, cpu, kind) if kind in "#+" else WORD_VALUES + WORD_OPTIONAL)
+                lists.append(byte_values(e, pos, cpu, kind) if kind in "#+"
+                             else WIDE_VALUES if e.pattern[pos] == "&"
+                             else LONG_VALUES + WORD_OPTIONAL if kind == "&" else WORD_VALUES + WORD_OPTIONAL)
             n = max(len(x) for x in lists)
             for k in range(n):
                 before, after, text, optional = [], [], [], False
                 vals = [x[k % len(x)] for x in lists]
                 it = iter(vals)
                 for c in e.pattern:
-                    if c not in "#$":
+                    if c not in pattern_markers(e.extended):
                         text.append(c)
                         continue
                     v = next(it)
@@ -729,16 +760,19 @@ def random_operands(rng, e, cpu, at, labels):
     kinds = iter(template_markers(e.template))
     text = []
     for pos, c in enumerate(e.pattern):
-        if c not in "#$":
+        if c not in pattern_markers(e.extended):
             text.append(c)
             continue
         kind, before = next(kinds), e.pattern[pos - 1:pos]
-        if kind == "^":
+        if kind in "^%":
+            # a word displacement ("%") reaches every label of the program
             after = at + template_size(e.template)
-            text.append(rng.choice([n for a, n in labels if -127 <= a - after <= 127]))
-        elif kind == "$":
+            text.append(rng.choice([n for a, n in labels if kind == "%" or -127 <= a - after <= 127]))
+        elif c == "&":
+            text.append(number_text(rng, rng.randint(0x10000, 0xFFFFFF)))
+        elif kind in "$><&":
             text.append(rng.choice(labels)[1] if rng.random() < 0.4
-                        else number_text(rng, rng.randint(0, 65535)))
+                        else number_text(rng, rng.randint(0, 0xFFFFFF if kind == "&" else 65535)))
         elif before == "-":
             text.append(str(rng.randint(1, 128)))
         elif kind == "+":
@@ -807,6 +841,22 @@ def compare(table, lines, ref, mine, theirs, what):
     return [f"{what}: tolvar gives {len(mine)} bytes and {ref.name} {len(theirs)}"]
 
 
+def image_sized(pieces, most=40000):
+    """The pieces in groups whose programs fit tolvar's image (60000
+    bytes), each group a program of its own."""
+    group, size = [], 0
+    for e, lines in pieces:
+        piece = sum(template_size(ln.entry.template) if ln.entry else int(not ln.text.endswith(":"))
+                    for ln in lines)
+        if group and size + piece > most:
+            yield group
+            group, size = [], 0
+        group.append((e, lines))
+        size += piece
+    if group:
+        yield group
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tolvar", required=True, help="the tolvar executable")
@@ -836,14 +886,16 @@ def main():
     for ref in cfg["refs"]:
         lacks = cfg["lacks"].get(ref.name, {})
         chosen = [(e, ls) for e, ls in pieces if e.pattern not in lacks]
-        lines = [ln for _, ls in chosen for ln in ls]
-        tag = f"entries-{ref.name}"
-        try:
-            mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
-            theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
-            found = compare(table, lines, ref, mine, theirs, "entries")
-        except Failure as f:
-            found = [str(f)]
+        found = []
+        for n, group in enumerate(image_sized(chosen)):
+            lines = [ln for _, ls in group for ln in ls]
+            tag = f"entries-{ref.name}" + (f"-{n}" if n else "")
+            try:
+                mine = tolvar_image(args.tolvar, files, [ln.text for ln in lines], workdir, tag)
+                theirs = ref.image(spell_program(table, lines, ref), workdir, tag)
+                found += compare(table, lines, ref, mine, theirs, "entries")
+            except Failure as f:
+                found.append(str(f))
         failures += found
         if not found:
             for e, _ in chosen:
@@ -882,6 +934,8 @@ def main():
     counts = ", ".join(f"{r.name} {sum(r.name in c for c in compared.values())}" for r in cfg["refs"])
     print(f"ok {args.config}: {len(table.entries)} entries compared ({counts}); "
           f"random program of {args.random_count} instructions and the example agree")
+    if "coverage" in cfg:
+        print(cfg["coverage"](table, compared, cfg["refs"]))
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)
     return 0

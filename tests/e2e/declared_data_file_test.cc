@@ -1,7 +1,9 @@
 // Data files that declare the extended format on their first line, end to
 // end on both executables: "~" steps over an operand, "+" places a signed
-// byte, "big-endian" sets the byte order when the file is loaded, and
-// without the declaration nothing changes.
+// byte, ">" and "<" place words of a fixed byte order, "&" a 24-bit field,
+// "big-endian" sets the byte order when the file is loaded, and without
+// the declaration nothing changes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,79 @@ std::vector<E2ECase> signed_byte_cases() {
   };
 }
 
+// ">" places a word high byte first and "<" low byte first, whatever the
+// run's byte order, for literals, labels and expressions alike; a skipped
+// character without the declaration.
+std::vector<E2ECase> fixed_order_word_cases() {
+  const std::string words = declared + "PUSH $|ED 8A >\nDWL $|<\nJP $|C3 $\n";
+  return {
+      assemble("high_first_word_in_a_little_endian_run", words, "PUSH $1234\nJP $1234\n",
+               prints("ED 8A 12 34 C3 34 12")),
+      assemble("high_first_word_in_a_big_endian_run", words, "PUSH $1234\nDWL $1234\nJP $1234\n",
+               prints("ED 8A 12 34 34 12 C3 12 34"), {}, {"-b"}),
+      assemble("high_first_word_of_a_forward_label", words, "PUSH @L\nDWL @L\n@L:\n", prints("ED 8A 01 06 06 01")),
+      assemble("high_first_word_of_an_expression", words, "PUSH $(@L+$100)\n@L:\n", prints("ED 8A 02 04"),
+               fails_showing("PUSH $(@L+$100)", "Illegal opcode")),
+      assemble("high_first_word_under_strict", words, "PUSH $(@L+$FFFF)\n@L:\n",
+               fails_showing("$(@L+$FFFF)", "Value out of range for a word field"),
+               fails_showing("PUSH $(@L+$FFFF)", "Illegal opcode"), {"--strict"}),
+      assemble("word_markers_without_the_declaration", "PUSH $|ED 8A >\nDWL $|< 00\n", "PUSH 1\nDWL 1\n",
+               prints("ED 8A 00")),
+  };
+}
+
+// "&" places 24 bits, low byte first (high byte first in a big-endian run),
+// and takes literals of its whole range; every other field keeps the
+// literal range it has. The compact build keeps 16-bit values: a literal of
+// the word's range, 0xFF above a negative one, 0 above a label.
+std::vector<E2ECase> long_field_cases() {
+  const std::string longs = declared + "LD HL,$|21 &\nLDW HL,$|22 $\nJP $|C3 &\n";
+  const Expected too_long_in_compact = fails("Numeric literal too long");
+  return {
+      assemble("long_field_of_literals", longs, "LD HL,$123456\nLD HL,16777215\nLD HL,-8388608\n",
+               prints("21 56 34 12 21 FF FF FF 21 00 00 80"), too_long_in_compact),
+      assemble("long_field_of_word_literals", longs, "LD HL,$8000\nLD HL,-5\nLD HL,$FFFF\n",
+               prints("21 00 80 00 21 FB FF FF 21 FF FF 00")),
+      assemble("long_field_in_a_big_endian_run", longs, "LD HL,$1234\nJP @L\n@L:\n", prints("21 00 12 34 C3 00 01 08"),
+               {}, {"-b"}),
+      assemble("long_field_of_a_forward_label", longs, "JP @L\n@L:\n", prints("C3 04 01 00")),
+      assemble("long_field_of_a_label_above_32767", longs, "ORG $8000\n@L: JP @L\n", prints("C3 00 80 00")),
+      assemble("long_field_of_an_expression", longs, "JP $(@L*$100)\n@L:\n", prints("C3 00 04 01"),
+               fails_showing("JP $(@L*$100)", "Illegal opcode")),
+      assemble("long_field_of_a_wide_literal_in_the_extended_dialect", longs,
+               "LD HL,$123456\nLD HL,-$800000\nJP @L+$100\n@L:\n", prints("21 56 34 12 21 00 00 80 C3 0C 02 00"),
+               Expected{"", "<stdin>:1:7: error: Numeric literal too long\nLD HL,$123456\n      ^~~~~~~\n", 1},
+               {"--extended"}),
+      assemble("long_field_literal_too_long", longs, "LD HL,$1000000\n",
+               fails_showing("$1000000", "Numeric literal too long"), too_long_in_compact),
+      assemble("word_field_keeps_the_literal_range", longs, "LDW HL,$10000\n",
+               fails_showing("$10000", "Numeric literal too long"), too_long_in_compact),
+      assemble("long_field_under_strict", longs, "JP $(@L*$4000*$400)\n@L:\n",
+               fails_showing("$(@L*$4000*$400)", "Value out of range for a 24-bit field"),
+               fails_showing("JP $(@L*$4000*$400)", "Illegal opcode"), {"--strict"}),
+      assemble("ampersand_without_the_declaration", "LD HL,$|21 &\n", "LD HL,$1234\n", prints("21")),
+  };
+}
+
+// The pattern marker "&" takes only an operand too wide for a word and
+// scores 1, so a 24-bit form beside a word form and a byte form gets the
+// values the others cannot hold; a form with "$" in the pattern and "&" in
+// the template takes every operand. Without the declaration "&" is an
+// ordinary character of the pattern.
+std::vector<E2ECase> long_marker_cases() {
+  const std::string forms = declared + "LDA #|A5 #\nLDA $|AD $\nLDA &|AF &\nJML $|5C &\nJMP &|DC &\n";
+  const std::string lines = "LDA $12\nLDA $1234\nLDA $123456\nLDA @L\n@L: JML @L\nLDA -40000\nLDA 65536\n";
+  const std::string bytes = "A5 12 AD 34 12 AF 56 34 12 AD 0C 01 5C 0C 01 00 AF C0 63 FF AF 00 00 01";
+  return {
+      assemble("long_marker_picks_the_form", forms, lines, prints(bytes), fails("Numeric literal too long")),
+      assemble("long_marker_picks_the_form_in_the_extended_dialect", forms, lines, prints(bytes),
+               Expected{"", "<stdin>:3:5: error: Numeric literal too long\nLDA $123456\n    ^~~~~~~\n", 1},
+               {"--extended"}),
+      assemble("long_marker_takes_no_word_value", forms, "JMP 5\n", fails_showing("JMP 5", "Illegal opcode")),
+      assemble("ampersand_in_an_undeclared_pattern", "LDA &|AF\n", "LDA &\n", prints("AF")),
+  };
+}
+
 // The shipped Z80 table places its displacements with "+": a default run
 // warns where it used to cut silently; the compact build's "#" takes
 // -128..127 only, so a wider displacement matches no entry there.
@@ -150,6 +225,31 @@ std::vector<E2ECase> shipped_z80_cases() {
   };
 }
 
+// The shipped eZ80 tables: ADL mode's 24-bit addresses and immediates, the
+// .LIL forms of Z80 mode; the compact build keeps 16-bit values.
+std::vector<E2ECase> shipped_ez80_cases() {
+  auto ez80 = [](std::string name, std::vector<std::string> tables, std::string source, Expected full,
+                 std::optional<Expected> compact) {
+    E2ECase test_case;
+    test_case.name = std::move(name);
+    for (const std::string& table : tables) {
+      test_case.args.insert(test_case.args.end(), {"-f", std::string(TOLVAR_SOURCE_DIR) + "/tables/" + table});
+    }
+    test_case.stdin_bytes = std::move(source);
+    test_case.expected = std::move(full);
+    test_case.compact = std::move(compact);
+    return test_case;
+  };
+  return {
+      ez80("shipped_ez80_adl_long_immediate", {"ez80-adl.dat"}, "LD HL,$123456\n", prints("21 56 34 12"),
+           fails("Numeric literal too long")),
+      ez80("shipped_ez80_adl_label_and_short_form", {"ez80-adl.dat"}, "JP @L\n@L: LD.SIS HL,$1234\n",
+           prints("C3 04 01 00 40 21 34 12"), std::nullopt),
+      ez80("shipped_ez80_long_form_in_z80_mode", {"z80.dat", "ez80.dat"}, "LD.LIL HL,$8000\nLEA BC,IX-2\n",
+           prints("5B 21 00 80 00 ED 02 FE"), std::nullopt),
+  };
+}
+
 class DeclaredDataFile : public testing::TestWithParam<E2ECase> {};
 
 TEST_P(DeclaredDataFile, RunsAsExpected) {
@@ -163,6 +263,10 @@ TEST_P(DeclaredDataFile, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(SkipMarker, DeclaredDataFile, testing::ValuesIn(skip_marker_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ByteOrder, DeclaredDataFile, testing::ValuesIn(byte_order_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(SignedByte, DeclaredDataFile, testing::ValuesIn(signed_byte_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(FixedOrderWord, DeclaredDataFile, testing::ValuesIn(fixed_order_word_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(LongField, DeclaredDataFile, testing::ValuesIn(long_field_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(LongMarker, DeclaredDataFile, testing::ValuesIn(long_marker_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShippedEz80, DeclaredDataFile, testing::ValuesIn(shipped_ez80_cases()), CaseName());
 INSTANTIATE_TEST_SUITE_P(ShippedZ80, DeclaredDataFile, testing::ValuesIn(shipped_z80_cases()), CaseName());
 
 }  // namespace

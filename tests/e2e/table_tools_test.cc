@@ -274,6 +274,17 @@ std::vector<E2ECase> check_cases() {
                          "t.dat:1: warning: the operand of the '#' at pattern column 10 is never placed: the template "
                          "takes no operand [unused-operand]\n",
                          1}),
+      tool_case("undeclared_field", {{"t.dat", "PUSH $|ED 8A >\nLD HL,$|21 &\n"}}, {"-f", "t.dat", "--check"},
+                Expected{"",
+                         "t.dat:1: warning: '>' (column 7) is skipped: it places a word of a fixed byte order only in "
+                         "a file whose first line is '*tolvar: extended' [undeclared-field]\n"
+                         "t.dat:1: warning: the operand of the '$' at pattern column 6 is never placed: the template "
+                         "takes no operand [unused-operand]\n"
+                         "t.dat:2: warning: '&' (column 4) is skipped: it places a 24-bit field only in a file whose "
+                         "first line is '*tolvar: extended' [undeclared-field]\n"
+                         "t.dat:2: warning: the operand of the '$' at pattern column 7 is never placed: the template "
+                         "takes no operand [unused-operand]\n",
+                         1}),
       // The signed byte field is a byte field to the operand findings.
       tool_case("signed_field_operand_findings",
                 {{"t.dat",
@@ -1004,6 +1015,24 @@ std::vector<E2ECase> explain_cases() {
                              "  the nearest entries, closest first:\n"
                              "    x.dat:3 'LD A,(IX+#)': the line has '(' where the pattern has ')' (column 11)\n" +
                              signed_fails,
+                         "", 1}),
+      // "&": the pattern marker that takes only values too wide for a word,
+      // the template's 24-bit field and its fix-up.
+      tool_case("long_marker_and_field", {{"x.dat", "*tolvar: extended\nJMP &|DC &\nJML $|5C &\n"}},
+                {"-f", "x.dat", "--explain", "JMP 5", "--explain", "JML @L"},
+                Expected{"line 'JMP 5'\n"
+                         "  no entry matches (Illegal opcode)\n"
+                         "  the nearest entries, closest first:\n"
+                         "    x.dat:2 'JMP &': 5 fits 16 bits, and '&' takes only a wider value\n"
+                         "line 'JML @L'\n"
+                         "  matches, in search order:\n"
+                         "    x.dat:3 'JML $' score 3: candidate 1\n"
+                         "  chosen: x.dat:3 'JML $|5C &'\n"
+                         "  operands: 1 '@L' (column 5)\n"
+                         "  template '5C &':\n"
+                         "    '5C' places 5C\n"
+                         "    '&' takes operand 1 '@L': a 24-bit fix-up fills 3 bytes after the pass\n"
+                         "  bytes: 5C ?? ?? ??\n",
                          "", 1}),
       tool_case(
           "z80_index_bits_exact_match",

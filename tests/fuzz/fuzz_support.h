@@ -152,6 +152,7 @@ inline bool is_known_fatal_message(std::string_view message) {
       "PAD operand is zero",
       "Value out of range for a byte field",
       "Value out of range for a word field",
+      "Value out of range for a 24-bit field",
       "Byte placed twice",
       "Value out of range for a signed byte field",
       "Number expected after $",

@@ -151,7 +151,7 @@ expect_completion "of --format" $'bin\nc\nhex\nihex\nlogisim\nmemh\nmif\nsrec' t
 expect_completion "of --format b" bin tolvar --format b
 expect_completion "of --symbol-format" $'mlb\nplain\nsym\nvice' tolvar16 --symbol-format ''
 expect_completion "of --word-bytes" $'1\n2' tolvar --word-bytes ''
-expect_completion "of --check-ignore un" $'unmatchable\nundeclared-tilde\nundeclared-signed\nunused-operand' tolvar --check-ignore un
+expect_completion "of --check-ignore un" $'unmatchable\nundeclared-tilde\nundeclared-signed\nundeclared-field\nunused-operand' tolvar --check-ignore un
 expect_completion "of -f z8: no search, no table" "" tolvar -f z8
 expect_completion "of -f z8 after --search-tables" "$installed_z8" tolvar --search-tables -f z8
 expect_completion "of -f z8 after --search-tables undone" "" tolvar --search-tables --no-search-tables -f z8

@@ -37,6 +37,7 @@ CASES = {
     "z80-sz80": ("sz80", "Z80", ["z80.dat"], "examples/z80/primes.asm", 0xF800, None),
     "8080-altairz80": ("altairz80", "8080", ["8080.dat"], "examples/8080/primes.asm", 0xF800, None),
     "sm83-sz80": ("sz80", "LR35902", ["sm83.dat"], "examples/sm83/hello.asm", 0xC000, 0xC080),
+    "ez80-sz80": ("sz80", "EZ80", ["z80.dat", "ez80.dat"], "examples/ez80/hello.asm", 0xF800, None),
 }
 
 

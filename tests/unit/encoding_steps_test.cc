@@ -23,13 +23,13 @@ struct Token {
 };
 
 // The rule itself: a hex digit takes itself and the next character as a
-// pair, "#$%^" take an operand, "~" and "+" too when extended, all else is
+// pair, "#$%^" take an operand, "~", "+", ">", "<" and "&" too when extended, all else is
 // skipped.
 std::vector<Token> plain_reading(std::string_view encoding, bool extended) {
   std::vector<Token> tokens;
   for (std::size_t k = 0; k < encoding.size(); ++k) {
     char c = encoding[k];
-    if (std::string_view("#$%^").find(c) != std::string_view::npos || ((c == '~' || c == '+') && extended)) {
+    if (std::string_view("#$%^").find(c) != std::string_view::npos || ((c == '~' || c == '+' || c == '>' || c == '<' || c == '&') && extended)) {
       tokens.push_back({false, c});
     } else if (digit_value(c) >= 0) {
       tokens.push_back({true, hex_pair_value(encoding.substr(k, 2)) & 0xFF});
@@ -55,7 +55,7 @@ std::vector<Token> replayed(const EncodingSteps& steps) {
 
 TEST(EncodingSteps, ReadTheTemplateAsTheRuleDoes) {
   std::mt19937 random(20261223);
-  constexpr std::string_view alphabet = "0123456789ABCDEFabcdef#$%^~+ G.\x80";
+  constexpr std::string_view alphabet = "0123456789ABCDEFabcdef#$%^~+><& G.\x80";
   for (int round = 0; round < 20000; ++round) {
     std::string encoding;
     std::size_t length = random() % 16;  // an entry keeps at most 15 characters

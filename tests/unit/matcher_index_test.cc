@@ -24,6 +24,11 @@ class CaseMaker {
   // hold operator characters after their markers.
   explicit CaseMaker(std::uint32_t seed, bool expressions = false) : random_(seed), expressions_(expressions) {}
 
+  // Patterns of declared files with "&" among their markers, and operands
+  // too wide for a word.
+  void with_long_markers() { long_markers_ = true; }
+  bool coin() { return below(2) == 0; }
+
   std::string pattern() {
     switch (below(8)) {
       case 0:
@@ -33,7 +38,7 @@ class CaseMaker {
       case 2:
         return pattern_from_line(line_text());
       default:
-        return text_over(expressions_ ? "AB,()#$1-+*" : "AB ,(\n\x80\xff#$1-", below(7));
+        return text_over(expressions_ ? "AB,()#$1-+*" : long_markers_ ? "AB ,(&#$1-" : "AB ,(\n\x80\xff#$1-", below(7));
     }
   }
 
@@ -41,7 +46,7 @@ class CaseMaker {
   // the same lines with another score, or matches fewer of them.
   std::string sibling(std::string pattern) {
     for (char& c : pattern) {
-      if ((c == '#' || c == '$') && below(2) == 0) c = c == '#' ? '$' : '#';
+      if (is_marker(c) && below(2) == 0) c = long_markers_ && below(2) == 0 ? '&' : c == '#' ? '$' : '#';
     }
     return pattern;
   }
@@ -70,7 +75,7 @@ class CaseMaker {
 
   std::string pattern_from_line(std::string text) {
     for (char& c : text) {
-      if (below(4) == 0) c = below(2) ? '#' : '$';
+      if (below(4) == 0) c = long_markers_ && below(3) == 0 ? '&' : below(2) ? '#' : '$';
     }
     return text;
   }
@@ -80,19 +85,24 @@ class CaseMaker {
     static constexpr std::string_view expressions[] = {
         "@L+1", "1+2*3", "'A'", "%101", "*", "-(1+2)", "@Q-@L", "~5", "2*(1+1)", "1<<2", "@X>>1", "<@L+1",
         "1+", "(1)", "@Q+1", "300-299", "1/0", "@L+@X", "-@L", "*-2", "1,2", "@L+1)", "!@Q"};
+    static constexpr std::string_view wide[] = {"70000", "$123456", "-40000", "$FFFFFF", "65535", "-32768", "$1000000"};
     if (expressions_ && below(2) == 0) return std::string(expressions[below(std::size(expressions))]);
+    if (long_markers_ && below(2) == 0) return std::string(wide[below(std::size(wide))]);
     return std::string(operands[below(std::size(operands))]);
   }
 
   std::string line_from_pattern(std::string_view pattern) {
     std::string text;
-    for (char c : pattern) text += (c == '#' || c == '$') ? operand() : std::string(1, c);
+    for (char c : pattern) text += is_marker(c) ? operand() : std::string(1, c);
     if (below(6) == 0) text += text_over("A,)", 1);
     return text;
   }
 
+  bool is_marker(char c) const { return c == '#' || c == '$' || (long_markers_ && c == '&'); }
+
   std::mt19937 random_;
   bool expressions_;
+  bool long_markers_ = false;
 };
 
 TEST(MatcherIndex, ChoosesWhatThePlainWalkChooses) {
@@ -180,6 +190,35 @@ TEST(MatcherIndex, ChoosesWhatThePlainWalkChoosesWithKnownNames) {
   }
   // The known names must change choices, not only agree.
   EXPECT_GT(differs_from_classic, 100);
+}
+
+// The "&" marker of declared files beside "#" and "$", by the classic and
+// the extended rule; "&" in a file without the declaration is an ordinary
+// character of the pattern.
+TEST(MatcherIndex, ChoosesWhatThePlainWalkChoosesWithLongMarkers) {
+  CaseMaker make(20270102);
+  make.with_long_markers();
+  SomeNames names;
+  int long_chosen = 0;
+  for (int table_case = 0; table_case < 500; ++table_case) {
+    InstructionTable table;
+    std::vector<std::string> patterns;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(table_case % 40); ++k) {
+      patterns.push_back(k > 0 && k % 3 == 0 ? make.sibling(patterns[k - 1]) : make.pattern());
+      EntryOrigin origin;
+      origin.extended = make.coin() || make.coin();
+      table.add_table_entry(patterns.back(), std::to_string(k), origin);
+    }
+    for (int line_case = 0; line_case < 40; ++line_case) {
+      std::string line = make.line(patterns);
+      const TableEntry* walked = find_best_entry_linear(table, line);
+      ASSERT_EQ(find_best_entry(table, line), walked) << "table case " << table_case << ", line " << line;
+      const TableEntry* walked_named = find_best_entry_linear(table, line, names);
+      ASSERT_EQ(find_best_entry(table, line, names), walked_named) << "table case " << table_case << ", line " << line;
+      if (walked && walked->origin.extended && walked->pattern.find('&') != std::string::npos) ++long_chosen;
+    }
+  }
+  EXPECT_GT(long_chosen, 100);
 }
 
 // Operand expressions: an operand may end at several places, and the walk

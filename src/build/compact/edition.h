@@ -33,6 +33,13 @@ using ShortDisplacement = std::int16_t;
 using ByteFitSize = std::int16_t;
 inline constexpr std::int32_t byte_fit_max = 127;
 
+// Values stay 16 bits: a 24-bit field takes literals of the word's range
+// and holds a value's low 16 bits, with 0xFF above them for an operand
+// written with a minus sign and a negative value, 0 otherwise.
+inline constexpr std::int32_t wide_literal_min = -32767;
+inline constexpr std::int32_t wide_literal_max = 65535;
+inline constexpr bool long_field_holds_16_bits = true;
+
 // Addresses in output files are 16 bits: ORG $8000 reads as -32768 and means $8000.
 inline constexpr bool sixteen_bit_addresses = true;
 

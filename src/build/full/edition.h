@@ -36,6 +36,12 @@ using ShortDisplacement = std::int32_t;  // 8-bit relative displacement before i
 using ByteFitSize = std::int32_t;        // how the "#" marker reads a scanned size
 inline constexpr std::int32_t byte_fit_max = 255;
 
+// A literal that a 24-bit field takes may use the field's whole range; the
+// field holds the value's low 24 bits.
+inline constexpr std::int32_t wide_literal_min = -8388608;
+inline constexpr std::int32_t wide_literal_max = 16777215;
+inline constexpr bool long_field_holds_16_bits = false;
+
 // Addresses in output files: the full build writes 32-bit addresses.
 inline constexpr bool sixteen_bit_addresses = false;
 

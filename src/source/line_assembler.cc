@@ -1,5 +1,7 @@
 #include "source/line_assembler.h"
 
+#include "source/line_observation.h"
+
 #include "codegen/data_fields.h"
 #include "codegen/encoder.h"
 #include "codegen/operands.h"
@@ -30,6 +32,11 @@ std::string_view define_line_label(Assembly& a, std::int32_t position, std::stri
   if (name.size() > most) a.diag.fatal_showing(name, "Label too long");
   a.labels.define_label(a.diag, name, position + std::int32_t{a.settings.origin});
   return text.substr(colon + 1);
+}
+
+// The name a classic line's label defines, or empty.
+std::string_view line_label_of(std::string_view text) {
+  return text.starts_with('@') ? text.substr(0, text.find(':')) : std::string_view{};
 }
 
 // How far PAD moves from `position` to the next address that is a multiple
@@ -117,17 +124,24 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   text = prepare_extended_line(a, text);
   std::string_view instruction = text;
   std::string_view own_name;
+  auto origin = std::int32_t{a.settings.origin};
   if (instruction.starts_with('@')) {
     std::size_t colon = instruction.find(':');
     std::string_view rest = instruction.substr(colon == std::string_view::npos ? instruction.size() : colon + 1);
     while (rest.starts_with(' ')) rest.remove_prefix(1);
-    std::int32_t address = position + std::int32_t{a.settings.origin};
-    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest, address)) return 0;
+    std::int32_t address = position + origin;
+    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest, address)) {
+      if (a.watch) observe_constant(a, instruction.substr(0, colon), rest);
+      return 0;
+    }
     own_name = instruction.substr(0, colon);
     instruction = define_line_label(a, position, instruction);
   }
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
-  if (instruction.empty()) return 0;
+  if (instruction.empty()) {
+    if (a.watch) observe_line(a, position, 0, origin, own_name, instruction);
+    return 0;
+  }
 
   KnownLabels names(a.labels, position + std::int32_t{a.settings.origin}, own_name);
   ExtendedChoice choice = find_extended_choice(a.table, instruction, names);
@@ -142,6 +156,7 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
     advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction, choice.classic_operands) -
               position;
   }
+  if (a.watch) observe_line(a, position, advance, origin, own_name, instruction);
   return static_cast<edition::LineAdvance>(advance);
 }
 
@@ -158,13 +173,18 @@ edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
-  if (instruction.empty()) return 0;
+  auto origin = std::int32_t{a.settings.origin};
+  if (instruction.empty()) {
+    if (a.watch) observe_line(a, position, 0, origin, line_label_of(text), instruction);
+    return 0;
+  }
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
   if (!entry) reject_line(a, instruction);
   a.line_entry = entry;
   std::int64_t advance = a.table.is_directive(entry) ? perform_directive(a, entry, position, instruction)
                                                      : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
+  if (a.watch) observe_line(a, position, advance, origin, line_label_of(text), instruction);
   return static_cast<edition::LineAdvance>(advance);
 }
 

@@ -1,0 +1,39 @@
+// What the pass tells a program observer, when the run has one: the
+// tables, each line assembled (its label or EQU name, its bytes and the
+// entry it matched, the names it refers to), the lines the expander takes
+// (macro definitions and calls, the names of conditions and counts) and
+// the files included.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tolvar {
+
+struct Assembly;
+
+// The dialect and every entry of the loaded tables.
+void observe_table(Assembly& assembly);
+
+// A line assembled from `position`, which moved it by `advance`, with the
+// origin `origin` in force before it. `label` is the name it defines (a
+// piece of the current text, or empty) and `instruction` the rest.
+void observe_line(Assembly& assembly, std::int32_t position, std::int64_t advance, std::int32_t origin,
+                  std::string_view label, std::string_view instruction);
+
+// "@NAME: EQU VALUE", `rest` being the text after the colon.
+void observe_constant(Assembly& assembly, std::string_view name, std::string_view rest);
+
+// A line that the expander is about to take, outside a definition's body:
+// a MACRO line defines a macro; IF, ELSEIF, IFDEF, IFNDEF and REPT refer to
+// names.
+void observe_directive_line(Assembly& assembly, std::string_view text);
+// A line that the expander has found to be a macro call, its text still
+// the current text.
+void observe_call(Assembly& assembly, std::string_view text);
+
+// The INCLUDE of the line just assembled, whose quoted name is `shown`,
+// has opened file number `file`.
+void observe_include(Assembly& assembly, std::string_view shown, std::uint16_t file);
+
+}  // namespace tolvar

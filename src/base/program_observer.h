@@ -64,6 +64,12 @@ struct ObservedInclude {
   std::string_view path;    // the file read, as the run names it
 };
 
+// A field of the image that a fix-up fills: `width` bytes from `offset`.
+struct ObservedField {
+  std::int32_t offset = 0;
+  std::uint8_t width = 1;
+};
+
 class ProgramObserver {
  public:
   virtual ~ProgramObserver() = default;
@@ -77,8 +83,9 @@ class ProgramObserver {
   virtual void macro_called(const ObservedMacro& /*macro*/) {}
   virtual void file_included(const ObservedInclude& /*include*/) {}
   // The run is over, whether it failed or not: the image as it ends, with
-  // the fix-ups resolved when the run got that far.
-  virtual void run_ended(std::span<const std::uint8_t> /*image*/) {}
+  // the fix-ups resolved when the run got that far, and the fields still
+  // waiting for theirs when an error ended the pass.
+  virtual void run_ended(std::span<const std::uint8_t> /*image*/, std::span<const ObservedField> /*waiting*/) {}
 };
 
 }  // namespace tolvar

@@ -123,13 +123,20 @@ void ProgramFacts::file_included(const ObservedInclude& include) {
   includes_.push_back(Include{place_of(include.place), std::string(include.path)});
 }
 
-void ProgramFacts::run_ended(std::span<const std::uint8_t> image) {
+void ProgramFacts::run_ended(std::span<const std::uint8_t> image, std::span<const ObservedField> waiting) {
   // The bytes the lines placed, as the run left them.
   std::size_t end = 0;
   for (const Line& line : lines_) {
     end = std::max(end, static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{line.offset} + line.size)));
   }
-  image_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min(end, image.size())));
+  end = std::min(end, image.size());
+  image_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
+  waiting_.assign(end, false);
+  for (const ObservedField& field : waiting) {
+    for (std::int64_t at = field.offset; at < std::int64_t{field.offset} + field.width; ++at) {
+      if (at >= 0 && static_cast<std::size_t>(at) < end) waiting_[static_cast<std::size_t>(at)] = true;
+    }
+  }
 }
 
 template <typename Fact, typename PlaceOf>
@@ -184,6 +191,10 @@ std::string ProgramFacts::bytes_text(std::int32_t offset, std::int32_t size) con
     if (at < 0 || static_cast<std::size_t>(at) >= image_.size()) break;
     std::uint8_t byte = image_[static_cast<std::size_t>(at)];
     if (!text.empty()) text += ' ';
+    if (waiting_[static_cast<std::size_t>(at)]) {
+      text += "??";
+      continue;
+    }
     text += digits[byte >> 4];
     text += digits[byte & 0xF];
   }

@@ -66,7 +66,7 @@ class ProgramFacts : public ProgramObserver {
   void macro_defined(const ObservedMacro& macro) override;
   void macro_called(const ObservedMacro& macro) override;
   void file_included(const ObservedInclude& include) override;
-  void run_ended(std::span<const std::uint8_t> image) override;
+  void run_ended(std::span<const std::uint8_t> image, std::span<const ObservedField> waiting) override;
 
   // The bytes, address and entry of the line at the place, or what a name,
   // a macro or an included file at the place is.
@@ -165,6 +165,7 @@ class ProgramFacts : public ProgramObserver {
   std::vector<Macro> calls_;
   std::vector<Include> includes_;
   std::vector<std::uint8_t> image_;
+  std::vector<bool> waiting_;  // by byte of image_: a fix-up was to fill it
   std::optional<std::size_t> open_call_;  // into calls_: a call written in a file, while its lines come
 };
 

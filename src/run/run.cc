@@ -105,7 +105,7 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
     report_failure(a, sink, noted.opened, "Not enough memory");
     result.status = 1;
   }
-  if (a.watch) a.watch->observer.run_ended(a.image.all());
+  if (a.watch) observe_end(a);
   release_all(a);
   result.out = std::move(a.diag.out);
   result.err = std::move(a.diag.err);

@@ -1,5 +1,7 @@
 #include "source/line_observation.h"
 
+#include <vector>
+
 #include "expansion/directive_words.h"
 #include "source/assembly.h"
 #include "table/encoding_steps.h"
@@ -108,6 +110,17 @@ void observe_include(Assembly& a, std::string_view shown, std::uint16_t file) {
   ProgramWatch& watch = *a.watch;
   ObservedInclude include{watch.range_of(shown), a.sources.file_name(file)};
   watch.observer.file_included(include);
+}
+
+void observe_end(Assembly& a) {
+  std::vector<ObservedField> waiting;
+  if (!a.pass_complete) {
+    for (const Fixup& fixup : a.fixups.records()) {
+      bool word = fixup.kind == FIXUP_WORD || fixup.kind == FIXUP_REL_WORD;
+      waiting.push_back(ObservedField{fixup.position, static_cast<std::uint8_t>(word ? 2 : 1)});
+    }
+  }
+  a.watch->observer.run_ended(a.image.all(), waiting);
 }
 
 }  // namespace tolvar

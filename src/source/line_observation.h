@@ -36,4 +36,8 @@ void observe_call(Assembly& assembly, std::string_view text);
 // has opened file number `file`.
 void observe_include(Assembly& assembly, std::string_view shown, std::uint16_t file);
 
+// The run is over: the image, and the fields that wait for fix-ups when
+// the pass did not get to its end.
+void observe_end(Assembly& assembly);
+
 }  // namespace tolvar

@@ -15,7 +15,9 @@ namespace {
 // A placement's lines shown in a hover, at most.
 constexpr std::size_t most_shown_lines = 8;
 
-std::string hex_value(std::int32_t value) {
+}  // namespace
+
+std::string ProgramFacts::value_text(std::int32_t value) {
   char text[16];
   if (value >= 0 && value <= 0xFFFF) {
     std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(value));
@@ -26,6 +28,8 @@ std::string hex_value(std::int32_t value) {
   }
   return text;
 }
+
+namespace {
 
 std::string code(std::string_view text) { return "`" + std::string(text) + "`"; }
 
@@ -58,6 +62,11 @@ std::optional<std::uint16_t> ProgramFacts::file_number(std::string_view file) co
   auto known = std::find(files_.begin(), files_.end(), file);
   if (known == files_.end()) return std::nullopt;
   return static_cast<std::uint16_t>(known - files_.begin());
+}
+
+std::string ProgramFacts::shown_name(const std::string& file) const {
+  if (!folder_.empty() && file.starts_with(folder_)) return file.substr(folder_.size());
+  return file;
 }
 
 FactPlace ProgramFacts::shown(const Place& place) const {
@@ -202,12 +211,12 @@ std::string ProgramFacts::bytes_text(std::int32_t offset, std::int32_t size) con
 }
 
 std::string ProgramFacts::entry_text(const Entry& entry) const {
-  std::string where = entry.data_file.empty() ? "built in" : entry.data_file + ":" + std::to_string(entry.line);
+  std::string where = entry.data_file.empty() ? "built in" : shown_name(entry.data_file) + ":" + std::to_string(entry.line);
   return code(entry.pattern) + " (" + where + ")";
 }
 
 std::string ProgramFacts::line_text(const Line& line) const {
-  std::string text = code(hex_value(line.address)) + ": ";
+  std::string text = code(value_text(line.address)) + ": ";
   text += line.size > 0 ? code(bytes_text(line.offset, line.size)) : "no bytes";
   if (line.entry >= 0) text += ", " + entry_text(entries_[static_cast<std::size_t>(line.entry)]);
   return text;
@@ -216,10 +225,10 @@ std::string ProgramFacts::line_text(const Line& line) const {
 std::string ProgramFacts::name_hover(std::string_view name) const {
   const Name* defined = definition_of(name);
   if (!defined) return code(name) + ": not defined";
-  std::string text = code(name) + " = " + code(hex_value(defined->value));
+  std::string text = code(name) + " = " + code(value_text(defined->value));
   if (defined->value < 0 || defined->value > 9) text += " (" + std::to_string(defined->value) + ")";
   text += defined->constant ? ", EQU at " : ", label at ";
-  text += files_[defined->place.file] + ":" + std::to_string(defined->place.line);
+  text += shown_name(files_[defined->place.file]) + ":" + std::to_string(defined->place.line);
   return text;
 }
 
@@ -235,7 +244,7 @@ std::optional<HoverFact> ProgramFacts::hover(std::string_view file_name, std::ui
   if (const Macro* call = at(calls_, macro_place, *file, line, column)) {
     std::string text = "macro " + code(call->name);
     if (const Macro* defined = macro_definition(call->name)) {
-      text += ", defined at " + files_[defined->place.file] + ":" + std::to_string(defined->place.line);
+      text += ", defined at " + shown_name(files_[defined->place.file]) + ":" + std::to_string(defined->place.line);
     }
     for (std::size_t k = call->first_line; k < call->end_line && k < call->first_line + most_shown_lines; ++k) {
       text += "\n\n" + line_text(lines_[k]);
@@ -247,7 +256,7 @@ std::optional<HoverFact> ProgramFacts::hover(std::string_view file_name, std::ui
   }
   auto include_place = [](const Include& fact) -> const Place& { return fact.place; };
   if (const Include* include = at(includes_, include_place, *file, line, column)) {
-    return HoverFact{"INCLUDE " + code(include->path), shown(include->place)};
+    return HoverFact{"INCLUDE " + code(shown_name(include->path)), shown(include->place)};
   }
   // The line's placements: one, or one for each expansion of a body line.
   std::string text;
@@ -434,7 +443,7 @@ std::vector<CompletionFact> ProgramFacts::completion(std::string_view file_name,
   for (const Entry& entry : entries_) {
     if (forms.insert(entry.pattern).second) {
       std::string detail = std::to_string(entry.bytes) + (entry.bytes == 1 ? " byte" : " bytes");
-      if (!entry.data_file.empty()) detail += ", " + entry.data_file + ":" + std::to_string(entry.line);
+      if (!entry.data_file.empty()) detail += ", " + shown_name(entry.data_file) + ":" + std::to_string(entry.line);
       bool built_in = entry.data_file.empty();
       items.push_back(CompletionFact{entry.pattern, built_in ? CompletionFact::Kind::directive : CompletionFact::Kind::form,
                                      built_in ? "directive" : detail});
@@ -458,7 +467,7 @@ std::vector<CompletionFact> ProgramFacts::completion(std::string_view file_name,
   std::set<std::string> names;
   for (const Name& fact : definitions_) {
     if (fact.expanded || !names.insert(fact.name).second) continue;
-    std::string detail = (fact.constant ? "EQU " : "label ") + hex_value(fact.value);
+    std::string detail = (fact.constant ? "EQU " : "label ") + value_text(fact.value);
     if (fact.scope.empty()) {
       items.push_back(CompletionFact{fact.name, CompletionFact::Kind::name, detail});
     } else if (fact.scope == scope) {

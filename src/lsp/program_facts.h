@@ -58,6 +58,12 @@ struct CompletionFact {
 
 class ProgramFacts : public ProgramObserver {
  public:
+  // Answers name the files under `folder` (ending in "/") by the rest of
+  // their path.
+  void show_relative_to(std::string folder) { folder_ = std::move(folder); }
+  // A value as answers show it: "$0100", "$12345", "-5".
+  static std::string value_text(std::int32_t value);
+
   void dialect(bool extended) override { extended_ = extended; }
   void table_entry(const ObservedEntry& entry) override;
   void line_assembled(const ObservedLine& line) override;
@@ -154,7 +160,10 @@ class ProgramFacts : public ProgramObserver {
   const Macro* macro_definition(std::string_view name) const;
   std::string name_hover(std::string_view name) const;
 
+  std::string shown_name(const std::string& file) const;
+
   bool extended_ = false;
+  std::string folder_;
   std::vector<std::string> files_;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::int32_t> entry_index_;  // by data file, line and pattern

@@ -439,21 +439,20 @@ std::vector<CompletionFact> ProgramFacts::completion(std::string_view file_name,
   std::vector<CompletionFact> items;
   std::set<std::string> forms;
   std::set<std::string> mnemonics;
-  // The first entry of a pattern in search order is the one that matches.
+  // The first entry of a pattern in search order is the one that matches;
+  // the built-in directives are words of the dialect.
   for (const Entry& entry : entries_) {
-    if (forms.insert(entry.pattern).second) {
-      std::string detail = std::to_string(entry.bytes) + (entry.bytes == 1 ? " byte" : " bytes");
-      if (!entry.data_file.empty()) detail += ", " + shown_name(entry.data_file) + ":" + std::to_string(entry.line);
-      bool built_in = entry.data_file.empty();
-      items.push_back(CompletionFact{entry.pattern, built_in ? CompletionFact::Kind::directive : CompletionFact::Kind::form,
-                                     built_in ? "directive" : detail});
-    }
+    if (entry.data_file.empty() || !forms.insert(entry.pattern).second) continue;
+    std::string detail = std::to_string(entry.bytes) + (entry.bytes == 1 ? " byte" : " bytes");
+    detail += ", " + shown_name(entry.data_file) + ":" + std::to_string(entry.line);
+    items.push_back(CompletionFact{entry.pattern, CompletionFact::Kind::form, detail});
   }
   for (const Entry& entry : entries_) {
     std::string mnemonic = entry.pattern.substr(0, entry.pattern.find(' '));
-    if (!forms.contains(mnemonic) && mnemonics.insert(mnemonic).second) {
-      items.push_back(CompletionFact{mnemonic, CompletionFact::Kind::mnemonic, "mnemonic"});
-    }
+    if (forms.contains(mnemonic) || !mnemonics.insert(mnemonic).second) continue;
+    bool built_in = entry.data_file.empty();
+    items.push_back(CompletionFact{mnemonic, built_in ? CompletionFact::Kind::directive : CompletionFact::Kind::mnemonic,
+                                   built_in ? "directive" : "mnemonic"});
   }
   // The scope at the line: the last global label defined on it or before.
   std::optional<std::uint16_t> file = file_number(file_name);

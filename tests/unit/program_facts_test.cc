@@ -178,7 +178,7 @@ TEST(ProgramFacts, CompletionOffersTheTablesNamesInScopeMacrosAndDirectives) {
   const std::vector<CompletionFact> at_five = facts.completion("prog.asm", 5);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"LD A,#", "2 bytes, t.dat:2"}, {"JP $", "3 bytes, t.dat:4"}, {"NOP", "1 byte, t.dat:1"},
-      {"LD", "mnemonic"},             {"ORG $", "directive"},       {"@COUNT", "EQU $0003"},
+      {"LD", "mnemonic"},             {"ORG", "directive"},       {"@COUNT", "EQU $0003"},
       {"@START", "label $0100"},      {"@.LOOP", "@START.LOOP, label $0102"},
       {"twice", "macro"},             {"INCLUDE", "directive"},     {"ENDM", "directive"},
       {"@twice.in.1", "absent"},  // an expansion's own

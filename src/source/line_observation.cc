@@ -80,22 +80,23 @@ void observe_constant(Assembly& a, std::string_view name, std::string_view rest)
 }
 
 void observe_directive_line(Assembly& a, std::string_view text) {
-  ProgramWatch& watch = *a.watch;
   LineParts parts = split_line(text);
   Directive directive = directive_of(parts.word);
-  if (directive == Directive::none) return;
+  if (!reads_names(directive)) return;
   a.sources.enter_text(text);
-  if (directive == Directive::macro) {
-    std::string_view name = parts.operand.substr(0, parts.operand.find(' '));
-    if (name.empty()) return;
-    ObservedMacro macro{watch.range_of(name), name, watch.expanding};
-    watch.observer.macro_defined(macro);
-  } else if (reads_names(directive)) {
-    // A REPT's counter, after its count, is no reference.
-    std::string_view operand = parts.operand;
-    if (directive == Directive::rept) operand = operand.substr(0, operand.find(','));
-    watch.refer_names(operand, a.scope.name());
-  }
+  // A REPT's counter, after its count, is no reference.
+  std::string_view operand = parts.operand;
+  if (directive == Directive::rept) operand = operand.substr(0, operand.find(','));
+  a.watch->refer_names(operand, a.scope.name());
+}
+
+void observe_definition_line(Assembly& a, std::string_view text) {
+  ProgramWatch& watch = *a.watch;
+  LineParts parts = split_line(text);
+  if (directive_of(parts.word) != Directive::macro) return;
+  std::string_view name = parts.operand.substr(0, parts.operand.find(' '));
+  ObservedMacro macro{watch.range_of(name), name, watch.expanding};
+  watch.observer.macro_defined(macro);
 }
 
 void observe_call(Assembly& a, std::string_view text) {

@@ -25,9 +25,11 @@ void observe_line(Assembly& assembly, std::int32_t position, std::int64_t advanc
 void observe_constant(Assembly& assembly, std::string_view name, std::string_view rest);
 
 // A line that the expander is about to take, outside a definition's body:
-// a MACRO line defines a macro; IF, ELSEIF, IFDEF, IFNDEF and REPT refer to
-// names.
+// IF, ELSEIF, IFDEF, IFNDEF and REPT refer to names.
 void observe_directive_line(Assembly& assembly, std::string_view text);
+// A line that the expander took, after which it reads a definition's body:
+// a MACRO line has defined a macro. Its text is still the current text.
+void observe_definition_line(Assembly& assembly, std::string_view text);
 // A line that the expander has found to be a macro call, its text still
 // the current text.
 void observe_call(Assembly& assembly, std::string_view text);

@@ -190,9 +190,11 @@ void Pass::take_line(std::string_view text, std::size_t depth) {
   std::int32_t start = position_;
   a_.line_entry = nullptr;
   names_.move_to(start + std::int32_t{a_.settings.origin});
-  if (a_.watch && !expander_.defining()) observe_directive_line(a_, text);
+  bool outside_definition = a_.watch && !expander_.defining();
+  if (outside_definition) observe_directive_line(a_, text);
   LineVerdict verdict = expander_.take(text, stack_.size());
   if (a_.watch && verdict == LineVerdict::call) observe_call(a_, text);
+  if (outside_definition && expander_.defining()) observe_definition_line(a_, text);
   if (verdict == LineVerdict::assemble) {
     position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
   } else if (verdict == LineVerdict::call && !expander_.call_label().empty()) {

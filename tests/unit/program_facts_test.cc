@@ -206,6 +206,23 @@ TEST(ProgramFacts, TheLinesBeforeAnErrorStillAnswer) {
   EXPECT_EQ(shown(facts.symbols("prog.asm")), "@A@1 ");
 }
 
+TEST(ProgramFacts, ConditionsReferToNamesAndABranchNotTakenDefinesNothing) {
+  const ProgramFacts facts = facts_of(
+      "@ON:    EQU 1\n"
+      "        IFNDEF @ON\n"
+      "        macro m\n"
+      "        nop\n"
+      "        endm\n"
+      "        ELSE\n"
+      "        macro m\n"
+      "        ld a,1\n"
+      "        endm\n"
+      "        ENDIF\n"
+      "        m\n");
+  EXPECT_EQ(shown(facts.definition("prog.asm", 11, 8)), "prog.asm:7:14-15");
+  EXPECT_EQ(shown(facts.references("prog.asm", 1, 0, true)), "prog.asm:1:0-3 prog.asm:2:15-18");
+}
+
 TEST(ProgramFacts, TheClassicDialectToo) {
   const ProgramFacts facts = facts_of("@A: NOP\nJP    @A\n@B:   LD A,5\n", {});
   EXPECT_EQ(shown(facts.references("prog.asm", 2, 7, true)), "prog.asm:1:0-2 prog.asm:2:6-8");

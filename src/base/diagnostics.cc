@@ -152,7 +152,7 @@ Diagnostics::Bytes Diagnostics::bytes_of(const Place& place, std::string_view li
     SpaceRule rule = settings_.extended ? SpaceRule::extended : SpaceRule::classic;
     std::size_t offset = place.in_text ? place.spot.offset : 0;
     std::size_t length = place.in_text ? place.length : std::string_view::npos;
-    ReadBytes bytes = read_bytes_of(line, settings_.comment_delimiter, rule, offset, length);
+    ReadBytes bytes = read_bytes_of(read_origins(line, settings_.comment_delimiter, rule), offset, length);
     first_byte = bytes.first;
     end_byte = bytes.end > bytes.first ? bytes.end : first_byte + 1;
   }

@@ -38,9 +38,15 @@ ObservedRange ProgramWatch::range_of(std::string_view piece) {
   if (spot.file < sources_.file_count()) range.file = sources_.file_name(spot.file);
   std::size_t length = inside ? sources_.written_length(piece) : std::string_view::npos;
   SpaceRule rule = settings_.extended ? SpaceRule::extended : SpaceRule::classic;
+  // A line's ranges are taken one after another: its origins once.
+  // The kept text may have moved as it grew: the line is found again.
   last_line_ = line_text(spot.file, spot.line);
-  ReadBytes bytes = read_bytes_of(last_line_, settings_.comment_delimiter, rule,
-                                  inside ? spot.offset : 0, length);
+  if (spot.file != origins_file_ || spot.line != origins_line_ || origins_.empty()) {
+    origins_ = read_origins(last_line_, settings_.comment_delimiter, rule);
+    origins_file_ = spot.file;
+    origins_line_ = spot.line;
+  }
+  ReadBytes bytes = read_bytes_of(origins_, inside ? spot.offset : 0, length);
   range.first = static_cast<std::uint32_t>(bytes.first);
   range.end = static_cast<std::uint32_t>(bytes.end);
   return range;

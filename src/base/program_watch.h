@@ -45,7 +45,11 @@ class ProgramWatch {
   const Settings& settings_;
   const SourceMap& sources_;
   std::vector<std::vector<std::uint32_t>> line_starts_;  // by file number: where lines 1, 2, ... start
-  std::string_view last_line_;  // the line of the range taken last
+  // The line of the range taken last, and read_origins of it.
+  std::string_view last_line_;
+  std::vector<std::uint32_t> origins_;
+  std::uint16_t origins_file_ = 0;
+  std::uint32_t origins_line_ = 0;
   std::string full_name_;
 };
 

@@ -53,9 +53,13 @@ bool is_name_rest(std::string_view rest, bool extended) {
 }  // namespace
 
 ProgramFacts::Place ProgramFacts::place_of(const ObservedRange& range) {
-  auto known = std::find(files_.begin(), files_.end(), range.file);
-  if (known == files_.end()) known = files_.insert(files_.end(), std::string(range.file));
-  return Place{static_cast<std::uint16_t>(known - files_.begin()), range.line, range.first, range.end};
+  // Most places are in the file of the place before.
+  if (last_file_ >= files_.size() || files_[last_file_] != range.file) {
+    auto known = std::find(files_.begin(), files_.end(), range.file);
+    if (known == files_.end()) known = files_.insert(files_.end(), std::string(range.file));
+    last_file_ = static_cast<std::size_t>(known - files_.begin());
+  }
+  return Place{static_cast<std::uint16_t>(last_file_), range.line, range.first, range.end};
 }
 
 std::optional<std::uint16_t> ProgramFacts::file_number(std::string_view file) const {
@@ -86,8 +90,7 @@ std::int32_t ProgramFacts::entry_of(const ObservedEntry& entry) {
 
 void ProgramFacts::table_entry(const ObservedEntry& entry) {
   entries_.push_back(Entry{std::string(entry.pattern), entry.bytes, std::string(entry.data_file), entry.line});
-  entry_index_.emplace(std::string(entry.data_file) + '\n' + std::to_string(entry.line) + '\n' + std::string(entry.pattern),
-                       static_cast<std::int32_t>(entries_.size() - 1));
+  entry_index_.emplace(entry.pattern.data(), static_cast<std::int32_t>(entries_.size() - 1));
 }
 
 void ProgramFacts::line_assembled(const ObservedLine& observed) {
@@ -100,8 +103,7 @@ void ProgramFacts::line_assembled(const ObservedLine& observed) {
   line.expanded = observed.expanded;
   if (!observed.entry.pattern.empty()) {
     const ObservedEntry& entry = observed.entry;
-    auto known = entry_index_.find(std::string(entry.data_file) + '\n' + std::to_string(entry.line) + '\n' +
-                                   std::string(entry.pattern));
+    auto known = entry_index_.find(entry.pattern.data());
     line.entry = known != entry_index_.end() ? known->second : entry_of(entry);
   }
   if (!observed.expanded) open_call_.reset();

@@ -165,8 +165,11 @@ class ProgramFacts : public ProgramObserver {
   bool extended_ = false;
   std::string folder_;
   std::vector<std::string> files_;
+  std::size_t last_file_ = 0;  // of the place taken last
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::int32_t> entry_index_;  // by data file, line and pattern
+  // The tables' entries by their pattern's text, which stays where it is
+  // for the run.
+  std::unordered_map<const char*, std::int32_t> entry_index_;
   std::vector<Line> lines_;
   std::vector<Name> definitions_;
   std::vector<Name> references_;

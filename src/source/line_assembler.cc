@@ -34,11 +34,6 @@ std::string_view define_line_label(Assembly& a, std::int32_t position, std::stri
   return text.substr(colon + 1);
 }
 
-// The name a classic line's label defines, or empty.
-std::string_view line_label_of(std::string_view text) {
-  return text.starts_with('@') ? text.substr(0, text.find(':')) : std::string_view{};
-}
-
 // How far PAD moves from `position` to the next address that is a multiple
 // of n; truncating division keeps the remainder's sign that of the address.
 std::int64_t padding(Assembly& a, std::int32_t position, std::int64_t n, std::string_view instruction) {
@@ -124,24 +119,17 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   text = prepare_extended_line(a, text);
   std::string_view instruction = text;
   std::string_view own_name;
-  auto origin = std::int32_t{a.settings.origin};
   if (instruction.starts_with('@')) {
     std::size_t colon = instruction.find(':');
     std::string_view rest = instruction.substr(colon == std::string_view::npos ? instruction.size() : colon + 1);
     while (rest.starts_with(' ')) rest.remove_prefix(1);
-    std::int32_t address = position + origin;
-    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest, address)) {
-      if (a.watch) observe_constant(a, instruction.substr(0, colon), rest);
-      return 0;
-    }
+    std::int32_t address = position + std::int32_t{a.settings.origin};
+    if (colon != std::string_view::npos && define_constant(a, instruction.substr(0, colon), rest, address)) return 0;
     own_name = instruction.substr(0, colon);
     instruction = define_line_label(a, position, instruction);
   }
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
-  if (instruction.empty()) {
-    if (a.watch) observe_line(a, position, 0, origin, own_name, instruction);
-    return 0;
-  }
+  if (instruction.empty()) return 0;
 
   KnownLabels names(a.labels, position + std::int32_t{a.settings.origin}, own_name);
   ExtendedChoice choice = find_extended_choice(a.table, instruction, names);
@@ -156,36 +144,47 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
     advance = emit_extended_encoding(a, a.fixups, names, *entry, position, instruction, choice.classic_operands) -
               position;
   }
-  if (a.watch) observe_line(a, position, advance, origin, own_name, instruction);
   return static_cast<edition::LineAdvance>(advance);
 }
 
-edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
-  normalize_spaces(text, SpaceRule::extended);
-  return assemble_normalized_extended_line(a, position, text);
-}
-
-}  // namespace
-
-edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
-  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
+edition::LineAdvance assemble_normalized_classic_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
   while (instruction.starts_with(' ')) instruction.remove_prefix(1);
-  auto origin = std::int32_t{a.settings.origin};
-  if (instruction.empty()) {
-    if (a.watch) observe_line(a, position, 0, origin, line_label_of(text), instruction);
-    return 0;
-  }
+  if (instruction.empty()) return 0;
 
   const TableEntry* entry = find_best_entry(a.table, instruction);
   if (!entry) reject_line(a, instruction);
   a.line_entry = entry;
   std::int64_t advance = a.table.is_directive(entry) ? perform_directive(a, entry, position, instruction)
                                                      : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
-  if (a.watch) observe_line(a, position, advance, origin, line_label_of(text), instruction);
   return static_cast<edition::LineAdvance>(advance);
+}
+
+// A line assembled while a program observer watches: it is told what the
+// line did once it is done. Kept apart, so that the lines of a run without
+// one pay a null test.
+[[gnu::noinline]] edition::LineAdvance assemble_watched_line(Assembly& a, std::int32_t position,
+                                                             std::string_view text) {
+  auto origin = std::int32_t{a.settings.origin};
+  edition::LineAdvance advance = a.settings.extended ? assemble_normalized_extended_line(a, position, text)
+                                                     : assemble_normalized_classic_line(a, position, text);
+  observe_line(a, position, advance, origin);
+  return advance;
+}
+
+edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
+  normalize_spaces(text, SpaceRule::extended);
+  return assemble_normalized_line(a, position, text);
+}
+
+}  // namespace
+
+edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
+  if (a.watch) [[unlikely]] return assemble_watched_line(a, position, text);
+  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
+  return assemble_normalized_classic_line(a, position, text);
 }
 
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {

@@ -55,9 +55,22 @@ void observe_table(Assembly& a) {
   for (const TableEntry& entry : a.table.search_order()) observer.table_entry(observed_entry(a.table, entry));
 }
 
-void observe_line(Assembly& a, std::int32_t position, std::int64_t advance, std::int32_t origin,
-                  std::string_view label, std::string_view instruction) {
+void observe_line(Assembly& a, std::int32_t position, std::int64_t advance, std::int32_t origin) {
   ProgramWatch& watch = *a.watch;
+  std::string_view text = a.sources.current_text();
+  std::string_view label;
+  std::string_view instruction = text;
+  if (text.starts_with('@')) {
+    std::size_t colon = text.find(':');
+    label = text.substr(0, colon);
+    instruction = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+  }
+  while (instruction.starts_with(' ')) instruction.remove_prefix(1);
+  if (a.settings.extended && !label.empty() && (instruction == "EQU" || instruction.starts_with("EQU "))) {
+    define_name(a, label, true);
+    watch.refer_names(instruction, a.scope.name());
+    return;
+  }
   if (!label.empty()) define_name(a, label, false);
   if (instruction.empty()) return;
   ObservedLine line;
@@ -72,11 +85,6 @@ void observe_line(Assembly& a, std::int32_t position, std::int64_t advance, std:
   line.expanded = watch.expanding;
   watch.observer.line_assembled(line);
   watch.refer_names(instruction, a.scope.name());
-}
-
-void observe_constant(Assembly& a, std::string_view name, std::string_view rest) {
-  define_name(a, name, true);
-  a.watch->refer_names(rest, a.scope.name());
 }
 
 void observe_directive_line(Assembly& a, std::string_view text) {

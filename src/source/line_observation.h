@@ -16,13 +16,10 @@ struct Assembly;
 void observe_table(Assembly& assembly);
 
 // A line assembled from `position`, which moved it by `advance`, with the
-// origin `origin` in force before it. `label` is the name it defines (a
-// piece of the current text, or empty) and `instruction` the rest.
-void observe_line(Assembly& assembly, std::int32_t position, std::int64_t advance, std::int32_t origin,
-                  std::string_view label, std::string_view instruction);
-
-// "@NAME: EQU VALUE", `rest` being the text after the colon.
-void observe_constant(Assembly& assembly, std::string_view name, std::string_view rest);
+// origin `origin` in force before it; its text as matched is still the
+// current text. Its label or EQU name is defined, its bytes are placed, and
+// it refers to the names in the rest.
+void observe_line(Assembly& assembly, std::int32_t position, std::int64_t advance, std::int32_t origin);
 
 // A line that the expander is about to take, outside a definition's body:
 // IF, ELSEIF, IFDEF, IFNDEF and REPT refer to names.

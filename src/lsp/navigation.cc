@@ -3,8 +3,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "lsp/dispatch.h"
 #include "lsp/document_run.h"
@@ -20,7 +20,7 @@ using nlohmann::json;
 
 // A file of another place than an open document is read from the disk
 // only up to this size to turn its columns into the editor's.
-constexpr std::streamsize most_read_bytes = std::streamsize{64} << 20;
+constexpr std::size_t most_read_bytes = std::size_t{64} << 20;
 
 // The facts of the program a document belongs to, and the texts of the
 // files they name, for the editor's positions.
@@ -74,9 +74,11 @@ class Answers {
     auto [kept, added] = texts_.try_emplace(file);
     if (added) {
       std::ifstream stream(file.starts_with('/') ? file : state_.workspace.folder + file, std::ios::binary);
-      std::vector<char> bytes(static_cast<std::size_t>(most_read_bytes));
-      stream.read(bytes.data(), most_read_bytes);
-      kept->second.assign(bytes.data(), static_cast<std::size_t>(std::max<std::streamsize>(0, stream.gcount())));
+      char block[65536];
+      std::string& text = kept->second;
+      while (text.size() < most_read_bytes && (stream.read(block, sizeof block) || stream.gcount() > 0)) {
+        text.append(block, static_cast<std::size_t>(stream.gcount()));
+      }
     }
     return kept->second;
   }

@@ -472,14 +472,7 @@ std::vector<DocumentCase> program_cases() {
   };
 }
 
-class LanguageServerProgram : public testing::TestWithParam<DocumentCase> {};
-
-TEST_P(LanguageServerProgram, AnswersAsExpected) {
-  check_documents_on(GetParam(), full_binary(), "tolvar");
-  check_documents_on(GetParam(), compact_binary(), "tolvar16");
-}
-
-INSTANTIATE_TEST_SUITE_P(Program, LanguageServerProgram, testing::ValuesIn(program_cases()),
+INSTANTIATE_TEST_SUITE_P(Program, LanguageServerDocuments, testing::ValuesIn(program_cases()),
                          [](const testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
 }  // namespace

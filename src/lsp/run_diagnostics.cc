@@ -44,7 +44,9 @@ class Places {
   json range(const ReportPlace& place) {
     std::uint32_t line = place.line > 0 ? place.line - 1 : 0;
     std::string_view text = line_text(place.line > 0 ? place.file : std::string(), line);
-    if (place.line == 0 || place.column == 0) return {{"start", position(line, 0)}, {"end", position(line, utf16_length(text))}};
+    if (place.line == 0 || place.column == 0) {
+      return {{"start", position(line, 0)}, {"end", position(line, utf16_length(text))}};
+    }
     std::size_t first = std::min<std::size_t>(place.column - 1, text.size());
     std::size_t end = std::min<std::size_t>(first + place.length, text.size());
     std::uint32_t start = utf16_length(text.substr(0, first));
@@ -74,8 +76,7 @@ class Places {
     std::string path = path_of(file);
     auto [known, fresh] = disk_texts_.try_emplace(path);
     if (fresh) {
-      FileSystemOpener disk;
-      if (std::unique_ptr<ByteSource> source = disk.open(path)) {
+      if (std::unique_ptr<ByteSource> source = state_.disk->open(path)) {
         char buffer[65536];
         while (std::size_t got = source->read_some(buffer, sizeof buffer)) known->second.append(buffer, got);
       }

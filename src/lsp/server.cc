@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "base/streams.h"
 #include "edition.h"
 #include "lsp/dispatch.h"
 #include "lsp/message_framing.h"
@@ -21,8 +23,9 @@ class Server {
  public:
   Server(const MessageSender& send, const ServerSetup& setup) : send_(send), setup_(setup) {
     register_handlers(dispatch_);
+    state_.disk = setup_.disk ? setup_.disk : &file_system_;
     state_.table_dirs = setup_.table_dirs;
-    state_.workspace = workspace_from(json::object(), setup_.base_arguments, setup_.working_folder);
+    state_.workspace = workspace_from(json::object(), setup_.base_arguments, setup_.working_folder, *state_.disk);
     state_.notify = [this](const std::string& method, json params) {
       this->send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
     };
@@ -45,6 +48,7 @@ class Server {
   const MessageSender& send_;
   const ServerSetup& setup_;
   Dispatch dispatch_;
+  FileSystemOpener file_system_;
   ServerState state_;
   Phase phase_ = Phase::waiting;
   bool write_failed_ = false;
@@ -76,7 +80,7 @@ bool asks_for_related_information(const json& params) {
 void Server::initialize(const json& id, const json& params) {
   if (phase_ == Phase::serving) return reply_error(id, rpc_error::invalid_request, "The server is initialized already");
   try {
-    state_.workspace = workspace_from(params, setup_.base_arguments, setup_.working_folder);
+    state_.workspace = workspace_from(params, setup_.base_arguments, setup_.working_folder, *state_.disk);
   } catch (const json::exception&) {
     return reply_error(id, rpc_error::invalid_params, "initializationOptions.args is not a list of strings");
   }
@@ -89,7 +93,9 @@ void Server::initialize(const json& id, const json& params) {
 void Server::answer_request(const json& id, const std::string& method, const json& params) {
   if (phase_ == Phase::shut_down) return reply_error(id, rpc_error::invalid_request, "The server is shut down");
   if (method == "initialize") return initialize(id, params);
-  if (phase_ == Phase::waiting) return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  if (phase_ == Phase::waiting) {
+    return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  }
   if (method == "shutdown") {
     phase_ = Phase::shut_down;
     return reply(id, nullptr);
@@ -101,6 +107,10 @@ void Server::answer_request(const json& id, const std::string& method, const jso
     result = (*handler)(state_, params);
   } catch (const json::exception& problem) {
     return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::invalid_argument& problem) {
+    return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::exception& problem) {
+    return reply_error(id, rpc_error::internal_error, problem.what());
   }
   if (const ResponseError* error = std::get_if<ResponseError>(&result)) {
     return reply_error(id, error->code, error->message);
@@ -114,8 +124,8 @@ void Server::serve_notification(const std::string& method, const json& params) {
   if (!handler) return;  // "$/cancelRequest" among them: every request is answered before the next is read
   try {
     (*handler)(state_, params);
-  } catch (const json::exception&) {
-    // A notification of the wrong shape has no answer to carry an error.
+  } catch (const std::exception&) {
+    // A notification of the wrong shape (or one that fails) has no answer to carry an error.
   }
 }
 

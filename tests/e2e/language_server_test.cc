@@ -207,6 +207,7 @@ struct DocumentCase {
   std::vector<std::string> answers;
   std::string initialization_options = "";  // JSON, or nothing
   bool related_information = true;          // the client shows notes as related information
+  std::vector<std::string> server_arguments = {};  // beside --lsp
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* stream) { *stream << c.name; }
@@ -253,6 +254,7 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   Invocation invocation;
   invocation.executable = executable;
   invocation.args = {"--lsp"};
+  invocation.args.insert(invocation.args.end(), c.server_arguments.begin(), c.server_arguments.end());
   invocation.stdin_bytes = input;
   invocation.stdin_mode = StdinMode::Pipe;
   invocation.for_corpus = false;
@@ -260,6 +262,13 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   EXPECT_EQ(escape_bytes(actual.out), escape_bytes(output)) << program;
   EXPECT_EQ(actual.err, "") << program;
   EXPECT_EQ(actual.status, 0) << program;
+}
+
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string all;
+  all.reserve(text.size() * count);
+  for (std::size_t k = 0; k < count; ++k) all += text;
+  return all;
 }
 
 const CaseFile table_args{"tolvar.args", "# the made-up processor\n-f\nt.dat\n"};
@@ -318,11 +327,25 @@ std::vector<DocumentCase> document_cases() {
        {published("p.asm", 1,
                   {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
                               {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})}},
+      {"server_arguments_come_before_the_workspace_s",
+       {table_args, {"t.dat", "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n"}},
+       {opened("p.asm", "NOP\nLDX 200\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
+                              {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})},
+       "", true, {"--strict"}},
       {"client_arguments_take_the_place_of_the_folder_file",
        {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
        {opened("p.asm", "NOP\nBOGUS\n")},
        {published("p.asm", 1, {diagnostic({1, 0, 5}, error_severity, illegal)})},
        R"({"args":["-f","t.dat"]})"},
+      {"arguments_open_in_the_editor_are_the_ones_runs_take",
+       {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
+       {opened("p.asm", "NOP\n"), opened("tolvar.args", "-f\nt.dat\n", "plaintext"),
+        edited("tolvar.args", 2, {1, 0, 5}, "gone.dat")},
+       {published("p.asm", 1, {diagnostic({0, 0, 3}, error_severity, "missing.dat: Cannot locate data file")}),
+        published("p.asm", 1, {}),
+        published("p.asm", 1, {diagnostic({0, 0, 3}, error_severity, "gone.dat: Cannot locate data file")})}},
       {"no_table_found_on_the_first_line",
        {},
        {opened("p.asm", "NOP\n")},
@@ -331,6 +354,28 @@ std::vector<DocumentCase> document_cases() {
        {{"tolvar.args", "--bogus\n"}},
        {opened("p.asm", "NOP\n")},
        {published("p.asm", 1, {diagnostic({0, 0, 0}, error_severity, "Unrecognized argument: -bogus")})}},
+      // A line of 1 MB ends its run at the line's limit; a document of 10 MB
+      // where the image is full.
+      {"long_line_and_large_document",
+       {table_args, made_up},
+       {opened("line.asm", "NOP\n" + std::string(std::size_t{1} << 20, 'x') + "\n"),
+        opened("big.asm", repeated("NOP\n", std::size_t{10} << 18))},
+       {published("line.asm", 1, {diagnostic({1, 79, 80}, error_severity, "Length of input line too long")}),
+        published("big.asm", 1, {diagnostic({59999, 0, 3}, error_severity, "Program too large for memory")})}},
+      // Counts below 0 are 0, those past 32 bits the largest; a change that
+      // is no integer count is dropped whole, and the server goes on.
+      {"positions_out_of_range_and_of_the_wrong_kind",
+       {table_args, made_up},
+       {opened("p.asm", "BOGUS\n"),
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"range":{"end":)"
+        R"({"character":99999999999,"line":0},"start":{"character":-1,"line":-7}},"text":"NOP"}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":2}}})",
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"text":"X\n"},)"
+        R"({"range":{"end":{"character":0,"line":1.5},"start":{"character":0,"line":0}},"text":""}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":3}}})",
+        edited("p.asm", 4, {0, 0, 0}, "  ")},
+       {published("p.asm", 1, {diagnostic({0, 0, 5}, error_severity, illegal)}), published("p.asm", 2, {}),
+        published("p.asm", 4, {})}},
       {"table_checked_on_its_own_lines",
        {table_args, made_up},
        {opened("c.dat", "NOP|00\nNOP|01\n", "plaintext"), edited("c.dat", 2, {1, 0, 3}, "HALT")},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lsp/dispatch.h"
+#include "lsp/document_handlers.h"
 #include "lsp/document_run.h"
 #include "lsp/file_uri.h"
 #include "lsp/program_facts.h"
@@ -36,7 +37,7 @@ class Answers {
 
   // The 1-based line and byte column of an editor's position in the document.
   std::pair<std::uint32_t, std::uint32_t> place_of(const json& position) const {
-    TextPosition at{position.at("line").get<std::uint32_t>(), position.at("character").get<std::uint32_t>()};
+    TextPosition at = position_of(position);
     std::size_t start = offset_of(document_.text, TextPosition{at.line, 0});
     return {at.line + 1, static_cast<std::uint32_t>(offset_of(document_.text, at) - start)};
   }

@@ -24,6 +24,7 @@
 #include "source/assembly.h"
 #include "run/run.h"
 #include "base/streams.h"
+#include "lsp/program_facts.h"
 #include "table/data_file.h"
 #include "table/matcher.h"
 
@@ -218,6 +219,29 @@ void BM_WholeRun(benchmark::State& state, const char* cpu, Spelling spelling = S
   run_whole(state, opener, program, arguments);
   state.SetLabel("items: source lines");
 }
+// The same run watched as the language server watches it: every line's
+// facts kept in a ProgramFacts, afresh for each run.
+void BM_ObservedRun(benchmark::State& state, const char* cpu) {
+  MemoryOpener opener;
+  opener.files["t.dat"] = table_text(cpu);
+  std::string program = program_for(opener.files["t.dat"], 20000);
+  std::vector<std::string> arguments = {"--extended", "-f", "t.dat"};
+  for (auto _ : state) {
+    StringSource input(program);
+    ProgramFacts facts;
+    MemorySink sink;
+    RunOutput result = run_tolvar(arguments, opener, input, sink, {}, nullptr, RunHooks{nullptr, &facts});
+    if (result.status != 0) {
+      state.SkipWithError(result.err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(&facts);
+  }
+  state.SetItemsProcessed(state.iterations() * 20000);
+  state.SetLabel("items: source lines");
+}
+BENCHMARK_CAPTURE(BM_ObservedRun, z80_extended, "z80")->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_WholeRun, z80, "z80")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, 6502, "6502")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, z80_extended, "z80", Spelling::extended)->Unit(benchmark::kMillisecond);

@@ -10,13 +10,6 @@
 namespace tolvar {
 namespace {
 
-// The part of a line as read that became its normalised text: up to a NUL
-// byte, then up to the comment delimiter.
-std::string_view uncommented(std::string_view line, std::string_view delimiter, SpaceRule rule) {
-  line = line.substr(0, line.find('\0'));
-  return line.substr(0, comment_start(line, delimiter, rule));
-}
-
 // The column of a byte of the line; past its end, one column a byte.
 std::uint32_t column_of(std::string_view line, std::size_t offset) {
   std::uint32_t column = display_column(line, offset);
@@ -157,12 +150,11 @@ Diagnostics::Bytes Diagnostics::bytes_of(const Place& place, std::string_view li
   } else {
     // Back from the normalised text to the line as read.
     SpaceRule rule = settings_.extended ? SpaceRule::extended : SpaceRule::classic;
-    std::vector<std::uint32_t> origins = normalized_origins(uncommented(line, settings_.comment_delimiter, rule), rule);
-    std::size_t last = origins.size() - 1;  // the entry for the end
-    std::size_t first = place.in_text ? std::min<std::size_t>(place.spot.offset, last) : 0;
-    std::size_t end = place.in_text ? std::min<std::size_t>(first + place.length, last) : last;
-    first_byte = origins[first];
-    end_byte = end > first ? origins[end - 1] + 1 : first_byte + 1;
+    std::size_t offset = place.in_text ? place.spot.offset : 0;
+    std::size_t length = place.in_text ? place.length : std::string_view::npos;
+    ReadBytes bytes = read_bytes_of(read_origins(line, settings_.comment_delimiter, rule), offset, length);
+    first_byte = bytes.first;
+    end_byte = bytes.end > bytes.first ? bytes.end : first_byte + 1;
   }
   return Bytes{first_byte, end_byte};
 }

@@ -4,9 +4,12 @@
 // assembly that the pass drives.
 #pragma once
 
+#include <memory>
+
 #include "base/code_image.h"
 #include "base/diagnostics.h"
 #include "base/field_check.h"
+#include "base/program_watch.h"
 #include "base/run_hooks.h"
 #include "base/settings.h"
 #include "base/source_map.h"
@@ -20,6 +23,7 @@ struct RunBase {
   CodeImage image;
   Placements placements;  // strict mode: which line placed each byte
   RunHooks hooks;         // what an in-process caller watches
+  std::unique_ptr<ProgramWatch> watch;  // set when hooks.program is
 };
 
 }  // namespace tolvar

@@ -147,6 +147,8 @@ class SourceMap {
     pieces_ = {};
   }
   const SourceSpot& current() const { return current_; }
+  // The text entered last: the line being assembled, as it is matched.
+  std::string_view current_text() const { return text_; }
 
   // Where `piece` lies: inside the current text, its offset there; else the
   // start of the current line's text. `inside` tells which.

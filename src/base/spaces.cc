@@ -213,4 +213,17 @@ std::size_t extended_comment_start(std::string_view text, std::string_view delim
   return std::string_view::npos;
 }
 
+std::vector<std::uint32_t> read_origins(std::string_view line, std::string_view delimiter, SpaceRule rule) {
+  line = line.substr(0, line.find('\0'));
+  return normalized_origins(line.substr(0, comment_start(line, delimiter, rule)), rule);
+}
+
+ReadBytes read_bytes_of(const std::vector<std::uint32_t>& origins, std::size_t offset, std::size_t length) {
+  std::size_t last = origins.size() - 1;  // the entry for the end
+  std::size_t first = std::min(offset, last);
+  std::size_t end = length >= last - first ? last : first + length;
+  if (end == first) return ReadBytes{origins[first], origins[first]};
+  return ReadBytes{origins[first], std::size_t{origins[end - 1]} + 1};
+}
+
 }  // namespace tolvar

@@ -47,4 +47,18 @@ inline std::size_t comment_start(std::string_view text, std::string_view delimit
   return rule == SpaceRule::classic ? text.find(delimiter) : extended_comment_start(text, delimiter);
 }
 
+// For a physical line as read, normalized_origins of the text it holds
+// before a NUL byte and its comment: where each character of its
+// normalised text came from, then its end.
+std::vector<std::uint32_t> read_origins(std::string_view line, std::string_view delimiter, SpaceRule rule);
+
+// The bytes [first, end) of the line whose read_origins are `origins` that
+// `length` characters of its normalised text from `offset` came from
+// (clipped to the text; first == end for none).
+struct ReadBytes {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+ReadBytes read_bytes_of(const std::vector<std::uint32_t>& origins, std::size_t offset, std::size_t length);
+
 }  // namespace tolvar

@@ -86,4 +86,10 @@ std::string_view directive_name(Directive directive) {
   return {};
 }
 
+std::vector<std::string_view> directive_names() {
+  std::vector<std::string_view> all;
+  for (const Named& named : names) all.push_back(named.name);
+  return all;
+}
+
 }  // namespace tolvar

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tolvar {
 
@@ -55,6 +56,8 @@ inline bool may_begin_directive(char c) {
 
 // The directive's name as written in messages ("ENDM").
 std::string_view directive_name(Directive directive);
+// Every directive's name, MACRO first.
+std::vector<std::string_view> directive_names();
 
 // True for IF, IFDEF, IFNDEF, ELSEIF, ELSE and ENDIF.
 inline bool is_conditional(Directive directive) {

@@ -68,6 +68,8 @@ class Expander {
   }
   // True while an expansion is under way.
   bool expanding_any() const { return !frames_.empty(); }
+  // True while the body of a MACRO or a REPT is being read.
+  bool defining() const { return definition_.kind != Directive::none; }
 
   // The verdict on a line (its place and text entered already) read from
   // the innermost of `files` open files or from an expansion.

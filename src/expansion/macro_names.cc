@@ -11,9 +11,6 @@ namespace {
 bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 
-// The extended dialect's lines that no table entry describes.
-constexpr std::array<std::string_view, 5> line_directives = {"EQU", "INCLUDE", "DB", "DW", "DS"};
-
 }  // namespace
 
 bool is_macro_name(std::string_view name) {

@@ -3,11 +3,15 @@
 // something else by them.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace tolvar {
 
 class InstructionTable;
+
+// The extended dialect's lines that no table entry describes.
+inline constexpr std::array<std::string_view, 5> line_directives = {"EQU", "INCLUDE", "DB", "DW", "DS"};
 
 bool is_macro_name(std::string_view name);
 

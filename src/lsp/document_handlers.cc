@@ -87,9 +87,6 @@ std::int64_t version_of(const json& item) {
   return item.contains("version") && item["version"].is_number_integer() ? item["version"].get<std::int64_t>() : 0;
 }
 
-TextPosition position_of(const json& position) {
-  return TextPosition{count_of(position.at("line")), count_of(position.at("character"))};
-}
 
 TextChange change_of(const json& change) {
   TextChange taken;
@@ -136,6 +133,10 @@ void did_close(ServerState& state, const json& params) {
 }
 
 }  // namespace
+
+TextPosition position_of(const json& position) {
+  return TextPosition{count_of(position.at("line")), count_of(position.at("character"))};
+}
 
 void refresh_documents(ServerState& state, const std::string& uri) {
   const Document* document = state.documents.find(uri);

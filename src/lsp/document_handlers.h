@@ -7,7 +7,10 @@
 // tolvar.args is never run: an edit of it runs the documents again.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "lsp/text_positions.h"
 
 namespace tolvar {
 
@@ -15,6 +18,10 @@ class Dispatch;
 struct ServerState;
 
 void register_document_handlers(Dispatch& dispatch);
+
+// A position of the protocol's params: its line and character, each a
+// count (see count_of); throws on another shape.
+TextPosition position_of(const nlohmann::json& position);
 
 // Runs the document at `uri` and those that read it, and publishes what
 // changed.

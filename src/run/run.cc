@@ -8,6 +8,7 @@
 #include "base/shown_names.h"
 #include "base/streams.h"
 #include "output/run_outputs.h"
+#include "source/line_observation.h"
 #include "source/pass.h"
 #include "symbols/fixups.h"
 #include "table/data_file.h"
@@ -42,7 +43,7 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
   }
   check_output_settings(a, sink);
   // Reports after the pass and the listing need the lines again.
-  a.sources.keep_text = a.settings.gnu_form() || !a.settings.listing_path.empty();
+  a.sources.keep_text = a.settings.gnu_form() || !a.settings.listing_path.empty() || a.watch;
   a.records.wanted = !a.settings.listing_path.empty();
   std::unique_ptr<ByteSource> named_source;
   files.role = "source file";
@@ -52,6 +53,7 @@ int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink
     files.opened.push_back({"standard input", "", *identity});
   }
   files.role = "included file";
+  if (a.watch) observe_table(a);
   assemble_source(a, named_source ? *named_source : input, 0, &files);
   std::size_t resolving = 0;
   try {
@@ -94,6 +96,7 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   a.hooks = hooks;
+  if (hooks.program) a.watch = std::make_unique<ProgramWatch>(*hooks.program, a.settings, a.sources);
   a.diag.report_to(hooks.reports);
   a.diag.drain_out_to(out_stream);
   RunOutput result;
@@ -107,6 +110,7 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
     report_failure(a, sink, noted.opened, "Not enough memory");
     result.status = 1;
   }
+  if (a.watch) observe_end(a);
   release_all(a);
   result.out = std::move(a.diag.out);
   result.err = std::move(a.diag.err);

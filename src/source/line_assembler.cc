@@ -1,5 +1,7 @@
 #include "source/line_assembler.h"
 
+#include "source/line_observation.h"
+
 #include "codegen/data_fields.h"
 #include "codegen/encoder.h"
 #include "codegen/operands.h"
@@ -145,15 +147,7 @@ edition::LineAdvance assemble_normalized_extended_line(Assembly& a, std::int32_t
   return static_cast<edition::LineAdvance>(advance);
 }
 
-edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
-  normalize_spaces(text, SpaceRule::extended);
-  return assemble_normalized_extended_line(a, position, text);
-}
-
-}  // namespace
-
-edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
-  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
+edition::LineAdvance assemble_normalized_classic_line(Assembly& a, std::int32_t position, std::string_view text) {
   a.sources.enter_text(text);
   std::string_view instruction = text;
   if (instruction.starts_with('@')) instruction = define_line_label(a, position, instruction);
@@ -166,6 +160,31 @@ edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position
   std::int64_t advance = a.table.is_directive(entry) ? perform_directive(a, entry, position, instruction)
                                                      : emit_encoding(a, a.fixups, *entry, position, instruction) - position;
   return static_cast<edition::LineAdvance>(advance);
+}
+
+// A line assembled while a program observer watches: it is told what the
+// line did once it is done. Kept apart, so that the lines of a run without
+// one pay a null test.
+[[gnu::noinline]] edition::LineAdvance assemble_watched_line(Assembly& a, std::int32_t position,
+                                                             std::string_view text) {
+  auto origin = std::int32_t{a.settings.origin};
+  edition::LineAdvance advance = a.settings.extended ? assemble_normalized_extended_line(a, position, text)
+                                                     : assemble_normalized_classic_line(a, position, text);
+  observe_line(a, position, advance, origin);
+  return advance;
+}
+
+edition::LineAdvance assemble_extended_line(Assembly& a, std::int32_t position, std::string& text) {
+  normalize_spaces(text, SpaceRule::extended);
+  return assemble_normalized_line(a, position, text);
+}
+
+}  // namespace
+
+edition::LineAdvance assemble_normalized_line(Assembly& a, std::int32_t position, std::string_view text) {
+  if (a.watch) [[unlikely]] return assemble_watched_line(a, position, text);
+  if (a.settings.extended) return assemble_normalized_extended_line(a, position, text);
+  return assemble_normalized_classic_line(a, position, text);
 }
 
 edition::LineAdvance assemble_line(Assembly& a, std::int32_t position, std::string& text) {

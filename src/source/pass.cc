@@ -13,6 +13,7 @@
 #include "source/include_path.h"
 #include "source/known_labels.h"
 #include "source/line_assembler.h"
+#include "source/line_observation.h"
 #include "source/line_reader.h"
 
 namespace tolvar {
@@ -149,6 +150,7 @@ inline void Pass::step() {
 inline void Pass::step_once() {
   std::size_t files = stack_.size();
   if (expander_.expanding(files)) {
+    if (a_.watch) a_.watch->expanding = true;
     std::string_view text = expander_.next_line();
     if (a_.records.wanted || expander_.may_take(text)) {
       // The depth marks the line in the listing.
@@ -168,6 +170,7 @@ inline void Pass::step_once() {
     stack_.pop_back();
     return;
   }
+  if (a_.watch) a_.watch->expanding = false;
   a_.sources.enter_line(top.file, ++top.line);
   std::string_view text = top.reader.read_normalized_line(a_.diag);
   if (expander_.may_take(text)) {
@@ -187,7 +190,11 @@ void Pass::take_line(std::string_view text, std::size_t depth) {
   std::int32_t start = position_;
   a_.line_entry = nullptr;
   names_.move_to(start + std::int32_t{a_.settings.origin});
+  bool outside_definition = a_.watch && !expander_.defining();
+  if (outside_definition) observe_directive_line(a_, text);
   LineVerdict verdict = expander_.take(text, stack_.size());
+  if (a_.watch && verdict == LineVerdict::call) observe_call(a_, text);
+  if (outside_definition && expander_.defining()) observe_definition_line(a_, text);
   if (verdict == LineVerdict::assemble) {
     position_ = moved(a_, position_, assemble_normalized_line(a_, position_, text));
   } else if (verdict == LineVerdict::call && !expander_.call_label().empty()) {
@@ -231,6 +238,7 @@ void Pass::include() {
   }
   if (!bytes) a_.diag.fatal_showing(a_.include_shown, "Cannot open include file " + path);
   auto source = std::make_unique<OpenSource>(a_, *bytes, a_.sources.add_included_file(path), path);
+  if (a_.watch) observe_include(a_, a_.include_shown, source->file);
   source->owned = std::move(bytes);
   source->reader.read_error = "Cannot read include file " + path;
   push(std::move(source));

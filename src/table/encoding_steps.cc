@@ -44,4 +44,14 @@ EncodingSteps compile_encoding(std::string_view encoding, bool extended) {
   return steps;
 }
 
+std::size_t placed_bytes(const EncodingSteps& steps) {
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < steps.step_count; ++k) {
+    const EncodingStep& step = steps.steps[k];
+    if (step.kind == EncodingStep::Kind::fixed) bytes += step.count;
+    if (step.kind == EncodingStep::Kind::field) bytes += step.marker == '$' || step.marker == '%' ? 2 : 1;
+  }
+  return bytes;
+}
+
 }  // namespace tolvar

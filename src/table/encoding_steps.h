@@ -36,4 +36,8 @@ struct EncodingSteps {
 // read, as many as an entry keeps.
 EncodingSteps compile_encoding(std::string_view encoding, bool extended);
 
+// How many bytes the template places: its fixed bytes, and 2 for each "$"
+// and "%" field, 1 for each other field but "~", which places none.
+std::size_t placed_bytes(const EncodingSteps& steps);
+
 }  // namespace tolvar

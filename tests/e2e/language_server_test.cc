@@ -42,7 +42,9 @@ std::string result(const std::string& id, const std::string& value) {
 }
 
 std::string initialized(const std::string& program) {
-  return result("1", R"({"capabilities":{"textDocumentSync":{"change":2,"openClose":true}},"serverInfo":{"name":")" + program + R"(","version":")" TOLVAR_VERSION
+  return result("1", R"({"capabilities":{"completionProvider":{},"definitionProvider":true,"documentSymbolProvider":true,)"
+                     R"("hoverProvider":true,"referencesProvider":true,"renameProvider":{"prepareProvider":true},)"
+                     R"("textDocumentSync":{"change":2,"openClose":true}},"serverInfo":{"name":")" + program + R"(","version":")" TOLVAR_VERSION
                      R"("}})");
 }
 
@@ -409,6 +411,129 @@ TEST_P(LanguageServerDocuments, PublishesAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, LanguageServerDocuments, testing::ValuesIn(document_cases()),
+                         [](const testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
+
+
+// What the server knows of a program: requests at places of p.asm, which
+// includes inc.asm from the disk, and their answers.
+
+// A request about a place of a document (p.asm unless named), with more
+// params.
+std::string asked(int id, const std::string& method, int line, int character, const std::string& more = "",
+                  const std::string& name = "p.asm") {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"textDocument/)" + method +
+         R"(","params":{)" + more + R"("position":)" + position(line, character) + R"(,"textDocument":{"uri":)" +
+         uri(name) + "}}}";
+}
+
+std::string answered(int id, const std::string& value) {
+  return R"({"id":)" + std::to_string(id) + R"(,"jsonrpc":"2.0","result":)" + value + "}";
+}
+
+std::string refused(int id, const std::string& message) {
+  return R"({"error":{"code":-32803,"message":)" + quoted(message) + R"(},"id":)" + std::to_string(id) +
+         R"(,"jsonrpc":"2.0"})";
+}
+
+std::string location(const std::string& name, Span span) { return R"({"range":)" + range(span) + R"(,"uri":)" + uri(name) + "}"; }
+
+std::string hovered(const std::string& text, Span span) {
+  return R"({"contents":{"kind":"markdown","value":)" + quoted(text) + R"(},"range":)" + range(span) + "}";
+}
+
+const std::vector<CaseFile> program_files = {
+    {"tolvar.args", "--extended\n-f\nt.dat\n"},
+    {"t.dat", "NOP|00\nLD A,#|3E #\nJP $|C3 $\n"},
+    {"inc.asm", "@COUNT: EQU 3\n"},
+};
+
+const std::string program_text =
+    "@PORT:  EQU $10\n"
+    "        INCLUDE \"inc.asm\"\n"
+    "@START: LD A,@COUNT\n"
+    "@.LOOP: ld a,@PORT   ; \xC3\xA9\n"
+    "        JP @.LOOP\n"
+    "        db \"\xC3\xA9\",@PORT\n";
+
+std::string completed(const std::string& detail, int kind, const std::string& label) {
+  return R"({"detail":)" + quoted(detail) + R"(,"kind":)" + std::to_string(kind) + R"(,"label":)" + quoted(label) + "}";
+}
+
+std::vector<DocumentCase> program_cases() {
+  std::string directives;
+  for (const char* word : {"EQU", "INCLUDE", "DB", "DW", "DS", "MACRO", "ENDM", "EXITM", "REPT", "ENDR", "IF", "IFDEF",
+                           "IFNDEF", "ELSEIF", "ELSE", "ENDIF"}) {
+    directives += (directives.empty() ? "" : ",") + completed("directive", 14, word);
+  }
+  const std::string open = opened("p.asm", program_text);
+  const std::string clean = published("p.asm", 1, {});
+  return {
+      {"hover_shows_bytes_entry_and_values",
+       program_files,
+       {open, asked(2, "hover", 2, 10), asked(3, "hover", 2, 16), asked(4, "hover", 4, 13), asked(5, "hover", 1, 20),
+        asked(6, "hover", 0, 10)},
+       {clean, answered(2, hovered("`$0100`: `3E 03`, `LD A,#` (t.dat:2)", {2, 8, 19})),
+        answered(3, hovered("`@COUNT` = `$0003`, EQU at inc.asm:1", {2, 13, 19})),
+        answered(4, hovered("`@START.LOOP` = `$0102` (258), label at p.asm:4", {4, 11, 17})),
+        answered(5, hovered("INCLUDE `inc.asm`", {1, 16, 25})), answered(6, "null")}},
+      {"definition_of_a_name_an_include_and_a_mnemonic",
+       program_files,
+       {open, asked(2, "definition", 2, 15), asked(3, "definition", 1, 18), asked(4, "definition", 4, 9),
+        asked(5, "definition", 3, 9)},
+       {clean, answered(2, location("inc.asm", {0, 0, 6})), answered(3, location("inc.asm", {0, 0, 0})),
+        answered(4, location("t.dat", {2, 0, 0})), answered(5, location("t.dat", {1, 0, 0}))}},
+      {"references_of_an_equ_name_and_a_local_label",
+       program_files,
+       {open, asked(2, "references", 3, 16, R"("context":{"includeDeclaration":true},)"),
+        asked(3, "references", 4, 12, R"("context":{"includeDeclaration":false},)")},
+       // Columns in UTF-16 units: the character in the string is two bytes, one unit.
+       {clean, answered(2, "[" + location("p.asm", {0, 0, 5}) + "," + location("p.asm", {3, 13, 18}) + "," +
+                               location("p.asm", {5, 15, 20}) + "]"),
+        answered(3, "[" + location("p.asm", {4, 11, 17}) + "]")}},
+      {"rename_a_local_label_or_refuse_a_name_that_is_none",
+       program_files,
+       {open, asked(2, "prepareRename", 4, 12), asked(3, "rename", 4, 12, R"("newName":"@.AGAIN",)"),
+        asked(4, "rename", 2, 2, R"("newName":"@PORT",)"), asked(5, "rename", 2, 2, R"("newName":"START",)"),
+        asked(6, "prepareRename", 2, 9)},
+       {clean, answered(2, range({4, 11, 17})),
+        answered(3, R"({"changes":{)" + uri("p.asm") + R"(:[{"newText":"@.AGAIN","range":)" + range({3, 0, 6}) +
+                        R"(},{"newText":"@.AGAIN","range":)" + range({4, 11, 17}) + "}]}}"),
+        refused(4, "`@PORT` is defined already"),
+        refused(5, "`START` is no label name: write @ and up to 63 label characters"),
+        refused(6, "There is no label or name here")}},
+      {"document_symbols_with_local_labels_beneath",
+       program_files,
+       {open, R"({"jsonrpc":"2.0","id":2,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":)" +
+                  uri("p.asm") + "}}}"},
+       {clean,
+        answered(2, R"([{"detail":"$0010","kind":14,"name":"@PORT","range":)" + range({0, 0, 5}) +
+                        R"(,"selectionRange":)" + range({0, 0, 5}) +
+                        R"(},{"children":[{"detail":"$0102","kind":13,"name":"@START.LOOP","range":)" +
+                        range({3, 0, 6}) + R"(,"selectionRange":)" + range({3, 0, 6}) +
+                        R"(}],"detail":"$0100","kind":13,"name":"@START","range":)" + range({2, 0, 6}) +
+                        R"(,"selectionRange":)" + range({2, 0, 6}) + "}]")}},
+      {"an_included_file_answers_from_the_program_that_includes_it",
+       program_files,
+       {open, opened("inc.asm", "@COUNT: EQU 3\n"),
+        asked(2, "references", 0, 2, R"("context":{"includeDeclaration":true},)", "inc.asm"),
+        asked(3, "hover", 0, 2, "", "inc.asm")},
+       {clean, clean,
+        answered(2, "[" + location("inc.asm", {0, 0, 6}) + "," + location("p.asm", {2, 13, 19}) + "]"),
+        answered(3, hovered("`@COUNT` = `$0003`, EQU at inc.asm:1", {0, 0, 6}))}},
+      {"completion_of_the_table_the_names_in_scope_and_the_directives",
+       program_files,
+       {open, asked(2, "completion", 4, 8)},
+       {clean, answered(2, "[" + completed("3 bytes, t.dat:3", 15, "JP $") + "," +
+                               completed("2 bytes, t.dat:2", 15, "LD A,#") + "," + completed("1 byte, t.dat:1", 15, "NOP") +
+                               "," + completed("mnemonic", 14, "JP") + "," + completed("mnemonic", 14, "LD") + "," +
+                               completed("directive", 14, "BUILD") + "," + completed("directive", 14, "PAD") + "," +
+                               completed("directive", 14, "ORG") + "," + completed("EQU $0010", 6, "@PORT") + "," +
+                               completed("EQU $0003", 6, "@COUNT") + "," + completed("label $0100", 6, "@START") + "," +
+                               completed("@START.LOOP, label $0102", 6, "@.LOOP") + "," + directives + "]")}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, LanguageServerDocuments, testing::ValuesIn(program_cases()),
                          [](const testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -16,6 +16,8 @@ constexpr std::array<std::string_view, 5> line_directives = {"EQU", "INCLUDE", "
 
 }  // namespace
 
+std::span<const std::string_view> line_directive_words() { return line_directives; }
+
 bool is_macro_name(std::string_view name) {
   if (name.empty() || !is_name_start(name[0])) return false;
   for (char c : name) {

@@ -3,6 +3,7 @@
 // something else by them.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace tolvar {
@@ -10,6 +11,10 @@ namespace tolvar {
 class InstructionTable;
 
 bool is_macro_name(std::string_view name);
+
+// The extended dialect's lines that no table entry describes: EQU,
+// INCLUDE, DB, DW and DS.
+std::span<const std::string_view> line_directive_words();
 
 // Why `name` cannot name a macro ("Macro name is a directive", ...), or
 // empty when it can. The table's mnemonics are compared as the matcher

@@ -163,6 +163,9 @@ constexpr ValueOption value_option_rows[] = {
      ignore_check_kind},
     {"--explain", "text", "--explain TEXT: show how the tables loaded so far assemble the line TEXT; no program is read",
      explain_text},
+    {"--syntax", "syntax format",
+     "--syntax vim: print a Vim syntax file for the tables and the dialect as they stand after the arguments",
+     choose_syntax},
 };
 
 constexpr ActionOption action_option_rows[] = {
@@ -271,7 +274,7 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return report_bad_argument(a, "Unrecognized argument: " + argument.substr(1));
     }
   }
-  return context.status_after_arguments;
+  return finish_table_tools(context);
 }
 
 }  // namespace tolvar

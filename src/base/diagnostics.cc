@@ -108,6 +108,7 @@ void Diagnostics::warn(std::string_view text, std::string_view message, std::str
   report.locate(text);
   report.note(std::move(note_text));
   err += report.gnu_report(message, "warning");
+  if (sink_) sink_->report(report.record(message, ReportSeverity::warning));
 }
 
 void Diagnostics::fatal(std::string_view message) { throw FatalError{std::string(message)}; }
@@ -118,6 +119,7 @@ void Diagnostics::fatal_showing(std::string_view text, std::string_view message)
 }
 
 void Diagnostics::report_fatal(std::string_view message) {
+  if (sink_) sink_->report(record(message, ReportSeverity::error));
   if (!settings_.gnu_form()) {
     err += "Fatal error: " + shown_name(message) + "\n";
     return;
@@ -146,8 +148,7 @@ std::string Diagnostics::where(const Place& place, std::uint32_t column) const {
   return shown_name(sources_.file_name(place.spot.file)) + ":" + std::to_string(place.spot.line) + ":" + std::to_string(column);
 }
 
-Diagnostics::Columns Diagnostics::columns_of(const Place& place, std::string_view line) const {
-  // Bytes of the line first, then columns as an editor counts them.
+Diagnostics::Bytes Diagnostics::bytes_of(const Place& place, std::string_view line) const {
   std::size_t first_byte = 0;
   std::size_t end_byte = 0;
   if (place.raw_column > 0) {
@@ -163,10 +164,44 @@ Diagnostics::Columns Diagnostics::columns_of(const Place& place, std::string_vie
     first_byte = origins[first];
     end_byte = end > first ? origins[end - 1] + 1 : first_byte + 1;
   }
+  return Bytes{first_byte, end_byte};
+}
+
+Diagnostics::Columns Diagnostics::columns_of(const Place& place, std::string_view line) const {
+  // Bytes of the line first, then columns as an editor counts them.
+  Bytes bytes = bytes_of(place, line);
   Columns columns;
-  columns.column = column_of(line, first_byte);
-  columns.width = column_of(line, end_byte) - columns.column;
+  columns.column = column_of(line, bytes.first);
+  columns.width = column_of(line, bytes.end) - columns.column;
   return columns;
+}
+
+ReportPlace Diagnostics::report_place(const Place& place) const {
+  ReportPlace where;
+  if (!place.file.empty()) {
+    where.file = place.file;
+    return where;
+  }
+  if (place.spot.line == 0 || place.spot.file >= sources_.file_count()) return where;
+  where.file = sources_.file_name(place.spot.file);
+  where.line = place.spot.line;
+  Bytes bytes = bytes_of(place, sources_.line_text(place.spot.file, place.spot.line));
+  where.column = static_cast<std::uint32_t>(bytes.first + 1);
+  where.length = static_cast<std::uint32_t>(std::max<std::size_t>(bytes.end - bytes.first, 1));
+  return where;
+}
+
+Report Diagnostics::record(std::string_view message, ReportSeverity severity) const {
+  Place current;
+  current.spot = sources_.current();
+  Report report;
+  report.severity = severity;
+  report.place = report_place(place_.value_or(current));
+  report.message = message;
+  for (const Note& note : notes_) {
+    report.notes.push_back(ReportNote{note.place ? report_place(*note.place) : ReportPlace{}, note.text});
+  }
+  return report;
 }
 
 void Diagnostics::report_at(const Place& place, std::string_view kind, std::string_view message,

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/report_sink.h"
 #include "base/settings.h"
 #include "base/source_map.h"
 
@@ -74,6 +75,11 @@ class Diagnostics {
   // failed run holds it whatever form standard error uses).
   std::string gnu_report(std::string_view message, std::string_view severity = "error") const;
 
+  // Every report the text shows is also handed to `sink` as a record (its
+  // places and notes are kept in the gnu form only, as in the text).
+  void report_to(ReportSink* sink) { sink_ = sink; }
+  ReportSink* reports() const { return sink_; }
+
   bool gnu_form() const { return settings_.gnu_form(); }
   // The error points at a named file rather than at a source line.
   bool points_at_file() const { return place_ && !place_->file.empty(); }
@@ -109,8 +115,16 @@ class Diagnostics {
     std::uint32_t column = 1;
     std::uint32_t width = 1;
   };
+  struct Bytes {
+    std::size_t first = 0;
+    std::size_t end = 0;
+  };
   std::string where(const Place& place, std::uint32_t column) const;
+  Bytes bytes_of(const Place& place, std::string_view line) const;
   Columns columns_of(const Place& place, std::string_view line) const;
+  ReportPlace report_place(const Place& place) const;
+  // The record of the report that gnu_report(message, severity) writes.
+  Report record(std::string_view message, ReportSeverity severity) const;
   // "FILE:LINE:COLUMN: KIND: message", then the line and its carets.
   void report_at(const Place& place, std::string_view kind, std::string_view message, std::string& text) const;
   void report_at_line(const Place& place, std::string_view severity, std::string_view message,
@@ -119,6 +133,7 @@ class Diagnostics {
   const Settings& settings_;
   const SourceMap& sources_;
   FdStream* out_stream_ = nullptr;
+  ReportSink* sink_ = nullptr;
   std::optional<Place> place_;
   std::vector<Note> notes_;
 };

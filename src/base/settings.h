@@ -20,6 +20,7 @@ struct Settings {
   bool strict = false;       // "--strict": silent truncations become errors
   bool extended = false;     // "--extended": the extended source dialect
   bool search_tables = false;  // "--search-tables": bare -f names are looked for in the table directories
+  bool language_server = false;  // "--lsp": serve an editor on standard input and output
   std::string source_path;   // "--source": the program's file; empty for standard input
   std::string source_name;   // "--source-name": the program's name in reports; empty for the default
   std::string output_path;   // "-o": the image's file; empty for standard output

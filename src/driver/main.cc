@@ -10,6 +10,7 @@
 #include "run/data_file_search.h"
 #include "run/run.h"
 #include "base/streams.h"
+#include "lsp/server.h"
 
 // Where "cmake --install" puts the tables.
 #ifndef TOLVAR_TABLES_DIR
@@ -32,6 +33,18 @@ int main(int argc, char** argv) {
   tolvar::FdStream out(STDOUT_FILENO);
   tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, sink, table_dirs, &out);
 
+  if (result.serve_language) {
+    tolvar::FdStream(STDERR_FILENO).write(result.err);
+    tolvar::ServerSetup setup;
+    std::erase(arguments, std::string("--lsp"));
+    setup.base_arguments = std::move(arguments);
+    setup.table_dirs = std::move(table_dirs);
+    if (char* here = getcwd(nullptr, 0)) {
+      setup.working_folder = here;
+      std::free(here);
+    }
+    return tolvar::serve_language(input, [&](std::string_view message) { return out.write(message); }, setup);
+  }
   int status = result.status;
   if (!out.write(result.out)) {
     result.err += "Fatal error: Cannot write standard output\n";

@@ -13,6 +13,7 @@
 #include "disassembly/label_file.h"
 #include "disassembly/range_file.h"
 #include "run/data_file_search.h"
+#include "run/whole_file.h"
 #include "edition.h"
 #include "output/hex_digits.h"
 #include "output/run_outputs.h"
@@ -27,22 +28,6 @@ constexpr int status_bad_argument = 1;
 std::optional<int> refuse(ValueOptionContext& c, const std::string& problem) {
   c.assembly.diag.err += shown_name(problem) + "\n\"tolvar -?\" for help\n";
   return status_bad_argument;
-}
-
-std::string read_whole(Assembly& a, DataFileOpener& files, const std::string& path, const std::string& role) {
-  std::unique_ptr<ByteSource> source = files.open(path);
-  if (!source) {
-    a.diag.locate_file(path);
-    a.diag.fatal("Cannot open " + role + " " + path);
-  }
-  std::string bytes;
-  char buffer[65536];
-  while (std::size_t got = source->read_some(buffer, sizeof buffer)) bytes.append(buffer, got);
-  if (source->failed()) {
-    a.diag.locate_file(path);
-    a.diag.fatal("Cannot read " + role + " " + path);
-  }
-  return bytes;
 }
 
 ImageBytes read_requested_image(Assembly& a, DataFileOpener& files, const std::string& path) {
@@ -116,7 +101,8 @@ std::vector<std::string> header_lines(const Assembly& a) {
       lines.push_back(line);
       line = "  ";
     }
-    line += " " + word.substr(0, most);
+    line += ' ';
+    line.append(word, 0, most);
   }
   lines.push_back(line);
   return lines;

@@ -1,12 +1,15 @@
 #include "run/options.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/shown_names.h"
+#include "run/argument_file.h"
 #include "run/data_file_search.h"
 #include "run/disassembly_options.h"
 #include "run/screens.h"
 #include "run/table_tools.h"
+#include "run/whole_file.h"
 #include "output/image_formats.h"
 #include "output/symbol_files.h"
 #include "source/assembly.h"
@@ -115,6 +118,20 @@ std::optional<int> add_search_directory(ValueOptionContext& c, const std::string
   return std::nullopt;
 }
 
+std::optional<int> apply_arguments(ValueOptionContext& context, std::span<const std::string> arguments);
+
+std::optional<int> read_argument_file(ValueOptionContext& c, const std::string& path) {
+  if (c.argument_file_depth == max_argument_file_depth) {
+    return report_bad_value(c, "Argument files nest too deep at " + path);
+  }
+  std::vector<std::string> arguments = argument_file_lines(read_whole(c.assembly, c.files, path, "argument file"));
+  place_in_folder(arguments, folder_of(path), [&](const std::string& name) { return c.files.open(name) != nullptr; });
+  ++c.argument_file_depth;
+  std::optional<int> status = apply_arguments(c, arguments);
+  --c.argument_file_depth;
+  return status;
+}
+
 constexpr ValueOption value_option_rows[] = {
     {"-f", "data-file name", nullptr, load_named_file},
     {"-C", "comment delimiter", nullptr, set_comment_delimiter},
@@ -163,16 +180,26 @@ constexpr ValueOption value_option_rows[] = {
      ignore_check_kind},
     {"--explain", "text", "--explain TEXT: show how the tables loaded so far assemble the line TEXT; no program is read",
      explain_text},
+    {"--args-file", "argument file name",
+     "--args-file FILE: the arguments in FILE, one a line (# lines are comments), in place of this option",
+     read_argument_file, true},
     {"--syntax", "syntax format",
      "--syntax vim: print a Vim syntax file for the tables and the dialect as they stand after the arguments",
      choose_syntax},
 };
+
+std::optional<int> ask_for_language_server(ValueOptionContext& c) {
+  c.assembly.settings.language_server = true;
+  return std::nullopt;
+}
 
 constexpr ActionOption action_option_rows[] = {
     {"--check", "--check: report the traps in the data files loaded so far, then stop (status 1 on a warning)",
      check_tables},
     {"--no-addresses", "--no-addresses: --disassemble leaves out the address and bytes comment of each line",
      leave_out_disassembly_addresses},
+    {"--lsp", "--lsp: serve an editor (the language server protocol) on standard input and output",
+     ask_for_language_server},
 };
 
 int report_bad_argument(Assembly& a, const std::string& problem) {
@@ -232,13 +259,13 @@ std::span<const ExtensionFlag> extension_flags() { return extension_flag_rows; }
 std::span<const ValueOption> value_options() { return value_option_rows; }
 std::span<const ActionOption> action_options() { return action_option_rows; }
 
-std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
-                                     std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
-  DataFileSearch search(opener, table_dirs, a.settings, a.diag);
-  ValueOptionContext context{a, search};
+namespace {
+
+std::optional<int> apply_arguments(ValueOptionContext& context, std::span<const std::string> arguments) {
+  Assembly& a = context.assembly;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (const OptionRow* row = find_flag(options, argument)) {
+    if (const OptionRow* row = find_flag(context.flag_rows, argument)) {
       if (row->flag == &Settings::gnu_errors) a.settings.gnu_errors_chosen = true;
       if (!apply_action(a.settings, *row)) {
         a.diag.err += "Unrecognized action: done\n";
@@ -274,6 +301,16 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
       return report_bad_argument(a, "Unrecognized argument: " + argument.substr(1));
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::span<const std::string> arguments,
+                                     std::span<const OptionRow> options, std::span<const std::string> table_dirs) {
+  DataFileSearch search(opener, table_dirs, a.settings, a.diag);
+  ValueOptionContext context{a, search, opener, options};
+  if (std::optional<int> status = apply_arguments(context, arguments)) return status;
   return finish_table_tools(context);
 }
 

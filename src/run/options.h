@@ -41,6 +41,9 @@ std::span<const ExtensionFlag> extension_flags();
 struct ValueOptionContext {
   Assembly& assembly;
   DataFileSearch& opener;
+  DataFileOpener& files;                                // names as given: argument files
+  std::span<const OptionRow> flag_rows;                 // the flags of this run
+  std::size_t argument_file_depth = 0;                  // --args-file within argument files
   CheckKindSet check_ignored = {};                      // --check-ignore, for a --check after it
   std::optional<int> status_after_arguments = {};  // --explain: the run ends after the arguments
   bool syntax_after_arguments = false;             // --syntax vim: so does it

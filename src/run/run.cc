@@ -28,9 +28,13 @@ std::unique_ptr<ByteSource> open_source(Assembly& a, DataFileOpener& files) {
 }
 
 int assemble(Assembly& a, NotingOpener& files, ByteSource& input, FileSink& sink,
-             std::span<const std::string> arguments, std::span<const std::string> table_dirs) {
+             std::span<const std::string> arguments, std::span<const std::string> table_dirs, bool& serve) {
   files.role = "data file";
   if (std::optional<int> early = process_arguments(a, files, arguments, option_table, table_dirs)) return *early;
+  if (a.settings.language_server) {
+    serve = true;
+    return 0;
+  }
   if (a.table.table_is_empty()) load_data_file(a.table, a.diag, files, "default.dat");
   if (disassembly_requested(a)) {
     run_disassembly(a, files, sink);
@@ -90,11 +94,12 @@ RunOutput run_tolvar(std::span<const std::string> arguments, DataFileOpener& fil
   auto assembly = std::make_unique<Assembly>();
   Assembly& a = *assembly;
   a.hooks = hooks;
+  a.diag.report_to(hooks.reports);
   a.diag.drain_out_to(out_stream);
   RunOutput result;
   NotingOpener noted(files);
   try {
-    result.status = assemble(a, noted, input, sink, arguments, table_dirs);
+    result.status = assemble(a, noted, input, sink, arguments, table_dirs, result.serve_language);
   } catch (const FatalError& error) {
     report_failure(a, sink, noted.opened, error.message);
     result.status = 1;

@@ -19,6 +19,7 @@ struct RunOutput {
   std::string out;
   std::string err;
   int status = 0;
+  bool serve_language = false;  // --lsp: the arguments ask for the language server
 };
 
 // `arguments` excludes the program's name. Output files (-o, --listing,

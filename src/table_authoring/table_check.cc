@@ -150,6 +150,22 @@ void append_finding(std::string& report, const InstructionTable& table, const Fi
   }
 }
 
+namespace {
+
+// The record of one finding, for a caller that shows findings itself.
+Report finding_report(const InstructionTable& table, const Finding& finding) {
+  Report report;
+  report.severity = is_note_kind(finding.kind) ? ReportSeverity::note : ReportSeverity::warning;
+  report.place = ReportPlace{table.data_file_name(finding.file), finding.line, 0, 0};
+  report.message = finding.text + " [" + std::string(check_kind_name(finding.kind)) + "]";
+  for (const CheckNote& note : finding.notes) {
+    report.notes.push_back(ReportNote{ReportPlace{table.data_file_name(note.file), note.line, 0, 0}, note.text});
+  }
+  return report;
+}
+
+}  // namespace
+
 int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOpener& opener,
                     std::string_view comment_delimiter, SpaceRule rule, CheckKindSet ignored) {
   std::vector<std::vector<EntryLayout>> layouts(table.data_file_count());
@@ -177,6 +193,7 @@ int run_table_check(Diagnostics& diag, const InstructionTable& table, DataFileOp
   walk.each([&](const Finding& finding) {
     if (ignored.has(finding.kind)) return;
     append_finding(diag.err, table, finding);
+    if (ReportSink* sink = diag.reports()) sink->report(finding_report(table, finding));
     warned = warned || !is_note_kind(finding.kind);
   });
   return warned ? 1 : 0;

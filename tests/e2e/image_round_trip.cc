@@ -20,13 +20,14 @@ bool makes_no_image(const std::vector<std::string>& args) {
 }
 
 // The arguments that load the tables and set the byte order and the
-// comment delimiter, in their order: the disassembly and the reassembly
-// need the same.
+// comment delimiter (an argument file may do all three), in their order: the
+// disassembly and the reassembly need the same.
 std::vector<std::string> table_arguments(const std::vector<std::string>& args) {
   std::vector<std::string> kept;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& arg = args[k];
-    bool with_value = arg == "-f" || arg == "-I" || arg == "-C" || arg == "--comment";
+    bool with_value = arg == "-f" || arg == "-I" || arg == "-C" || arg == "--comment" ||
+                      arg == "--args-file";
     if (with_value && k + 1 < args.size()) {
       kept.push_back(arg);
       kept.push_back(args[++k]);

@@ -217,6 +217,8 @@ inline bool is_known_fatal_message(std::string_view message) {
       "Cannot read source file ",
       "Cannot open include file ",
       "Cannot read include file ",
+      "Cannot open argument file ",
+      "Cannot read argument file ",
       "Include cycle: ",
       "Too many includes (limit ",
       "Unknown word in the extended declaration: ",

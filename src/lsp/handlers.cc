@@ -1,10 +1,12 @@
 #include "lsp/dispatch.h"
 #include "lsp/document_handlers.h"
+#include "lsp/formatting.h"
 
 namespace tolvar {
 
 void register_handlers(Dispatch& dispatch) {
   register_document_handlers(dispatch);
+  register_formatting_handlers(dispatch);
 }
 
 }  // namespace tolvar

@@ -32,7 +32,7 @@ std::string result(const std::string& id, const std::string& value) {
 }
 
 std::string initialized(const std::string& program) {
-  return result("1", R"({"capabilities":{"textDocumentSync":{"change":2,"openClose":true}},"serverInfo":{"name":")" + program + R"(","version":")" TOLVAR_VERSION
+  return result("1", R"({"capabilities":{"documentFormattingProvider":true,"textDocumentSync":{"change":2,"openClose":true}},"serverInfo":{"name":")" + program + R"(","version":")" TOLVAR_VERSION
                      R"("}})");
 }
 

@@ -1,16 +1,24 @@
 // Microbenchmarks: entry choice through the index and by the plain walk,
 // operand scanning, literals, operand extraction, loading a table, a whole
-// run of a 20,000-line program, --check of a table, and disassembling an
-// image against assembling the program printed, all against the real tables.
+// run of a 20,000-line program, --check of a table, disassembling an image
+// against assembling the program printed, and the language server's time
+// from an edit to its diagnostics, all against the real tables.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/known_names.h"
+#include "lsp/message_framing.h"
+#include "lsp/server.h"
 #include "base/literals.h"
 #include "codegen/operands.h"
 #include "source/assembly.h"
@@ -337,6 +345,127 @@ void BM_AssembleDisassembly(benchmark::State& state, const char* cpu) {
 }
 BENCHMARK_CAPTURE(BM_AssembleDisassembly, z80, "z80")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AssembleDisassembly, 6502, "6502")->Unit(benchmark::kMillisecond);
+
+// The language server editing one line of a 20,000-line program, 10,000
+// times: each edit is a didChange of one line (a character added to its
+// comment, then taken away again), and its time runs from the moment the
+// server reads the edit to the moment it sends the diagnostics. Reported as
+// the distribution (p50, p95, max, in microseconds), the resident memory
+// after 1,000 edits and after 10,000, and the process's peak.
+class ScriptedClient : public ByteSource {
+ public:
+  explicit ScriptedClient(std::vector<std::string> messages) : messages_(std::move(messages)) {}
+
+  std::size_t read_some(char* buffer, std::size_t capacity) override {
+    if (next_ == messages_.size()) return 0;
+    const std::string& message = messages_[next_];
+    if (offset_ == 0) sent_at = std::chrono::steady_clock::now();
+    std::size_t taken = std::min(capacity, message.size() - offset_);
+    std::memcpy(buffer, message.data() + offset_, taken);
+    offset_ += taken;
+    if (offset_ == message.size()) {
+      ++next_;
+      offset_ = 0;
+    }
+    return taken;
+  }
+
+  std::chrono::steady_clock::time_point sent_at;
+
+ private:
+  std::vector<std::string> messages_;
+  std::size_t next_ = 0;
+  std::size_t offset_ = 0;
+};
+
+std::string json_string(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (c == '\n') {
+      quoted += "\\n";
+      continue;
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::vector<std::string> editing_session(const std::string& program, std::size_t edits) {
+  const std::string table = std::string(TOLVAR_SOURCE_DIR) + "/tables/z80.dat";
+  const std::string uri = "file:///nowhere/edited.asm";
+  std::vector<std::size_t> line_lengths;
+  for (std::size_t start = 0; start < program.size();) {
+    std::size_t end = program.find('\n', start);
+    line_lengths.push_back(end - start);
+    start = end + 1;
+  }
+  std::vector<std::string> messages = {
+      framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"initializationOptions":{"args":["-f",)" +
+             json_string(table) + "]}}}"),
+      framed(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" + uri +
+             R"(","languageId":"asm","version":1,"text":)" + json_string(program) + "}}}")};
+  std::uint64_t random = 12345;
+  std::size_t line = 0;
+  for (std::size_t k = 0; k < edits; ++k) {
+    if (k % 2 == 0) {
+      random = random * 6364136223846793005u + 1442695040888963407u;
+      line = static_cast<std::size_t>(random >> 33) % line_lengths.size();
+    }
+    std::string at = std::to_string(line_lengths[line]);
+    std::string end = k % 2 == 0 ? at : std::to_string(line_lengths[line] + 1);
+    std::string text = k % 2 == 0 ? "x" : "";
+    messages.push_back(framed(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" +
+                              uri + R"(","version":)" + std::to_string(k + 2) +
+                              R"(},"contentChanges":[{"range":{"start":{"line":)" + std::to_string(line) +
+                              R"(,"character":)" + at + R"(},"end":{"line":)" + std::to_string(line) +
+                              R"(,"character":)" + end + R"(}},"text":")" + text + R"("}]}})"));
+  }
+  messages.push_back(framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})"));
+  messages.push_back(framed(R"({"jsonrpc":"2.0","method":"exit"})"));
+  return messages;
+}
+
+// The resident memory of the process now, in MiB.
+double resident_mib() {
+  std::ifstream statm("/proc/self/statm");
+  double pages_total = 0;
+  double pages_resident = 0;
+  statm >> pages_total >> pages_resident;
+  return pages_resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_LanguageServerEdit(benchmark::State& state) {
+  constexpr std::size_t edits = 10000;
+  const std::string program = program_for(table_text("z80"), 20000);
+  for (auto _ : state) {
+    ScriptedClient client(editing_session(program, edits));
+    std::vector<double> latencies;
+    bool clean = true;
+    int status = serve_language(client, [&](std::string_view message) {
+      if (message.find("publishDiagnostics") == std::string_view::npos) return true;
+      auto took = std::chrono::steady_clock::now() - client.sent_at;
+      latencies.push_back(std::chrono::duration<double, std::micro>(took).count());
+      if (latencies.size() == 1001) state.counters["rss_after_1000_MiB"] = resident_mib();
+      clean = clean && message.find(R"("diagnostics":[])") != std::string_view::npos;
+      return true;
+    });
+    if (status != 0 || !clean || latencies.size() != edits + 1) {
+      state.SkipWithError("the edited program does not assemble cleanly");
+      break;
+    }
+    latencies.erase(latencies.begin());  // the didOpen
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_us"] = latencies[latencies.size() / 2];
+    state.counters["p95_us"] = latencies[latencies.size() * 95 / 100];
+    state.counters["max_us"] = latencies.back();
+    state.counters["rss_after_10000_MiB"] = resident_mib();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+}
+BENCHMARK(BM_LanguageServerEdit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvar

@@ -38,7 +38,7 @@ bool included_elsewhere(const ServerState& state, const Document& document) {
 
 void run_one(ServerState& state, const std::string& uri) {
   const Document* document = state.documents.find(uri);
-  if (!document) return;
+  if (!document || document->is_arguments()) return;
   if (included_elsewhere(state, *document)) return withdraw(state, uri);
   ProgramObserver* observer = state.observer_for_run ? state.observer_for_run(*document) : nullptr;
   DocumentRun run = run_document(state, *document, observer);

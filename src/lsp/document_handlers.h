@@ -3,7 +3,8 @@
 // diagnostics, and so for every open document whose last run read it (a
 // program that includes it, one that uses it as its table). A document that
 // another open document's run includes is not run on its own: its
-// diagnostics are those of the runs that include it.
+// diagnostics are those of the runs that include it. The workspace's
+// tolvar.args is never run: an edit of it runs the documents again.
 #pragma once
 
 #include <string>

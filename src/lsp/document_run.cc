@@ -28,10 +28,13 @@ class DroppedFiles : public FileSink {
   std::optional<FileIdentity> identify(const std::string&) const override { return std::nullopt; }
 };
 
+// The gnu form from the first argument on, so that the errors of the
+// arguments (a data file not found) have their places too.
 std::vector<std::string> arguments_of(const ServerState& state, const Document& document, DataFileOpener& files) {
   std::vector<std::string> arguments = state.workspace.arguments(files);
+  if (document.is_table()) arguments = table_check_arguments(arguments);
+  arguments.insert(arguments.begin(), "--gnu-errors");
   if (document.is_table()) {
-    arguments = table_check_arguments(arguments);
     arguments.insert(arguments.end(), {"--gnu-errors", "-f", document.path, "--check"});
   } else {
     arguments.insert(arguments.end(), {"--gnu-errors", "--source", document.path, "--source-name", document.path});
@@ -54,7 +57,7 @@ std::unique_ptr<ByteSource> WorkspaceOpener::open(const std::string& name) {
 }
 
 DocumentRun run_document(const ServerState& state, const Document& document, ProgramObserver* observer) {
-  WorkspaceOpener files(state.documents, state.workspace.folder);
+  WorkspaceOpener files(state.documents, *state.disk, state.workspace.folder);
   DocumentRun run;
   run.arguments = arguments_of(state, document, files);
   CollectedReports reports;

@@ -24,16 +24,16 @@ struct ServerState;
 // name is taken from the workspace folder. Notes every path it was asked for.
 class WorkspaceOpener : public DataFileOpener {
  public:
-  WorkspaceOpener(const Documents& documents, std::string folder)
-      : documents_(documents), folder_(std::move(folder)) {}
+  WorkspaceOpener(const Documents& documents, DataFileOpener& disk, std::string folder)
+      : documents_(documents), disk_(disk), folder_(std::move(folder)) {}
   std::unique_ptr<ByteSource> open(const std::string& name) override;
 
   std::set<std::string> asked;  // in plain form
 
  private:
   const Documents& documents_;
+  DataFileOpener& disk_;
   std::string folder_;
-  FileSystemOpener disk_;
 };
 
 struct DocumentRun {

@@ -21,6 +21,8 @@ struct Document {
   std::string text;
   // A data file: its language is "tolvar-table" or its name ends in ".dat".
   bool is_table() const;
+  // The workspace's arguments: a file named "tolvar.args", never run itself.
+  bool is_arguments() const { return path == "tolvar.args" || path.ends_with("/tolvar.args"); }
 };
 
 struct TextRange {

@@ -74,8 +74,7 @@ class Places {
     std::string path = path_of(file);
     auto [known, fresh] = disk_texts_.try_emplace(path);
     if (fresh) {
-      FileSystemOpener disk;
-      if (std::unique_ptr<ByteSource> source = disk.open(path)) {
+      if (std::unique_ptr<ByteSource> source = state_.disk->open(path)) {
         char buffer[65536];
         while (std::size_t got = source->read_some(buffer, sizeof buffer)) known->second.append(buffer, got);
       }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/streams.h"
 #include "edition.h"
 #include "lsp/dispatch.h"
 #include "lsp/message_framing.h"
@@ -21,8 +22,9 @@ class Server {
  public:
   Server(const MessageSender& send, const ServerSetup& setup) : send_(send), setup_(setup) {
     register_handlers(dispatch_);
+    state_.disk = setup_.disk ? setup_.disk : &file_system_;
     state_.table_dirs = setup_.table_dirs;
-    state_.workspace = workspace_from(json::object(), setup_.base_arguments, setup_.working_folder);
+    state_.workspace = workspace_from(json::object(), setup_.base_arguments, setup_.working_folder, *state_.disk);
     state_.notify = [this](const std::string& method, json params) {
       this->send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
     };
@@ -45,6 +47,7 @@ class Server {
   const MessageSender& send_;
   const ServerSetup& setup_;
   Dispatch dispatch_;
+  FileSystemOpener file_system_;
   ServerState state_;
   Phase phase_ = Phase::waiting;
   bool write_failed_ = false;
@@ -76,7 +79,7 @@ bool asks_for_related_information(const json& params) {
 void Server::initialize(const json& id, const json& params) {
   if (phase_ == Phase::serving) return reply_error(id, rpc_error::invalid_request, "The server is initialized already");
   try {
-    state_.workspace = workspace_from(params, setup_.base_arguments, setup_.working_folder);
+    state_.workspace = workspace_from(params, setup_.base_arguments, setup_.working_folder, *state_.disk);
   } catch (const json::exception&) {
     return reply_error(id, rpc_error::invalid_params, "initializationOptions.args is not a list of strings");
   }

@@ -13,6 +13,7 @@
 namespace tolvar {
 
 class ByteSource;
+class DataFileOpener;
 
 // Sends one framed message; false once the client cannot be written to.
 using MessageSender = std::function<bool(std::string_view framed_message)>;
@@ -24,6 +25,7 @@ struct ServerSetup {
   std::vector<std::string> base_arguments;
   std::vector<std::string> table_dirs;
   std::string working_folder = ".";
+  DataFileOpener* disk = nullptr;  // the files of the disk; null: the file system
 };
 
 // Serves until "exit" (status 0 after "shutdown", else 1), the end of the

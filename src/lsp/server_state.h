@@ -16,10 +16,12 @@
 
 namespace tolvar {
 
+class DataFileOpener;
 class ProgramObserver;
 
 struct ServerState {
   Documents documents;
+  DataFileOpener* disk = nullptr;  // the files of the disk (tests: files in memory)
   Workspace workspace;
   std::span<const std::string> table_dirs;  // where --search-tables looks
   DiagnosticsBoard diagnostics;

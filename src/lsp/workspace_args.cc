@@ -81,11 +81,10 @@ std::vector<std::string> Workspace::arguments(DataFileOpener& files) const {
 }
 
 Workspace workspace_from(const json& params, std::vector<std::string> base_arguments,
-                         const std::string& working_folder) {
+                         const std::string& working_folder, DataFileOpener& disk) {
   Workspace workspace;
   workspace.folder = workspace_folder(params, working_folder);
   std::string working = as_folder(working_folder);
-  FileSystemOpener disk;
   place_in_folder(base_arguments, working, [&](const std::string& name) { return disk.open(name) != nullptr; });
   workspace.base_arguments = std::move(base_arguments);
   if (params.contains("initializationOptions") && params["initializationOptions"].is_object()) {

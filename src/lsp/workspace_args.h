@@ -30,7 +30,7 @@ struct Workspace {
 // Throws the JSON library's exception for initializationOptions.args that
 // are not a list of strings.
 Workspace workspace_from(const nlohmann::json& params, std::vector<std::string> base_arguments,
-                         const std::string& working_folder);
+                         const std::string& working_folder, DataFileOpener& disk);
 
 // Of `arguments`, what a table check of a data file on its own needs: the
 // flags and the comment delimiter and check kinds; no data file, program,

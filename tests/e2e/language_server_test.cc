@@ -1,12 +1,21 @@
-// The language server's life end to end, on both executables: the protocol
+// The language server end to end, on both executables: the protocol
 // messages go in on standard input, the answers come out on standard output
 // byte for byte, and the exit status says whether "shutdown" came before the
 // end. Malformed headers and messages are answered and the server goes on.
+// Documents opened and edited in a workspace folder get the diagnostics of
+// their runs: on open, cleared by an edit, on the files they include, on a
+// table opened for itself.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "e2e/case_helpers.h"
 #include "e2e/e2e_runner.h"
 
 namespace tolvar::e2e {
@@ -60,6 +69,10 @@ std::vector<ServerCase> server_cases() {
        "@init" + error("2", -32600, "The server is initialized already") + said_bye, 0},
       {"unknown_request_and_notification", init + request("\"a\"", "no/such") + notice("no/such") + bye,
        "@init" + error("\"a\"", -32601, "Unknown method: no/such") + said_bye, 0},
+      {"cancel_and_notifications_of_the_wrong_shape_are_dropped",
+       init + notice("$/cancelRequest") + notice("textDocument/didOpen") + notice("textDocument/didChange") +
+           notice("textDocument/didClose") + bye,
+       "@init" + said_bye, 0},
       {"request_after_shutdown", init + request("9", "shutdown") + request("3", "shutdown") + notice("exit"),
        "@init" + said_bye + error("3", -32600, "The server is shut down"), 0},
       {"malformed_header_and_messages",
@@ -97,6 +110,267 @@ TEST_P(LanguageServer, AnswersAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Protocol, LanguageServer, testing::ValuesIn(server_cases()),
                          [](const testing::TestParamInfo<ServerCase>& info) { return info.param.name; });
+
+// Documents in a workspace folder. "@dir" in a message or an answer stands
+// for the folder, made afresh for each run.
+
+// A JSON string, escaped as the server writes one.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string uri(const std::string& name) { return quoted("file://@dir/" + name); }
+
+std::string opened(const std::string& name, const std::string& text, const std::string& language = "asm") {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"languageId":")" + language +
+         R"(","text":)" + quoted(text) + R"(,"uri":)" + uri(name) + R"(,"version":1}}})";
+}
+
+std::string position(int line, int character) {
+  return R"({"character":)" + std::to_string(character) + R"(,"line":)" + std::to_string(line) + "}";
+}
+
+struct Span {
+  int line;
+  int start;
+  int end;
+};
+
+std::string range(Span span) {
+  return R"({"end":)" + position(span.line, span.end) + R"(,"start":)" + position(span.line, span.start) + "}";
+}
+
+// An edit of one line's characters [start, end) to `text`.
+std::string edited(const std::string& name, int version, Span span, const std::string& text) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"range":)" + range(span) +
+         R"(,"text":)" + quoted(text) + R"(}],"textDocument":{"uri":)" + uri(name) + R"(,"version":)" +
+         std::to_string(version) + "}}}";
+}
+
+std::string closed(const std::string& name) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":)" + uri(name) + "}}}";
+}
+
+struct Related {
+  std::string name;
+  Span span;
+  std::string message;
+};
+
+std::string diagnostic(Span span, int severity, const std::string& message, const std::vector<Related>& related = {}) {
+  std::string text = R"({"message":)" + quoted(message) + R"(,"range":)" + range(span);
+  if (!related.empty()) {
+    text += R"(,"relatedInformation":[)";
+    for (std::size_t i = 0; i < related.size(); ++i) {
+      if (i > 0) text += ",";
+      text += R"({"location":{"range":)" + range(related[i].span) + R"(,"uri":)" + uri(related[i].name) +
+              R"(},"message":)" + quoted(related[i].message) + "}";
+    }
+    text += "]";
+  }
+  return text + R"(,"severity":)" + std::to_string(severity) + R"(,"source":"tolvar"})";
+}
+
+// The diagnostics published for a document; version 0 for a file not open.
+std::string published(const std::string& name, int version, const std::vector<std::string>& diagnostics) {
+  std::string list;
+  for (const std::string& d : diagnostics) list += (list.empty() ? "" : ",") + d;
+  return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)" + list +
+         R"(],"uri":)" + uri(name) + (version > 0 ? R"(,"version":)" + std::to_string(version) : "") + "}}";
+}
+
+constexpr int error_severity = 1;
+constexpr int warning_severity = 2;
+constexpr int note_severity = 3;
+
+struct DocumentCase {
+  std::string name;
+  std::vector<CaseFile> files;  // in the workspace folder
+  std::vector<std::string> messages;
+  std::vector<std::string> answers;
+  std::string initialization_options = "";  // JSON, or nothing
+  bool related_information = true;          // the client shows notes as related information
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* stream) { *stream << c.name; }
+
+std::string with_folder(std::string text, const std::string& folder) {
+  for (std::size_t at = text.find("@dir"); at != std::string::npos; at = text.find("@dir", at + folder.size())) {
+    text.replace(at, 4, folder);
+  }
+  return text;
+}
+
+// A workspace folder of its own, removed afterwards.
+class Folder {
+ public:
+  explicit Folder(const std::vector<CaseFile>& files) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-lsp-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    for (const CaseFile& file : files) std::ofstream(path_ + "/" + file.path, std::ios::binary) << file.contents;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void check_documents_on(const DocumentCase& c, const char* executable, const std::string& program) {
+  Folder folder(c.files);
+  std::string params = R"({"capabilities":{"textDocument":{"publishDiagnostics":{"relatedInformation":)" +
+                       std::string(c.related_information ? "true" : "false") + "}}}";
+  if (!c.initialization_options.empty()) params += R"(,"initializationOptions":)" + c.initialization_options;
+  params += R"(,"rootUri":"file://@dir"})";
+  std::string input = framed(with_folder(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":)" + params + "}",
+                                         folder.path()));
+  for (const std::string& message : c.messages) input += framed(with_folder(message, folder.path()));
+  input += bye;
+  std::string output = initialized(program);
+  for (const std::string& answer : c.answers) output += framed(with_folder(answer, folder.path()));
+  output += said_bye;
+  Invocation invocation;
+  invocation.executable = executable;
+  invocation.args = {"--lsp"};
+  invocation.stdin_bytes = input;
+  invocation.stdin_mode = StdinMode::Pipe;
+  invocation.for_corpus = false;
+  ProcessResult actual = run_process(invocation);
+  EXPECT_EQ(escape_bytes(actual.out), escape_bytes(output)) << program;
+  EXPECT_EQ(actual.err, "") << program;
+  EXPECT_EQ(actual.status, 0) << program;
+}
+
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string all;
+  all.reserve(text.size() * count);
+  for (std::size_t k = 0; k < count; ++k) all += text;
+  return all;
+}
+
+const CaseFile table_args{"tolvar.args", "# the made-up processor\n-f\nt.dat\n"};
+const CaseFile made_up{"t.dat", std::string(made_up_dat) + "PAIR #|5E # ^\n"};
+
+std::vector<DocumentCase> document_cases() {
+  const std::string illegal = "Illegal opcode";
+  return {
+      {"error_on_open_cleared_by_an_incremental_edit",
+       {table_args, made_up},
+       {opened("p.asm", "NOP\n  BOGUS 1\n"), edited("p.asm", 2, {1, 2, 7}, "LOAD"), edited("p.asm", 3, {1, 2, 6}, "HAL")},
+       {published("p.asm", 1, {diagnostic({1, 2, 9}, error_severity, illegal)}), published("p.asm", 2, {}),
+        published("p.asm", 3, {diagnostic({1, 2, 7}, error_severity, illegal)})}},
+      // Columns are UTF-16 units: the pair after BOGUS is two of them, four bytes.
+      {"columns_in_utf16_units_and_crlf_lines",
+       {table_args, made_up},
+       {opened("p.asm", "NOP\r\n  BOGUS \xF0\x9F\x98\x80\r\n")},
+       {published("p.asm", 1, {diagnostic({1, 2, 10}, error_severity, illegal)})}},
+      {"include_error_lies_on_the_included_file_until_the_editor_fixes_it",
+       {{"tolvar.args", "--extended\n-f\nt.dat\n"}, made_up, {"inc.asm", "NOP\nBOGUS\n"}},
+       {opened("p.asm", "INCLUDE \"inc.asm\"\nNOP\n"), opened("inc.asm", "NOP\nBOGUS\n"),
+        edited("inc.asm", 2, {1, 0, 5}, "HALT"), closed("p.asm")},
+       {published("inc.asm", 0, {diagnostic({1, 0, 5}, error_severity, illegal)}), published("p.asm", 1, {}),
+        // inc.asm opened: p.asm runs again, and reads it from the editor.
+        published("p.asm", 1, {}),
+        // inc.asm fixed in the editor.
+        published("inc.asm", 2, {}), published("p.asm", 1, {}),
+        // p.asm closed: inc.asm runs on its own.
+        published("inc.asm", 2, {})}},
+      {"notes_as_related_information",
+       {table_args, made_up},
+       {opened("p.asm", "NOP\n  PAIR  @X\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 2, 10}, error_severity, illegal,
+                              {{"p.asm", {1, 2, 10},
+                                "'PAIR #' (@dir/t.dat:10) would match, but @X is a label, which a byte operand never "
+                                "takes"}})})}},
+      {"notes_in_the_message_for_a_client_without_related_information",
+       {table_args, made_up},
+       {opened("p.asm", "  PAIR  @X\n")},
+       {published("p.asm", 1,
+                  {diagnostic({0, 2, 10}, error_severity,
+                              illegal + "\nnote: 'PAIR #' (@dir/t.dat:10) would match, but @X is a label, which a "
+                                        "byte operand never takes")})},
+       "", false},
+      {"warning_published_as_a_warning",
+       {table_args, {"t.dat", "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n"}},
+       {opened("p.asm", "NOP\nLDX 200\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 4, 7}, warning_severity, "Value out of range for a signed byte field",
+                              {{"p.asm", {1, 4, 7},
+                                "the value is 200 ($C8); the field holds -128..127, so it is placed as -56"}})})}},
+      {"strict_makes_the_warning_an_error",
+       {{"tolvar.args", "-f\nt.dat\n--strict\n"}, {"t.dat", "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n"}},
+       {opened("p.asm", "NOP\nLDX 200\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
+                              {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})}},
+      {"client_arguments_take_the_place_of_the_folder_file",
+       {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
+       {opened("p.asm", "NOP\nBOGUS\n")},
+       {published("p.asm", 1, {diagnostic({1, 0, 5}, error_severity, illegal)})},
+       R"({"args":["-f","t.dat"]})"},
+      {"arguments_open_in_the_editor_are_the_ones_runs_take",
+       {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
+       {opened("p.asm", "NOP\n"), opened("tolvar.args", "-f\nt.dat\n", "plaintext"),
+        edited("tolvar.args", 2, {1, 0, 5}, "gone.dat")},
+       {published("p.asm", 1, {diagnostic({0, 0, 3}, error_severity, "missing.dat: Cannot locate data file")}),
+        published("p.asm", 1, {}),
+        published("p.asm", 1, {diagnostic({0, 0, 3}, error_severity, "gone.dat: Cannot locate data file")})}},
+      {"no_table_found_on_the_first_line",
+       {},
+       {opened("p.asm", "NOP\n")},
+       {published("p.asm", 1, {diagnostic({0, 0, 3}, error_severity, "default.dat: Cannot locate data file")})}},
+      {"bad_argument_on_the_first_line",
+       {{"tolvar.args", "--bogus\n"}},
+       {opened("p.asm", "NOP\n")},
+       {published("p.asm", 1, {diagnostic({0, 0, 0}, error_severity, "Unrecognized argument: -bogus")})}},
+      // A line of 1 MB ends its run at the line's limit; a document of 10 MB
+      // where the image is full.
+      {"long_line_and_large_document",
+       {table_args, made_up},
+       {opened("line.asm", "NOP\n" + std::string(std::size_t{1} << 20, 'x') + "\n"),
+        opened("big.asm", repeated("NOP\n", std::size_t{10} << 18))},
+       {published("line.asm", 1, {diagnostic({1, 79, 80}, error_severity, "Length of input line too long")}),
+        published("big.asm", 1, {diagnostic({59999, 0, 3}, error_severity, "Program too large for memory")})}},
+      {"table_checked_on_its_own_lines",
+       {table_args, made_up},
+       {opened("c.dat", "NOP|00\nNOP|01\n", "plaintext"), edited("c.dat", 2, {1, 0, 3}, "HALT")},
+       {published("c.dat", 1,
+                  {diagnostic({0, 0, 6}, warning_severity,
+                              "'NOP' is never chosen: an entry with the same pattern is searched first [shadowed]",
+                              {{"c.dat", {1, 0, 6}, "'NOP|01' is searched first"}})}),
+        published("c.dat", 2, {})}},
+  };
+}
+
+class LanguageServerDocuments : public testing::TestWithParam<DocumentCase> {};
+
+TEST_P(LanguageServerDocuments, PublishesAsExpected) {
+  check_documents_on(GetParam(), full_binary(), "tolvar");
+  check_documents_on(GetParam(), compact_binary(), "tolvar16");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, LanguageServerDocuments, testing::ValuesIn(document_cases()),
+                         [](const testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tolvar::e2e

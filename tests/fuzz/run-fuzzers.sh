@@ -23,7 +23,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # target:seed corpus and dictionary
 targets="program_full:program program_compact:program arguments_full:arguments
-         arguments_compact:arguments expression_full:expression"
+         arguments_compact:arguments expression_full:expression
+         language_server_full:language_server language_server_compact:language_server"
 failed=""
 for entry in $targets; do
   target="${entry%%:*}"

@@ -25,7 +25,7 @@ RunOutput assembled(const ServerState& state, const Document& document, const st
                     const std::string& text) {
   Documents documents = state.documents;
   documents.open(document.uri, document.language_id, document.version, text);
-  WorkspaceOpener files(documents, state.workspace.folder);
+  WorkspaceOpener files(documents, *state.disk, state.workspace.folder);
   MemorySink outputs;
   StringSource no_input("");
   return run_tolvar(arguments, files, no_input, outputs, state.table_dirs);
@@ -61,8 +61,8 @@ RequestResult format_document(ServerState& state, const json& params) {
   std::string uri = params.at("textDocument").at("uri").get<std::string>();
   const Document* document = state.documents.find(uri);
   if (!document) return ResponseError{rpc_error::invalid_params, "The document is not open: " + uri};
-  if (document->is_table()) return json::array();
-  WorkspaceOpener files(state.documents, state.workspace.folder);
+  if (document->is_table() || document->is_arguments()) return json::array();  // no program
+  WorkspaceOpener files(state.documents, *state.disk, state.workspace.folder);
   std::vector<std::string> arguments = state.workspace.arguments(files);
   arguments.insert(arguments.end(), {"--source", document->path, "--source-name", document->path, "-o", "-"});
   Settings settings = settings_after_arguments(arguments, files, state.table_dirs);

@@ -2,8 +2,9 @@
 // requests and notifications here with the capabilities it offers; the
 // server's lifecycle (initialize, shutdown, exit) stays apart from this
 // table. A handler reads its params as JSON and may throw the JSON
-// library's exceptions on params of the wrong shape: a request then gets
-// InvalidParams, a notification is dropped.
+// library's exceptions (or std::invalid_argument) on params of the wrong
+// shape: a request then gets InvalidParams, a notification is dropped; any
+// other exception is InternalError.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "lsp/document_handlers.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "lsp/dispatch.h"
@@ -36,6 +39,17 @@ bool included_elsewhere(const ServerState& state, const Document& document) {
   return false;
 }
 
+// The open programs that the run of `uri` included and that ran on their
+// own before: their findings are now those of this run.
+void withdraw_included(ServerState& state, const std::string& uri) {
+  const std::set<std::string>& read = state.files_read[uri];
+  for (const auto& [other, open] : state.documents.all()) {
+    if (other != uri && !open.is_table() && read.contains(open.path) && state.files_read.contains(other)) {
+      withdraw(state, other);
+    }
+  }
+}
+
 void run_one(ServerState& state, const std::string& uri) {
   const Document* document = state.documents.find(uri);
   if (!document || document->is_arguments()) return;
@@ -46,12 +60,7 @@ void run_one(ServerState& state, const std::string& uri) {
   changed[uri] = state.diagnostics.list_of(uri);
   publish(state, changed);
   state.files_read[uri] = std::move(run.files_read);
-  if (document->is_table()) return;
-  for (const auto& [other, open] : state.documents.all()) {
-    if (other != uri && !open.is_table() && state.files_read[uri].contains(open.path) && state.files_read.contains(other)) {
-      withdraw(state, other);
-    }
-  }
+  if (!document->is_table()) withdraw_included(state, uri);
 }
 
 // The open documents whose last run read `path`, but `uri` itself.
@@ -63,8 +72,23 @@ std::vector<std::string> readers_of(const ServerState& state, const std::string&
   return readers;
 }
 
+// A line or character count: an integer, a negative one taken as 0 and one
+// past the range of 32 bits as its largest value; anything else is refused.
+std::uint32_t count_of(const json& number) {
+  if (number.is_number_unsigned()) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(number.get<std::uint64_t>(), UINT32_MAX));
+  }
+  if (number.is_number_integer()) return 0;
+  throw std::invalid_argument("not a count");
+}
+
+// The document's version: an integer, else 0.
+std::int64_t version_of(const json& item) {
+  return item.contains("version") && item["version"].is_number_integer() ? item["version"].get<std::int64_t>() : 0;
+}
+
 TextPosition position_of(const json& position) {
-  return TextPosition{position.at("line").get<std::uint32_t>(), position.at("character").get<std::uint32_t>()};
+  return TextPosition{count_of(position.at("line")), count_of(position.at("character"))};
 }
 
 TextChange change_of(const json& change) {
@@ -80,7 +104,7 @@ TextChange change_of(const json& change) {
 void did_open(ServerState& state, const json& params) {
   const json& item = params.at("textDocument");
   std::string uri = item.at("uri").get<std::string>();
-  state.documents.open(uri, item.value("languageId", std::string()), item.value("version", std::int64_t{0}),
+  state.documents.open(uri, item.value("languageId", std::string()), version_of(item),
                        item.at("text").get<std::string>());
   refresh_documents(state, uri);
 }
@@ -88,7 +112,7 @@ void did_open(ServerState& state, const json& params) {
 void did_change(ServerState& state, const json& params) {
   const json& item = params.at("textDocument");
   std::string uri = item.at("uri").get<std::string>();
-  std::int64_t version = item.value("version", std::int64_t{0});
+  std::int64_t version = version_of(item);
   std::vector<TextChange> changes;
   for (const json& change : params.at("contentChanges")) changes.push_back(change_of(change));
   for (TextChange& change : changes) {

@@ -13,7 +13,8 @@ bool Document::is_table() const {
   if (language_id == "tolvar-table") return true;
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(end.begin(), end.end(), end.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return end == ".dat";
 }
 

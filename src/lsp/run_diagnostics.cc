@@ -44,7 +44,9 @@ class Places {
   json range(const ReportPlace& place) {
     std::uint32_t line = place.line > 0 ? place.line - 1 : 0;
     std::string_view text = line_text(place.line > 0 ? place.file : std::string(), line);
-    if (place.line == 0 || place.column == 0) return {{"start", position(line, 0)}, {"end", position(line, utf16_length(text))}};
+    if (place.line == 0 || place.column == 0) {
+      return {{"start", position(line, 0)}, {"end", position(line, utf16_length(text))}};
+    }
     std::size_t first = std::min<std::size_t>(place.column - 1, text.size());
     std::size_t end = std::min<std::size_t>(first + place.length, text.size());
     std::uint32_t start = utf16_length(text.substr(0, first));

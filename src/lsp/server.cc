@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "base/streams.h"
@@ -92,7 +93,9 @@ void Server::initialize(const json& id, const json& params) {
 void Server::answer_request(const json& id, const std::string& method, const json& params) {
   if (phase_ == Phase::shut_down) return reply_error(id, rpc_error::invalid_request, "The server is shut down");
   if (method == "initialize") return initialize(id, params);
-  if (phase_ == Phase::waiting) return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  if (phase_ == Phase::waiting) {
+    return reply_error(id, rpc_error::server_not_initialized, "The server is not initialized");
+  }
   if (method == "shutdown") {
     phase_ = Phase::shut_down;
     return reply(id, nullptr);
@@ -104,6 +107,10 @@ void Server::answer_request(const json& id, const std::string& method, const jso
     result = (*handler)(state_, params);
   } catch (const json::exception& problem) {
     return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::invalid_argument& problem) {
+    return reply_error(id, rpc_error::invalid_params, std::string("Bad params: ") + problem.what());
+  } catch (const std::exception& problem) {
+    return reply_error(id, rpc_error::internal_error, problem.what());
   }
   if (const ResponseError* error = std::get_if<ResponseError>(&result)) {
     return reply_error(id, error->code, error->message);
@@ -117,8 +124,8 @@ void Server::serve_notification(const std::string& method, const json& params) {
   if (!handler) return;  // "$/cancelRequest" among them: every request is answered before the next is read
   try {
     (*handler)(state_, params);
-  } catch (const json::exception&) {
-    // A notification of the wrong shape has no answer to carry an error.
+  } catch (const std::exception&) {
+    // A notification of the wrong shape (or one that fails) has no answer to carry an error.
   }
 }
 

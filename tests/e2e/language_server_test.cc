@@ -7,6 +7,7 @@
 // table opened for itself.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -205,6 +206,7 @@ struct DocumentCase {
   std::vector<std::string> answers;
   std::string initialization_options = "";  // JSON, or nothing
   bool related_information = true;          // the client shows notes as related information
+  std::vector<std::string> server_arguments = {};  // beside --lsp
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* stream) { *stream << c.name; }
@@ -216,20 +218,29 @@ std::string with_folder(std::string text, const std::string& folder) {
   return text;
 }
 
-// A workspace folder of its own, removed afterwards.
+// A workspace folder of its own ("@dir" in its files' text stands for it),
+// removed afterwards.
 class Folder {
  public:
   explicit Folder(const std::vector<CaseFile>& files) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-lsp-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    for (const CaseFile& file : files) std::ofstream(path_ + "/" + file.path, std::ios::binary) << file.contents;
+    for (const CaseFile& file : files) {
+      std::ofstream(path_ + "/" + file.path, std::ios::binary) << with_folder(file.contents, path_);
+    }
   }
   ~Folder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::string path_;
@@ -251,13 +262,16 @@ void check_documents_on(const DocumentCase& c, const char* executable, const std
   Invocation invocation;
   invocation.executable = executable;
   invocation.args = {"--lsp"};
+  invocation.args.insert(invocation.args.end(), c.server_arguments.begin(), c.server_arguments.end());
   invocation.stdin_bytes = input;
   invocation.stdin_mode = StdinMode::Pipe;
   invocation.for_corpus = false;
+  std::vector<std::string> names_before = folder.names();
   ProcessResult actual = run_process(invocation);
   EXPECT_EQ(escape_bytes(actual.out), escape_bytes(output)) << program;
   EXPECT_EQ(actual.err, "") << program;
   EXPECT_EQ(actual.status, 0) << program;
+  EXPECT_EQ(folder.names(), names_before) << program << ": the server writes no file";
 }
 
 std::string repeated(const std::string& text, std::size_t count) {
@@ -323,6 +337,17 @@ std::vector<DocumentCase> document_cases() {
        {published("p.asm", 1,
                   {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
                               {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})}},
+      {"server_arguments_come_before_the_workspace_s",
+       {table_args, {"t.dat", "*tolvar: extended\nNOP|00\nLDX $|DD 7E +\n"}},
+       {opened("p.asm", "NOP\nLDX 200\n")},
+       {published("p.asm", 1,
+                  {diagnostic({1, 4, 7}, error_severity, "Value out of range for a signed byte field",
+                              {{"p.asm", {1, 4, 7}, "the value is 200 ($C8); the field holds -128..127"}})})},
+       "", true, {"--strict"}},
+      {"outputs_the_arguments_ask_for_are_not_written",
+       {{"tolvar.args", "-f\nt.dat\n-o\n@dir/out.bin\n--listing\n@dir/out.lst\n--symbols\n@dir/out.sym\n"}, made_up},
+       {opened("p.asm", "NOP\n@L: HALT\n")},
+       {published("p.asm", 1, {})}},
       {"client_arguments_take_the_place_of_the_folder_file",
        {{"tolvar.args", "-f\nmissing.dat\n"}, made_up},
        {opened("p.asm", "NOP\nBOGUS\n")},
@@ -351,6 +376,20 @@ std::vector<DocumentCase> document_cases() {
         opened("big.asm", repeated("NOP\n", std::size_t{10} << 18))},
        {published("line.asm", 1, {diagnostic({1, 79, 80}, error_severity, "Length of input line too long")}),
         published("big.asm", 1, {diagnostic({59999, 0, 3}, error_severity, "Program too large for memory")})}},
+      // Counts below 0 are 0, those past 32 bits the largest; a change that
+      // is no integer count is dropped whole, and the server goes on.
+      {"positions_out_of_range_and_of_the_wrong_kind",
+       {table_args, made_up},
+       {opened("p.asm", "BOGUS\n"),
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"range":{"end":)"
+        R"({"character":99999999999,"line":0},"start":{"character":-1,"line":-7}},"text":"NOP"}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":2}}})",
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"contentChanges":[{"text":"X\n"},)"
+        R"({"range":{"end":{"character":0,"line":1.5},"start":{"character":0,"line":0}},"text":""}],)"
+        R"("textDocument":{"uri":"file://@dir/p.asm","version":3}}})",
+        edited("p.asm", 4, {0, 0, 0}, "  ")},
+       {published("p.asm", 1, {diagnostic({0, 0, 5}, error_severity, illegal)}), published("p.asm", 2, {}),
+        published("p.asm", 4, {})}},
       {"table_checked_on_its_own_lines",
        {table_args, made_up},
        {opened("c.dat", "NOP|00\nNOP|01\n", "plaintext"), edited("c.dat", 2, {1, 0, 3}, "HALT")},

@@ -13,6 +13,8 @@ bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
+std::span<const std::string_view> line_directive_words() { return line_directives; }
+
 bool is_macro_name(std::string_view name) {
   if (name.empty() || !is_name_start(name[0])) return false;
   for (char c : name) {

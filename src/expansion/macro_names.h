@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace tolvar {
@@ -14,6 +15,10 @@ class InstructionTable;
 inline constexpr std::array<std::string_view, 5> line_directives = {"EQU", "INCLUDE", "DB", "DW", "DS"};
 
 bool is_macro_name(std::string_view name);
+
+// The extended dialect's lines that no table entry describes: EQU,
+// INCLUDE, DB, DW and DS.
+std::span<const std::string_view> line_directive_words();
 
 // Why `name` cannot name a macro ("Macro name is a directive", ...), or
 // empty when it can. The table's mnemonics are compared as the matcher

@@ -183,6 +183,9 @@ constexpr ValueOption value_option_rows[] = {
     {"--args-file", "argument file name",
      "--args-file FILE: the arguments in FILE, one a line (# lines are comments), in place of this option",
      read_argument_file, true},
+    {"--syntax", "syntax format",
+     "--syntax vim: print a Vim syntax file for the tables and the dialect as they stand after the arguments",
+     choose_syntax},
 };
 
 std::optional<int> ask_for_language_server(ValueOptionContext& c) {
@@ -308,7 +311,7 @@ std::optional<int> process_arguments(Assembly& a, DataFileOpener& opener, std::s
   DataFileSearch search(opener, table_dirs, a.settings, a.diag);
   ValueOptionContext context{a, search, opener, options};
   if (std::optional<int> status = apply_arguments(context, arguments)) return status;
-  return context.status_after_arguments;
+  return finish_table_tools(context);
 }
 
 }  // namespace tolvar

@@ -46,6 +46,7 @@ struct ValueOptionContext {
   std::size_t argument_file_depth = 0;                  // --args-file within argument files
   CheckKindSet check_ignored = {};                      // --check-ignore, for a --check after it
   std::optional<int> status_after_arguments = {};  // --explain: the run ends after the arguments
+  bool syntax_after_arguments = false;             // --syntax vim: so does it
 };
 struct ValueOption {
   const char* name;

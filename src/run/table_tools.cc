@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/shown_names.h"
+#include "editing/vim_syntax.h"
 #include "run/data_file_search.h"
 #include "run/options.h"
 #include "source/assembly.h"
@@ -35,6 +37,23 @@ std::optional<int> check_tables(ValueOptionContext& c) {
   Assembly& a = c.assembly;
   SpaceRule rule = a.settings.extended ? SpaceRule::extended : SpaceRule::classic;
   return run_table_check(a.diag, a.table, c.opener, a.settings.comment_delimiter, rule, c.check_ignored);
+}
+
+std::optional<int> choose_syntax(ValueOptionContext& c, const std::string& format) {
+  if (format != "vim") {
+    c.assembly.diag.err += shown_name("Unknown syntax format: " + format) + "\n\"tolvar -?\" for help\n";
+    return 1;
+  }
+  c.syntax_after_arguments = true;
+  return std::nullopt;
+}
+
+std::optional<int> finish_table_tools(ValueOptionContext& c) {
+  if (!c.syntax_after_arguments) return c.status_after_arguments;
+  load_default_if_empty(c);
+  const Settings& settings = c.assembly.settings;
+  c.assembly.diag.out += vim_syntax(c.assembly.table, {settings.comment_delimiter, settings.extended});
+  return c.status_after_arguments.value_or(0);
 }
 
 std::optional<int> explain_text(ValueOptionContext& c, const std::string& text) {

@@ -42,7 +42,7 @@ std::string result(const std::string& id, const std::string& value) {
 }
 
 std::string initialized(const std::string& program) {
-  return result("1", R"({"capabilities":{"completionProvider":{},"definitionProvider":true,"documentSymbolProvider":true,)"
+  return result("1", R"({"capabilities":{"completionProvider":{},"definitionProvider":true,"documentFormattingProvider":true,"documentSymbolProvider":true,)"
                      R"("hoverProvider":true,"referencesProvider":true,"renameProvider":{"prepareProvider":true},)"
                      R"("textDocumentSync":{"change":2,"openClose":true}},"serverInfo":{"name":")" + program + R"(","version":")" TOLVAR_VERSION
                      R"("}})");

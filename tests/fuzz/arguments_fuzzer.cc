@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect.debug_piped.reset();  // likewise
   expect.screens_possible = true;
   expect.table_tools = std::any_of(arguments.begin(), arguments.end(),
-                                   [](const std::string& a) { return a == "--check" || a == "--explain"; });
+                                   [](const std::string& a) { return a == "--check" || a == "--explain" || a == "--syntax"; });
   expect.disassembly = std::any_of(arguments.begin(), arguments.end(),
                                    [](const std::string& a) { return a == "--disassemble" || a == "--identify"; });
   tolvar::fuzz::run_checked(arguments, files, program, expect);

@@ -387,10 +387,11 @@ struct Expectation {
   std::optional<bool> spaces = true;  // unknown: either form of the image
   std::optional<bool> debug_piped = false;  // unknown: either form of a failure
   bool screens_possible = false;  // the arguments may print a help or version screen
-  // The arguments hold --check or --explain: their reports mix with the
-  // screens and the errors of later arguments in too many ways to name here
-  // (the end-to-end tables pin them down), so only the status and the
-  // sameness of repeated runs are checked.
+  // The arguments hold --check, --explain or --syntax: their reports (or
+  // the syntax file) mix with the screens and the errors of later
+  // arguments in too many ways to name here (the end-to-end tables pin
+  // them down), so only the status and the sameness of repeated runs are
+  // checked.
   bool table_tools = false;
   // The arguments hold --disassemble or --identify: a complete run prints
   // a program or a ranking of tables, lines of text, not an image.

@@ -60,8 +60,12 @@ ImageBytes read_requested_image(Assembly& a, DataFileOpener& files, const std::s
 std::vector<std::string> tables_in(const std::string& dir) {
   std::vector<std::string> paths;
   std::error_code failed;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
-    if (entry.path().extension() == ".dat") paths.push_back(entry.path().string());
+  // UTF-8 names both ways, whatever the system's own narrow encoding.
+  const std::u8string dir_utf8(dir.begin(), dir.end());
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_utf8), failed)) {
+    if (entry.path().extension() != ".dat") continue;
+    const std::u8string path = entry.path().u8string();
+    paths.emplace_back(path.begin(), path.end());
   }
   std::sort(paths.begin(), paths.end());
   return paths;
@@ -116,7 +120,9 @@ std::vector<std::string> header_lines(const Assembly& a) {
       lines.push_back(line);
       line = "  ";
     }
-    line += " " + word.substr(0, most);
+    // Piece by piece: " " + std::string trips a false -Wrestrict in g++ 12.
+    line += ' ';
+    line += word.substr(0, most);
   }
   lines.push_back(line);
   return lines;

@@ -11,7 +11,7 @@ std::size_t last_separator(std::string_view path) {
 
 std::string joined_path(std::string_view dir, std::string_view name) {
   std::string path(dir);
-  if (!dir.empty() && !is_path_separator(dir.back())) path += joining_separator();
+  if (!dir.empty() && !is_path_separator(dir.back())) path += '/';
   path += name;
   return path;
 }

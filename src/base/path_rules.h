@@ -1,8 +1,8 @@
 // How this system spells paths: which characters separate directories,
-// which one joins a directory and a name, and which separates the
-// directories of a list (TOLVAR_PATH). POSIX has "/" and ":"; Windows takes
-// "\" and "/" alike, joins with "\", knows "C:" as a drive, and separates a
-// list with ";".
+// and which separates the directories of a list (TOLVAR_PATH). POSIX has
+// "/" and ":"; Windows takes "\" and "/" alike, knows "C:" as a drive, and
+// separates a list with ";". A directory and a name are joined with "/"
+// on both, so that the paths a run shows are the same everywhere.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +12,6 @@
 namespace tolvar {
 
 bool is_path_separator(char c);
-
-// The separator put between a directory and a name.
-char joining_separator();
 
 // What separates the directories of a search list.
 char directory_list_separator();

@@ -4,8 +4,6 @@ namespace tolvar {
 
 bool is_path_separator(char c) { return c == '/'; }
 
-char joining_separator() { return '/'; }
-
 char directory_list_separator() { return ':'; }
 
 bool has_directory_part(std::string_view path) { return path.find('/') != std::string_view::npos; }

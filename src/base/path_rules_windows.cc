@@ -13,8 +13,6 @@ bool starts_with_drive(std::string_view path) {
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
-char joining_separator() { return '\\'; }
-
 char directory_list_separator() { return ';'; }
 
 bool has_directory_part(std::string_view path) {

@@ -23,7 +23,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import zipfile
 
 # What every Windows has: the executables may import these and nothing else.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "advapi32.dll", "user32.dll", "ntdll.dll"}
@@ -189,8 +188,7 @@ def archive(native_dir, cpack_config):
             print("FAIL: cpack made %s" % os.listdir(scratch))
             return 1
         unpacked = os.path.join(scratch, "unpacked")
-        with zipfile.ZipFile(zips[0]) as z:
-            z.extractall(unpacked)
+        subprocess.run(["unzip", "-q", zips[0], "-d", unpacked], check=True)
         top = os.path.join(unpacked, os.path.basename(zips[0])[:-4])
         for needed in ("tolvar.exe", "tolvar16.exe", "README.md", "copyright", "tables/z80.dat", "tables/README.md",
                        "doc/README.md", "man/tolvar.1", "man/tolvar.dat.5", "examples/z80/hello.asm"):

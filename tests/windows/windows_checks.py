@@ -129,7 +129,22 @@ def e2e(native_dir, shard, shards, left_out):
     child = dict(os.environ, TOLVAR_E2E_WINE=env("WINE"), TOLVAR_E2E_WINDOWS_BUILD=env("WINDOWS_BUILD"),
                  GTEST_SHARD_INDEX=shard, GTEST_TOTAL_SHARDS=shards)
     left = left_out_tests(left_out)
-    return subprocess.run([e2e_tests, "--gtest_brief=1", "--gtest_filter=-" + ":".join(left)], env=child).returncode
+    done = subprocess.run([e2e_tests, "--gtest_filter=-" + ":".join(left)], env=child, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT)
+    output = done.stdout.decode(errors="replace")
+    if done.returncode != 0:
+        print(output)
+        return done.returncode
+    # What ran, and what was left out: by the runner (with its reason) and
+    # by the list (every shard names the whole list).
+    lines = output.splitlines()
+    for k, line in enumerate(lines):
+        if line.startswith("[  PASSED  ]"):
+            print(line)
+        if line.startswith("left out under Wine:"):
+            print("[  SKIPPED ] %s: %s" % (lines[k + 1].split("] ", 1)[-1].split(" (")[0], line))
+    print("%d tests of the list left out: %s" % (len(left), ", ".join(left)))
+    return 0
 
 
 # The Windows spelling of a POSIX path under Wine: drive Z: is "/".

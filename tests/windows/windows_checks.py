@@ -166,11 +166,19 @@ def paths(native_dir):
             out.write(f.read())
         with open(os.path.join(work, "pr\u00f6gram.asm"), "wb") as out:
             out.write(program)
+        # A source in a folder that includes a file of another, by "\\"
+        # (escaped in the string, as the extended dialect asks).
+        include = b'INCLUDE "..\\\\parts\\\\hello.asm"\n'
+        for folder, file, text in (("src", "main.asm", include), ("parts", "hello.asm", program)):
+            os.makedirs(os.path.join(work, folder), exist_ok=True)
+            with open(os.path.join(work, folder, file), "wb") as out:
+                out.write(text)
         runs = [
             ("-I C:\\tables", ["-I", wine_path(tables), "-f", "z80.dat"], None, b""),
             ("TOLVAR_PATH with ;", ["-f", "z80.dat"], "Z:\\no-such-folder;" + wine_path(tables), b""),
             ("a UTF-8 table name", ["-f", name], None, b""),
             ("a UTF-8 source name", ["-f", name, "--source", "pr\u00f6gram.asm"], None, None),
+            ("an include by \\", ["--extended", "-f", name, "--source", "src\\main.asm"], None, None),
         ]
         for label, args, search_path, stdin in runs:
             child = dict(os.environ)
@@ -179,6 +187,15 @@ def paths(native_dir):
             done = subprocess.run(windows("tolvar.exe") + args, input=program if stdin is not None else b"", cwd=work,
                                   env=child, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
             failures += compare(label, want, (done.stdout, done.stderr, done.returncode))
+        # An output file in a folder named with "\\", replacing one there.
+        os.makedirs(os.path.join(work, "out"))
+        with open(os.path.join(work, "out", "p.hex"), "wb") as out:
+            out.write(b"old")
+        done = subprocess.run(windows("tolvar.exe") + ["-f", name, "-o", "out\\p.hex"], input=program, cwd=work,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        with open(os.path.join(work, "out", "p.hex"), "rb") as f:
+            failures += compare("-o out\\p.hex", (want[0], b"", 0, ["p.hex"]),
+                                (f.read(), done.stderr, done.returncode, os.listdir(os.path.join(work, "out"))))
     return failures
 
 

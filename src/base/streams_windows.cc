@@ -10,7 +10,6 @@
 #include <io.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "base/temporary_files.h"
 #include "base/wide_text.h"

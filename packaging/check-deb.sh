@@ -53,6 +53,9 @@ check 8080/primes.asm 8080.dat
 check sm83/hello.asm sm83.dat
 check 8051/hello.asm 8051.dat
 check stm8/hello.asm stm8.dat
+check hc08/hello.asm hc08.dat
+check rabbit/hello.asm rabbit.dat
+check tlcs90/hello.asm tlcs90.dat
 [ "$(chroot "$root" /usr/bin/tolvar16 --version-number)" == "$(chroot "$root" /usr/bin/tolvar --version-number)" ] ||
   { echo "FAIL: the two executables' version numbers differ"; failures=$((failures + 1)); }
 for page in "$root"/usr/share/man/man*/*; do

@@ -113,12 +113,12 @@ def as31_build(base):
     return messages
 
 
-def sdas_build(assembler, linker, rename):
+def sdas_build(assembler, linker, rename, link_options=()):
     def build(base):
         if rename:
             rename_definitions(base)
         messages = core.checked([[assembler, "-o", base + ".rel", base + ".asm"],
-                                 [linker, "-n", "-i", base + ".ihx", base + ".rel"]])
+                                 [linker, "-n", *link_options, "-i", base + ".ihx", base + ".rel"]])
         open(base + ".bin", "wb").write(read_ihx(base + ".ihx"))
         return messages
     return build

@@ -559,6 +559,12 @@ import family_z80  # noqa: E402  (needs the helpers above)
 CONFIGS.update(family_z80.CONFIGS)
 import family_8051  # noqa: E402  (8051 and STM8: as31, sdas8051, sdasstm8)
 CONFIGS.update(family_8051.CONFIGS)
+import family_hc08  # noqa: E402  (68HC08 / HCS08: sdas6808)
+CONFIGS.update(family_hc08.CONFIGS)
+import family_rabbit  # noqa: E402  (Rabbit: sdasrab, and ucsim's decoder)
+CONFIGS.update(family_rabbit.CONFIGS)
+import family_tlcs90  # noqa: E402  (TLCS-90: sdastlcs90)
+CONFIGS.update(family_tlcs90.CONFIGS)
 
 # ---------------------------------------------------------------------------
 # Programs: lists of source lines, each instruction tagged with the entry it
@@ -882,6 +888,8 @@ def main():
     counts = ", ".join(f"{r.name} {sum(r.name in c for c in compared.values())}" for r in cfg["refs"])
     print(f"ok {args.config}: {len(table.entries)} entries compared ({counts}); "
           f"random program of {args.random_count} instructions and the example agree")
+    if "coverage" in cfg:
+        print(cfg["coverage"](table, compared))
     if not args.keep:
         shutil.rmtree(workdir, ignore_errors=True)
     return 0

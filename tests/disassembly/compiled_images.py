@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Real images no one here wrote: a C program compiled by Debian's sdcc (Z80,
-8051, STM8, SM83) and cc65 (6502) is disassembled by tolvar and tolvar16 and
+8051, STM8, SM83, HCS08, Rabbit, TLCS-90) and cc65 (6502) is disassembled by tolvar and tolvar16 and
 assembled again, byte for byte, with labels; --identify ranks the right table
 first; and where z80dasm, d52 and da65 decode an instruction, tolvar's line
 starts at the same address and holds the same number of bytes."""
@@ -21,6 +21,10 @@ TARGETS = [
     ("8051", ["sdcc", "-mmcs51"], "sieve.ihx", "8051.dat", None),
     ("stm8", ["sdcc", "-mstm8"], "sieve.ihx", "stm8.dat", None),
     ("sm83", ["sdcc", "-msm83"], "sieve.ihx", "sm83.dat", None),
+    ("hc08", ["sdcc", "-ms08", "--out-fmt-ihx"], "sieve.ihx", "hc08.dat", None),
+    # sdcc's Rabbit start-up code writes $0100 twice: the program alone
+    ("rabbit", ["sdcc", "-mr2k", "--no-std-crt0"], "sieve.ihx", "rabbit.dat", None),
+    ("tlcs90", ["sdcc", "-mtlcs90"], "sieve.ihx", "tlcs90.dat", None),
     ("6502", ["cl65", "-t", "none", "-O"], "sieve.bin", "6502.dat", 0x1000),
 ]
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the 8051 and STM8 examples on the ucsim simulators (sdcc-ucsim).
+"""Runs the 8051, STM8, 68HC08 and Rabbit examples on the ucsim simulators
+(sdcc-ucsim).
 
 For one processor: assemble examples/<cpu>/hello.asm with tolvar, write
 the image as Intel HEX at the program's origin, and let the simulator
@@ -26,6 +27,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # origin: the address of image offset 0 (the example's ORG);
 # memory: the memory space in the simulator's dump command;
 # expect: (first address, bytes) the run must leave behind.
+# setup: simulator commands between loading and the run, if any.
+# start: where the run starts, if not from reset; little_endian: the
+# processor keeps words low byte first (the address of @DONE).
 CASES = {
     "8051": dict(table="8051.dat", simulator=["s51", "-t", "8051"], origin=0x0000,
                  memory="iram",
@@ -35,6 +39,22 @@ CASES = {
                  memory="rom",
                  # one bits of $FF $00 $0F $81 $55 $80 $7E $01, then their sum 26
                  expect=[(0x10, [8, 0, 4, 2, 4, 1, 6, 1]), (0x20, [0x00, 0x1A])]),
+    # The program starts from the reset vector at $FFFE. ucsim's HC08
+    # checks the stack against a fixed limit of $7000 and stops the run
+    # at the first push below it, so that check is turned off.
+    "hc08": dict(table="hc08.dat", simulator=["shc08", "-t", "HCS08"], origin=0xFFB4,
+                 memory="rom", setup=["set error stack off", "reset"],
+                 # the same counts at $80, their sum 26 at $90, then the
+                 # flag at $92, the spent loop count and H:X past the first 4
+                 expect=[(0x80, [8, 0, 4, 2, 4, 1, 6, 1]), (0x90, [0x00, 0x1A, 0x01, 0x00, 0x00, 0x83])]),
+    # the image has no ORG: it starts at $0100, and so does the run
+    "rabbit": dict(table="rabbit.dat", simulator=["sz80", "-t", "R2K"], origin=0x0100,
+                   memory="rom", start=0x0100, little_endian=True,
+                   # the eight squares (low words), their sum $E7E8, the sum
+                   # halved $73F4, BOOL 1, AND $00FF $00E8, OR $0F0F $EFEF,
+                   # $8001 rotated left $0002, each low byte first
+                   expect=[(0xC000, [9, 0, 100, 0, 16, 39, 1, 254, 0, 0, 64, 66, 249, 127, 49, 0,
+                                     232, 231, 244, 115, 1, 0, 232, 0, 239, 239, 2, 0])]),
 }
 
 SECONDS = 60
@@ -88,10 +108,11 @@ def run_case(tolvar, cpu, case, workdir):
     marked = assemble(tolvar, table, source + "        DW @DONE\n")
     if marked[:len(image)] != image or len(marked) != len(image) + 2:
         raise Failure("appending DW @DONE changed the program")
-    done = (marked[-2] << 8) | marked[-1]
+    done = int.from_bytes(marked[-2:], "little" if case.get("little_endian") else "big")
 
     open(os.path.join(workdir, "program.ihx"), "w").write(intel_hex(image, case["origin"]))
-    commands = ['load "program.ihx"', f"break 0x{done:x}", "run"]
+    commands = ['load "program.ihx"'] + case.get("setup", []) + [
+        f"break 0x{done:x}", "run" + (f" 0x{case['start']:x}" if "start" in case else "")]
     commands += [f"dump /h {case['memory']} 0x{a:x} 0x{a + len(b) - 1:x}" for a, b in case["expect"]]
     commands.append("quit")
     open(os.path.join(workdir, "commands.txt"), "w").write("\n".join(commands) + "\n")

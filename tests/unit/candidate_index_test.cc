@@ -19,7 +19,7 @@ namespace {
 
 const std::vector<std::vector<std::string>> table_sets = {
     {"z80.dat", "z80-bits-extended.dat"}, {"z80.dat", "z80-index-bits.dat"}, {"6502.dat", "65c02.dat", "65c02-bits.dat"},
-    {"8051.dat"}, {"stm8.dat"}, {"sm83.dat"}, {"4510.dat"}};
+    {"8051.dat"}, {"stm8.dat"}, {"sm83.dat"}, {"4510.dat"}, {"hc08.dat"}, {"rabbit.dat"}, {"tlcs90.dat"}};
 
 // Eight bytes: an entry's fixed bytes where its template has them, random
 // ones elsewhere, or all random.

@@ -41,6 +41,9 @@ const std::vector<std::vector<std::string>> table_sets = {
     {"huc6280.dat"},
     {"8051.dat"},
     {"stm8.dat"},
+    {"hc08.dat"},
+    {"rabbit.dat"},
+    {"tlcs90.dat"},
 };
 
 class Scratch {
@@ -171,6 +174,8 @@ const std::vector<Example>& examples() {
       {"65c02/sort.asm", {"6502.dat", "65c02.dat"}}, {"8051/hello.asm", {"8051.dat"}},
       {"stm8/hello.asm", {"stm8.dat"}},        {"sm83/hello.asm", {"sm83.dat"}},
       {"4510/hello.asm", {"4510.dat"}},        {"huc6280/hello.asm", {"huc6280.dat"}},
+      {"hc08/hello.asm", {"hc08.dat"}},
+      {"rabbit/hello.asm", {"rabbit.dat"}},    {"tlcs90/hello.asm", {"tlcs90.dat"}},
   };
   return all;
 }

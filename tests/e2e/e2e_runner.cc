@@ -204,7 +204,9 @@ ProcessResult run_process(const Invocation& invocation) {
     writer = std::thread(write_all, pipe_fds[1], invocation.stdin_bytes);
   }
   ProcessResult result;
-  wait_for_child(pid, invocation.timeout_seconds, result);
+  // Wine's file and process calls are slower: a run of 65534 includes
+  // takes a minute there on a loaded machine.
+  wait_for_child(pid, invocation.timeout_seconds * (wine_loader() ? 4 : 1), result);
   if (writer.joinable()) writer.join();
   result.out = read_file(capture / "stdout");
   result.err = read_file(capture / "stderr");

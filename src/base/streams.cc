@@ -1,3 +1,5 @@
+// The file system and the standard streams on POSIX (streams_windows.cc
+// is their Windows side; memory_streams.cc what both share).
 #include "base/streams.h"
 
 #include <fcntl.h>
@@ -48,16 +50,6 @@ class MappedFile : public HeldBytes {
   std::size_t size_;
 };
 
-// Text in memory that its owner keeps alive.
-class ViewedBytes : public HeldBytes {
- public:
-  explicit ViewedBytes(std::string_view bytes) : bytes_(bytes) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string_view bytes_;
-};
-
 }  // namespace
 
 std::shared_ptr<const HeldBytes> FdSource::whole() {
@@ -68,22 +60,10 @@ std::shared_ptr<const HeldBytes> FdSource::whole() {
   return std::make_shared<MappedFile>(address, size);
 }
 
-std::shared_ptr<const HeldBytes> StringSource::whole() {
-  if (bytes_.empty()) return nullptr;
-  return std::make_shared<ViewedBytes>(bytes_);
-}
-
 std::size_t FdSource::size_hint() const {
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
   return static_cast<std::size_t>(info.st_size);
-}
-
-std::size_t StringSource::read_some(char* buffer, std::size_t capacity) {
-  std::size_t count = std::min(capacity, bytes_.size() - offset_);
-  std::memcpy(buffer, bytes_.data() + offset_, count);
-  offset_ += count;
-  return count;
 }
 
 std::unique_ptr<ByteSource> FileSystemOpener::open(const std::string& name) {
@@ -95,12 +75,6 @@ std::unique_ptr<ByteSource> FileSystemOpener::open(const std::string& name) {
     return nullptr;
   }
   return std::make_unique<FdSource>(fd, true);
-}
-
-std::unique_ptr<ByteSource> MemoryOpener::open(const std::string& name) {
-  auto found = files.find(name);
-  if (found == files.end()) return nullptr;
-  return std::make_unique<StringSource>(found->second, FileIdentity{0, 0, name});
 }
 
 std::optional<FileIdentity> FdSource::identity() const { return identity_of_descriptor(fd_); }
@@ -184,34 +158,7 @@ class DirectFile : public OutputFile {
   bool written_ = true;
 };
 
-// Pieces gathered in memory, put in the sink's map on commit.
-class MemoryFile : public OutputFile {
- public:
-  MemoryFile(MemorySink& sink, std::string path) : sink_(sink), path_(std::move(path)) {}
-  bool write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return true;
-  }
-  bool finish() override { return !sink_.unwritable.count(path_); }
-  bool commit() override {
-    sink_.files[path_] = std::move(bytes_);
-    return true;
-  }
-
- private:
-  MemorySink& sink_;
-  std::string path_;
-  std::string bytes_;
-};
-
 }  // namespace
-
-std::optional<std::size_t> FileSink::commit_all(std::span<const std::unique_ptr<OutputFile>> files) {
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (!files[k]->commit()) return k;
-  }
-  return std::nullopt;
-}
 
 std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
   std::optional<std::string> target = final_target(path);
@@ -241,19 +188,5 @@ std::optional<std::size_t> FileSystemSink::commit_all(std::span<const std::uniqu
 }
 
 bool FileSystemSink::output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }
-
-std::unique_ptr<OutputFile> MemorySink::open_file(const std::string& path) {
-  return std::make_unique<MemoryFile>(*this, path);
-}
-
-std::optional<FileIdentity> MemorySink::identify(const std::string& path) const { return FileIdentity{0, 0, path}; }
-
-std::unique_ptr<ByteSource> NotingOpener::open(const std::string& name) {
-  std::unique_ptr<ByteSource> source = files_.open(name);
-  if (source) {
-    if (std::optional<FileIdentity> identity = source->identity()) opened.push_back({role, name, *identity});
-  }
-  return source;
-}
 
 }  // namespace tolvar

@@ -67,16 +67,24 @@ std::string directory_part(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// The signal mask is the calling thread's, and so is its count of holds.
+thread_local int holds = 0;
+thread_local sigset_t before_holds;
+
 }  // namespace
 
 SignalsHeld::SignalsHeld() {
+  if (holds++ > 0) return;
   sigset_t held;
   sigemptyset(&held);
   for (int number : cleaned_signals) sigaddset(&held, number);
-  sigprocmask(SIG_BLOCK, &held, &before_);
+  sigprocmask(SIG_BLOCK, &held, &before_holds);
 }
 
-SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+SignalsHeld::~SignalsHeld() {
+  if (--holds > 0) return;
+  sigprocmask(SIG_SETMASK, &before_holds, nullptr);
+}
 
 mode_t new_file_mode() {
   mode_t mask = umask(0);

@@ -1,11 +1,11 @@
 // New files made beside the files they are to replace, and renamed over
-// them once complete. A run ended by SIGINT, SIGTERM or SIGHUP removes the
-// ones it has not renamed yet before it ends as the signal asks; the
-// signals wait while a run puts its files in place, so that the files are
-// put in place all or none.
+// them once complete. A run ended by SIGINT, SIGTERM or SIGHUP (on Windows:
+// Ctrl+C, Ctrl+Break, the console closed) removes the ones it has not
+// renamed yet before it ends as the signal asks; the signals wait while a
+// run puts its files in place, so that the files are put in place all or
+// none.
 #pragma once
 
-#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -39,16 +39,14 @@ class TemporaryFile {
   int slot_ = -1;  // in the table of files removed on a signal
 };
 
-// While one lives, SIGINT, SIGTERM and SIGHUP wait.
+// While one lives, SIGINT, SIGTERM and SIGHUP wait. Holds nest: the
+// outermost one ends the wait.
 class SignalsHeld {
  public:
   SignalsHeld();
   ~SignalsHeld();
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
 };
 
 // The permissions a new file gets: 0666 less the umask.

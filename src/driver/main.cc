@@ -1,14 +1,12 @@
 // tolvar: reads an assembly program on standard input, writes its code
 // image as hexadecimal text on standard output.
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/data_file_search.h"
 #include "run/run.h"
+#include "base/process.h"
 #include "base/streams.h"
 #include "lsp/server.h"
 
@@ -19,18 +17,19 @@
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error, reported below.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  tolvar::prepare_standard_streams();
+  std::vector<std::string> arguments = tolvar::process_arguments(argc, argv);
   // A TOLVAR_PATH in the environment, even an empty one, asks for the search
   // of the table directories, as a leading --search-tables would.
-  const char* search_path = std::getenv("TOLVAR_PATH");
+  std::optional<std::string> search_path = tolvar::environment_variable("TOLVAR_PATH");
   if (search_path) arguments.insert(arguments.begin(), "--search-tables");
   tolvar::FileSystemOpener files;
-  tolvar::FdSource input(STDIN_FILENO, false);
-  std::vector<std::string> table_dirs = tolvar::table_directories(search_path, TOLVAR_TABLES_DIR);
+  tolvar::FdSource input(tolvar::standard_input, false);
+  std::vector<std::string> table_dirs = tolvar::table_directories(
+      search_path ? search_path->c_str() : nullptr, tolvar::installed_tables_directory(TOLVAR_TABLES_DIR));
   tolvar::FileSystemSink sink;
   // A long image text goes out as it is made; the rest when the run is over.
-  tolvar::FdStream out(STDOUT_FILENO);
+  tolvar::FdStream out(tolvar::standard_output);
   tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, sink, table_dirs, &out);
 
   if (result.serve_language) {
@@ -50,6 +49,6 @@ int main(int argc, char** argv) {
     result.err += "Fatal error: Cannot write standard output\n";
     status = 1;
   }
-  tolvar::FdStream(STDERR_FILENO).write(result.err);
+  tolvar::FdStream(tolvar::standard_error).write(result.err);
   return status;
 }

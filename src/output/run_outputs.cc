@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/path_rules.h"
 #include "base/streams.h"
 #include "output/hex_digits.h"
 #include "output/image_formats.h"
@@ -19,7 +20,7 @@ namespace {
 // digit gets "_" in front); "image" on standard output.
 std::string array_name(const std::string& path) {
   if (path.empty()) return "image";
-  std::string name = path.substr(path.rfind('/') + 1);
+  std::string name = path.substr(last_separator(path) + 1);
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   for (char& c : name) {

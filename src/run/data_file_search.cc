@@ -1,6 +1,7 @@
 #include "run/data_file_search.h"
 
 #include "base/diagnostics.h"
+#include "base/path_rules.h"
 #include "base/settings.h"
 
 namespace tolvar {
@@ -25,12 +26,11 @@ std::unique_ptr<ByteSource> DataFileSearch::try_path(const std::string& path) {
 std::unique_ptr<ByteSource> DataFileSearch::open(const std::string& name) {
   tried_.clear();
   if (std::unique_ptr<ByteSource> file = try_path(name)) return file;
-  if (name.empty() || name.find('/') != std::string::npos) return nullptr;
+  if (name.empty() || has_directory_part(name)) return nullptr;
   for (const auto* dirs : {&include_dirs_, &table_dirs_}) {
     if (dirs == &table_dirs_ && !settings_.search_tables) break;
     for (const std::string& dir : *dirs) {
-      std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-      if (std::unique_ptr<ByteSource> file = try_path(path)) return file;
+      if (std::unique_ptr<ByteSource> file = try_path(joined_path(dir, name))) return file;
     }
   }
   if (tried_.size() > 1) {
@@ -45,7 +45,7 @@ std::vector<std::string> table_directories(const char* search_path, const std::s
   std::vector<std::string> dirs;
   std::string_view rest = search_path ? search_path : "";
   while (!rest.empty()) {
-    std::size_t colon = rest.find(':');
+    std::size_t colon = rest.find(directory_list_separator());
     std::string_view dir = rest.substr(0, colon);
     if (!dir.empty()) dirs.emplace_back(dir);
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);

@@ -1,5 +1,5 @@
 // Finding a data file named by "-f": the name as given first, then, for a
-// bare name (no "/"), the directories of "-I" options met so far, then the
+// bare name (no directory part), the directories of "-I" options met so far, then the
 // table directories the run starts with (TOLVAR_PATH's, then the installed
 // tables directory). The first file that opens wins; when none does, a note
 // (shown with --gnu-errors) lists where it looked.
@@ -51,7 +51,7 @@ class DataFileSearch : public DataFileOpener {
 };
 
 // The table directories of a run: the non-empty entries of `search_path`
-// (colon-separated, as TOLVAR_PATH; null when unset), then `installed_dir`.
+// (separated as TOLVAR_PATH is: ":", on Windows ";"; null when unset), then `installed_dir`.
 std::vector<std::string> table_directories(const char* search_path, const std::string& installed_dir);
 
 }  // namespace tolvar

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_rules.h"
 #include "base/shown_names.h"
 #include "base/streams.h"
 #include "disassembly/address_text.h"
@@ -45,8 +46,12 @@ ImageBytes read_requested_image(Assembly& a, DataFileOpener& files, const std::s
 std::vector<std::string> tables_in(const std::string& dir) {
   std::vector<std::string> paths;
   std::error_code failed;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
-    if (entry.path().extension() == ".dat") paths.push_back(entry.path().string());
+  // UTF-8 names both ways, whatever the system's own narrow encoding.
+  const std::u8string dir_utf8(dir.begin(), dir.end());
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_utf8), failed)) {
+    if (entry.path().extension() != ".dat") continue;
+    const std::u8string name = entry.path().filename().u8string();
+    paths.push_back(joined_path(dir, std::string(name.begin(), name.end())));
   }
   std::sort(paths.begin(), paths.end());
   return paths;

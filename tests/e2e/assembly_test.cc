@@ -46,6 +46,8 @@ std::vector<E2ECase> source_line_cases() {
       assemble("long_comment_counts", made_up_dat, comment_80 + "\n",
                fails_showing(comment_80.substr(0, 79), "Length of input line too long")),
       assemble("crlf_line_end_not_counted", made_up_dat, line_79 + "\r\nDB 2\r\n", prints("01 02")),
+      // A Ctrl+Z is a byte of a comment like any other, not the end of the input.
+      assemble("ctrl_z_in_a_comment", made_up_dat, "DB 1\r\nDB 26 // \x1A then more\r\nDB 2\r\n", prints("01 1A 02")),
       assemble("cr_inside_a_line_is_ordinary", made_up_dat, "DB 5\rX\n", fails_showing("DB 5\rX", "Illegal opcode")),
       assemble("last_line_without_newline", made_up_dat, "DB 1\nDB 2", prints("01 02")),
       assemble("comment_cut", made_up_dat, "DB 1 // load one\nDB 2//x\n// all comment\n", prints("01 02")),

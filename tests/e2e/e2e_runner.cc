@@ -4,6 +4,7 @@
 #include "e2e/image_round_trip.h"
 
 #include "e2e/corpus_export.h"
+#include "e2e/wine_runs.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -141,6 +142,7 @@ ChildSetup prepare_child(const Invocation& invocation, const fs::path& dir, cons
   setup.stdout_mode = invocation.stdout_mode;
   setup.argv_strings.push_back(invocation.executable);
   setup.argv_strings.insert(setup.argv_strings.end(), invocation.args.begin(), invocation.args.end());
+  prepend_launcher(setup.argv_strings);
   for (std::string& arg : setup.argv_strings) setup.argv.push_back(arg.data());
   setup.argv.push_back(nullptr);
   return setup;
@@ -202,7 +204,9 @@ ProcessResult run_process(const Invocation& invocation) {
     writer = std::thread(write_all, pipe_fds[1], invocation.stdin_bytes);
   }
   ProcessResult result;
-  wait_for_child(pid, invocation.timeout_seconds, result);
+  // Wine's file and process calls are slower: a run of 65534 includes
+  // takes a minute there on a loaded machine.
+  wait_for_child(pid, invocation.timeout_seconds * (wine_loader() ? 4 : 1), result);
   if (writer.joinable()) writer.join();
   result.out = read_file(capture / "stdout");
   result.err = read_file(capture / "stderr");
@@ -279,8 +283,14 @@ bool matches_pattern(std::string_view pattern, std::string_view text) {
   }
 }
 
-const char* full_binary() { return TOLVAR_BIN; }
-const char* compact_binary() { return TOLVAR16_BIN; }
+const char* full_binary() {
+  static const std::string path = windows_binary("tolvar.exe").value_or(TOLVAR_BIN);
+  return path.c_str();
+}
+const char* compact_binary() {
+  static const std::string path = windows_binary("tolvar16.exe").value_or(TOLVAR16_BIN);
+  return path.c_str();
+}
 
 namespace {
 
@@ -320,6 +330,7 @@ std::string describe_mismatch(const Expected& expected, const ProcessResult& act
 }
 
 void check_case_on(const E2ECase& test_case, const char* executable, const Expected& expected) {
+  if (std::optional<std::string> reason = left_out_under_wine(test_case)) GTEST_SKIP() << "left out under Wine: " << *reason;
   Invocation invocation;
   invocation.executable = executable;
   invocation.args = test_case.args;
@@ -340,6 +351,7 @@ void check_case_on(const E2ECase& test_case, const char* executable, const Expec
 void PrintTo(const E2ECase& test_case, std::ostream* stream) { *stream << test_case.name; }
 
 void check_case_on_both(const E2ECase& test_case) {
+  if (std::optional<std::string> reason = left_out_under_wine(test_case)) GTEST_SKIP() << "left out under Wine: " << *reason;
   {
     SCOPED_TRACE(std::string("full build, case ") + test_case.name);
     check_case_on(test_case, full_binary(), test_case.expected);

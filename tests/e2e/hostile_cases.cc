@@ -20,6 +20,7 @@
 
 #include "e2e/case_helpers.h"
 #include "e2e/e2e_runner.h"
+#include "e2e/wine_runs.h"
 
 namespace tolvar::e2e {
 namespace {
@@ -259,6 +260,7 @@ PipeRun run_into_closed_pipe(const char* executable, std::vector<std::string> ar
   close(in[1]);
   close(out[0]);
   args.insert(args.begin(), executable);
+  prepend_launcher(args);
   std::vector<char*> argv = argv_of(args);
   pid_t pid = fork();
   if (pid == 0) {

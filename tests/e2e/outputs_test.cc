@@ -134,6 +134,10 @@ std::vector<E2ECase> format_cases() {
                             std::nullopt, "HALT\n"));
   cases.push_back(on_stdout("dash_bin_on_a_pipe", {"-o", "-", "--format", "bin"}, {"\xFF", "", 0}, std::nullopt,
                             "HALT\n"));
+  // Line ends, and the byte that ends a text file on some systems, go out
+  // as they are: no stream translates them.
+  cases.push_back(on_stdout("bin_keeps_line_end_bytes", {"--format", "bin"}, {"\n\r\x1A\r\n\n", "", 0},
+                            std::nullopt, "DB 10\nDB 13\nDB 26\nDB 13\nDB 10\nDB 10\n"));
   cases.push_back(on_stdout("c_array_empty", {"--format", "c"},
                             {c_array_text("image", "[1] = {0};  /* the image is empty */\n", "0", "0x0100"), "", 0},
                             std::nullopt, "// nothing\n"));

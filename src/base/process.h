@@ -24,6 +24,9 @@ std::vector<std::string> process_arguments(int argc, char** argv);
 // Nothing when the variable is not set.
 std::optional<std::string> environment_variable(const char* name);
 
+// The folder the process was started in; empty when it cannot be told.
+std::string working_folder();
+
 // The directory the tables were installed in, from the one the build was
 // configured with: a relative one (the Windows archive's "tables") is
 // taken beside the executable.

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace tolvar {
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
@@ -18,5 +20,14 @@ std::optional<std::string> environment_variable(const char* name) {
 }
 
 std::string installed_tables_directory(const std::string& configured) { return configured; }
+
+std::string working_folder() {
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0)) {
+    folder = here;
+    std::free(here);
+  }
+  return folder;
+}
 
 }  // namespace tolvar

@@ -63,4 +63,13 @@ std::string installed_tables_directory(const std::string& configured) {
   return beside.empty() ? configured : joined_path(beside, configured);
 }
 
+std::string working_folder() {
+  std::string folder;
+  if (wchar_t* here = _wgetcwd(nullptr, 0)) {
+    folder = utf8_from_wide(here);
+    std::free(here);
+  }
+  return folder;
+}
+
 }  // namespace tolvar

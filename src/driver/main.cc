@@ -33,15 +33,12 @@ int main(int argc, char** argv) {
   tolvar::RunOutput result = tolvar::run_tolvar(arguments, files, input, sink, table_dirs, &out);
 
   if (result.serve_language) {
-    tolvar::FdStream(STDERR_FILENO).write(result.err);
+    tolvar::FdStream(tolvar::standard_error).write(result.err);
     tolvar::ServerSetup setup;
     std::erase(arguments, std::string("--lsp"));
     setup.base_arguments = std::move(arguments);
     setup.table_dirs = std::move(table_dirs);
-    if (char* here = getcwd(nullptr, 0)) {
-      setup.working_folder = here;
-      std::free(here);
-    }
+    setup.working_folder = tolvar::working_folder();
     return tolvar::serve_language(input, [&](std::string_view message) { return out.write(message); }, setup);
   }
   int status = result.status;

@@ -1,6 +1,7 @@
 #include "lsp/document_run.h"
 
 #include "base/file_identity.h"
+#include "base/path_rules.h"
 #include "lsp/server_state.h"
 #include "run/run.h"
 #include "source/include_path.h"
@@ -45,7 +46,7 @@ std::vector<std::string> arguments_of(const ServerState& state, const Document& 
 }  // namespace
 
 std::unique_ptr<ByteSource> WorkspaceOpener::open(const std::string& name) {
-  std::string path = name.starts_with('/') || name.empty() ? name : folder_ + name;
+  std::string path = is_absolute_path(name) || name.empty() ? name : folder_ + name;
   const Document* document = documents_.find_path(name);
   if (!document) document = documents_.find_path(path);
   asked.insert(document ? document->path : plain_path(path));

@@ -1,5 +1,7 @@
 #include "lsp/file_uri.h"
 
+#include "base/path_rules.h"
+
 namespace tolvar {
 namespace {
 
@@ -37,12 +39,15 @@ std::optional<std::string> path_of_uri(std::string_view uri) {
     i += 2;
   }
   if (path.find('\0') != std::string::npos) return std::nullopt;
+  // "file:///C:/x" names "C:/x" where that is a path of its own (Windows).
+  if (is_absolute_path(std::string_view(path).substr(1))) path.erase(0, 1);
   return path;
 }
 
 std::string uri_of_path(std::string_view path) {
   constexpr char digits[] = "0123456789ABCDEF";
   std::string uri = "file://";
+  if (!path.starts_with('/') && is_absolute_path(path)) uri += '/';
   for (char c : path) {
     auto byte = static_cast<unsigned char>(c);
     if (unreserved(byte)) {

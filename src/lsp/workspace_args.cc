@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/path_rules.h"
 #include "base/streams.h"
 #include "lsp/file_uri.h"
 #include "run/argument_file.h"
@@ -39,7 +40,7 @@ std::string workspace_folder(const json& params, const std::string& working_fold
   }
   if (params.contains("rootPath") && params["rootPath"].is_string()) {
     std::string path = params["rootPath"].get<std::string>();
-    if (path.starts_with('/')) return as_folder(path);
+    if (is_absolute_path(path)) return as_folder(path);
   }
   return as_folder(working_folder);
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "base/path_rules.h"
+
 namespace tolvar {
 
 namespace {
@@ -13,12 +15,13 @@ std::string_view trimmed(std::string_view line) {
   return line.substr(first, line.find_last_not_of(blanks) + 1 - first);
 }
 
-bool is_relative(const std::string& path) { return !path.empty() && path.front() != '/'; }
+bool is_relative(const std::string& path) { return !path.empty() && !is_absolute_path(path); }
 
 // "proj/sub/../t.dat" as "proj/t.dat": the same file wherever no symbolic
 // link stands in the way, and a name that files held in memory know too.
+// Spelt with "/" on every system, as the run shows its paths.
 std::string joined(const std::string& folder, const std::string& name) {
-  return std::filesystem::path(folder + name).lexically_normal().string();
+  return std::filesystem::path(folder + name).lexically_normal().generic_string();
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ std::vector<std::string> argument_file_lines(std::string_view text) {
 }
 
 std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
+  std::size_t slash = last_separator(path);
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/output_file_kinds.h"
 #include "base/temporary_files.h"
 
 namespace tolvar {
@@ -93,6 +94,8 @@ bool wait_until_writable(int fd) {
   }
 }
 
+}  // namespace
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
@@ -104,61 +107,12 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
+bool close_descriptor(int fd) { return close(fd) == 0; }
 
 bool FdStream::write(std::string_view bytes) {
   failed_ = failed_ || !write_all(fd_, bytes);
   return !failed_;
 }
-
-namespace {
-
-// A regular file's replacement: a new file beside it, renamed over it on
-// commit.
-class ReplacingFile : public OutputFile {
- public:
-  ReplacingFile(const std::string& target, mode_t mode) : file_(target, mode) {}
-  bool is_open() const { return file_.is_open(); }
-  bool write(std::string_view bytes) override {
-    written_ = written_ && write_all(file_.fd(), bytes);
-    return written_;
-  }
-  bool finish() override { return file_.close_file() && written_; }
-  bool commit() override { return file_.rename_over_target(); }
-
- private:
-  TemporaryFile file_;
-  bool written_ = true;
-};
-
-// What is not a regular file (a device, a pipe, a terminal), written as
-// the pieces come.
-class DirectFile : public OutputFile {
- public:
-  explicit DirectFile(int fd) : fd_(fd) {}
-  ~DirectFile() override {
-    if (fd_ >= 0) close(fd_);
-  }
-  DirectFile(const DirectFile&) = delete;
-  DirectFile& operator=(const DirectFile&) = delete;
-  bool write(std::string_view bytes) override {
-    written_ = written_ && write_all(fd_, bytes);
-    return written_;
-  }
-  bool finish() override {
-    bool closed = close(fd_) == 0;
-    fd_ = -1;
-    return closed && written_;
-  }
-  bool commit() override { return true; }
-  bool waits_for_commit() const override { return false; }
-
- private:
-  int fd_;
-  bool written_ = true;
-};
-
-}  // namespace
 
 std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
   std::optional<std::string> target = final_target(path);

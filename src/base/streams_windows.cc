@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/output_file_kinds.h"
 #include "base/temporary_files.h"
 #include "base/wide_text.h"
 
@@ -50,18 +51,6 @@ int open_for_reading(const std::string& name) {
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
   if (fd < 0) CloseHandle(handle);
   return fd;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  HANDLE handle = handle_of(fd);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  while (!bytes.empty()) {
-    DWORD wrote = 0;
-    DWORD piece = static_cast<DWORD>(std::min(bytes.size(), most_per_call));
-    if (!WriteFile(handle, bytes.data(), piece, &wrote, nullptr) || wrote == 0) return false;
-    bytes.remove_prefix(wrote);
-  }
-  return true;
 }
 
 }  // namespace
@@ -116,56 +105,26 @@ std::unique_ptr<ByteSource> FileSystemOpener::open(const std::string& name) {
   return std::make_unique<FdSource>(fd, true);
 }
 
+bool write_all(int fd, std::string_view bytes) {
+  HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  while (!bytes.empty()) {
+    DWORD wrote = 0;
+    DWORD piece = static_cast<DWORD>(std::min(bytes.size(), most_per_call));
+    if (!WriteFile(handle, bytes.data(), piece, &wrote, nullptr) || wrote == 0) return false;
+    bytes.remove_prefix(wrote);
+  }
+  return true;
+}
+
+bool close_descriptor(int fd) { return _close(fd) == 0; }
+
 bool FdStream::write(std::string_view bytes) {
   failed_ = failed_ || !write_all(fd_, bytes);
   return !failed_;
 }
 
 namespace {
-
-// A regular file's replacement: a new file beside it, put in its place on
-// commit.
-class ReplacingFile : public OutputFile {
- public:
-  explicit ReplacingFile(const std::string& target) : file_(target, new_file_mode()) {}
-  bool is_open() const { return file_.is_open(); }
-  bool write(std::string_view bytes) override {
-    written_ = written_ && write_all(file_.fd(), bytes);
-    return written_;
-  }
-  bool finish() override { return file_.close_file() && written_; }
-  bool commit() override { return file_.rename_over_target(); }
-
- private:
-  TemporaryFile file_;
-  bool written_ = true;
-};
-
-// A device ("NUL", "CON", a named pipe), written as the pieces come.
-class DirectFile : public OutputFile {
- public:
-  explicit DirectFile(int fd) : fd_(fd) {}
-  ~DirectFile() override {
-    if (fd_ >= 0) _close(fd_);
-  }
-  DirectFile(const DirectFile&) = delete;
-  DirectFile& operator=(const DirectFile&) = delete;
-  bool write(std::string_view bytes) override {
-    written_ = written_ && write_all(fd_, bytes);
-    return written_;
-  }
-  bool finish() override {
-    bool closed = _close(fd_) == 0;
-    fd_ = -1;
-    return closed && written_;
-  }
-  bool commit() override { return true; }
-  bool waits_for_commit() const override { return false; }
-
- private:
-  int fd_;
-  bool written_ = true;
-};
 
 // `path` open for writing as a descriptor when it names a device; -1 for a
 // file, a directory, or nothing.
@@ -190,7 +149,7 @@ std::unique_ptr<OutputFile> FileSystemSink::open_file(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
   int device = open_device(*wide);
   if (device >= 0) return std::make_unique<DirectFile>(device);
-  auto file = std::make_unique<ReplacingFile>(path);
+  auto file = std::make_unique<ReplacingFile>(path, new_file_mode());
   if (!file->is_open()) return nullptr;
   return file;
 }
